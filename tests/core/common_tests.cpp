@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "common/text_file.h"
+#include "common/utf8.h"
+#include "temp_dir.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace velmora {
+namespace {
+
+struct Utf8Case {
+    std::string bytes;
+    std::optional<std::size_t> first_invalid;
+};
+
+TEST(Utf8, FindsTheFirstInvalidSequence) {
+    const Utf8Case cases[] = {
+        {"", std::nullopt},
+        {"plain ascii", std::nullopt},
+        {"必须 \xF0\x9F\x92\xA1", std::nullopt},     // CJK and a character outside the BMP
+        {"ab\x80", 2},                                // lone continuation byte
+        {"\xC0\xAF", 0},                              // overlong slash
+        {"\xE0\x80\xAF", 0},                          // overlong, three bytes
+        {"\xED\xA0\x80", 0},                          // surrogate
+        {"\xF4\x90\x80\x80", 0},                      // above U+10FFFF
+        {"ok\xE4\xB8", 2},                            // cut short at the end
+        {"\xFF", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(find_invalid_utf8(c.bytes), c.first_invalid) << c.bytes;
+}
+
+TEST(LineEndings, CrLfAndLoneCrBecomeLf) {
+    EXPECT_EQ(normalize_line_endings("a\r\nb\rc\n\r\n"), "a\nb\nc\n\n");
+    EXPECT_EQ(normalize_line_endings("\r"), "\n");
+}
+
+TEST(TextFile, WritesExactlyAndReadsBack) {
+    testing::TempDir dir;
+    const auto path = dir / "out.txt";
+    ASSERT_TRUE(write_text_file(path, "一\ntwo").ok());
+    auto bytes = read_file_bytes(path);
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, to_platform_line_endings("一\ntwo"));
+    // Nothing but the target is left in the directory.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(TextFile, AFailedWriteKeepsTheOldContent) {
+    testing::TempDir dir;
+    const auto path = dir / "settings.json";
+    ASSERT_TRUE(write_text_file(path, "old").ok());
+    set_write_failure_for_tests(true);
+    const auto status = write_text_file(path, "new and longer");
+    set_write_failure_for_tests(false);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().find("settings.json"), std::string::npos);
+    EXPECT_EQ(*read_file_bytes(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(TextFile, MissingFilesAndDirectoriesAreFailures) {
+    testing::TempDir dir;
+    EXPECT_FALSE(read_file_bytes(dir / "absent").ok());
+    const auto status = write_text_file(dir / "no" / "such" / "dir.txt", "x");
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().find("No such file or directory"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora
