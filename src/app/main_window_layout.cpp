@@ -1,0 +1,281 @@
+// create_ui: every widget of the main window, in the order they are built.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/event_hook.h"
+#include "app/qt_text.h"
+#include "app/theme.h"
+#include "app/ui_texts.h"
+#include "app/velmora_manager.h"
+#include "common/version.h"
+#include "state/column_widths.h"
+
+namespace velmora {
+namespace {
+
+// A row of a pane: a frame whose content has 5 pixels of spacing left and
+// right and the given spacing above and below.
+QFrame* add_row(QVBoxLayout* pane, const char* name, int above, int below, int stretch = 0) {
+    auto* row = new QFrame;
+    row->setObjectName(name);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(5, above, 5, below);
+    layout->setSpacing(4);  // 2 pixels on each side of every control
+    pane->addWidget(row, stretch);
+    return row;
+}
+
+QHBoxLayout* row_layout(QFrame* row) { return static_cast<QHBoxLayout*>(row->layout()); }
+
+QLabel* make_label(const QString& text, const char* name = nullptr) {
+    auto* label = new QLabel(text);
+    if (name) label->setObjectName(name);
+    return label;
+}
+
+QPushButton* make_button(const QString& text, const char* name, ButtonRole role, bool outline = false) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    set_button_role(button, role, outline);
+    return button;
+}
+
+QVBoxLayout* pane_layout(QFrame* pane) {
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+}  // namespace
+
+void VelmoraManager::create_ui() {
+    auto* central = new QWidget;
+    central->setObjectName("central");
+    auto* window_layout = new QVBoxLayout(central);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->setSpacing(0);
+    root->setCentralWidget(central);
+
+    main_container = new QSplitter(Qt::Horizontal);
+    main_container->setObjectName("main_container");
+    main_container->setChildrenCollapsible(false);
+    auto* container_margin = new QVBoxLayout;
+    container_margin->setContentsMargins(5, 5, 5, 0);
+    container_margin->addWidget(main_container);
+    window_layout->addLayout(container_margin, 1);
+
+    left_frame = new QFrame;
+    left_frame->setObjectName("left_frame");
+    main_container->addWidget(left_frame);
+    main_container->setStretchFactor(0, 1);
+    create_left_pane();
+
+    right_frame = new QFrame;
+    right_frame->setObjectName("right_frame");
+    main_container->addWidget(right_frame);
+    main_container->setStretchFactor(1, 2);
+    create_right_pane();
+
+    create_status_bar();
+    window_layout->addWidget(status_bar->parentWidget());
+
+    // Draw the window once at its natural size; it is maximised at the end of
+    // the start-up sequence.
+    root->show();
+    central->layout()->activate();
+    QApplication::processEvents();
+}
+
+void VelmoraManager::create_left_pane() {
+    auto* pane = pane_layout(left_frame);
+
+    auto* top = add_row(pane, "left_top_frame", 5, 5);
+    auto* title = make_label(QStringLiteral("SysCfg.yml 文件列表"));
+    title->setFont(arial_font(12, true));
+    row_layout(top)->addWidget(title);
+    row_layout(top)->addStretch(1);
+    choose_directory_button = make_button(QStringLiteral("选择目录"), "choose_directory_button", ButtonRole::info);
+    scan_files_button = make_button(QStringLiteral("扫描文件"), "scan_files_button", ButtonRole::primary);
+    row_layout(top)->addWidget(choose_directory_button);
+    row_layout(top)->addWidget(scan_files_button);
+
+    auto* directory_row = add_row(pane, "dir_frame", 0, 2);
+    auto* directory_caption = make_label(QStringLiteral("扫描目录:"));
+    directory_caption->setFont(arial_font(9));
+    dir_label = make_label(to_qstring(native_path_text(state.scan_directory)), "dir_label");
+    dir_label->setFont(arial_font(9));
+    dir_label->setContentsMargins(5, 0, 5, 0);
+    set_text_colour(dir_label, TextColour::blue);
+    row_layout(directory_row)->addWidget(directory_caption);
+    row_layout(directory_row)->addWidget(dir_label, 1);
+
+    auto* tip_row = add_row(pane, "left_tip_frame", 0, 5);
+    auto* tip = make_label(QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"));
+    tip->setFont(arial_font(9));
+    set_text_colour(tip, TextColour::green);
+    row_layout(tip_row)->addWidget(tip, 1);
+
+    auto* list_row = add_row(pane, "list_frame", 5, 5, 1);
+    file_tree = create_list_view(file_tree_list, diagnostic::building_file_tree);
+    file_tree->setObjectName("file_tree");
+    file_tree->setHeaderHidden(false);
+    row_layout(list_row)->addWidget(file_tree);
+    on_event(file_tree->viewport(), QEvent::MouseButtonPress, [this](QEvent* event) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            show_file_menu(static_cast<QMouseEvent*>(event));
+    });
+
+    auto* buttons = new QFrame;
+    buttons->setObjectName("button_frame");
+    auto* button_rows = new QVBoxLayout(buttons);
+    button_rows->setContentsMargins(0, 5, 0, 5);
+    button_rows->setSpacing(0);
+    pane->addWidget(buttons);
+
+    auto* select_row = add_row(button_rows, "select_frame", 0, 2);
+    auto* select_caption = make_label(QStringLiteral("选择:"));
+    select_caption->setContentsMargins(5, 0, 5, 0);
+    select_all_button = make_button(QStringLiteral("全选"), "select_all_button", ButtonRole::plain);
+    invert_selection_button = make_button(QStringLiteral("反选"), "invert_selection_button", ButtonRole::plain);
+    clear_selection_button = make_button(QStringLiteral("清除选择"), "clear_selection_button", ButtonRole::plain);
+    for (QWidget* widget : {static_cast<QWidget*>(select_caption), static_cast<QWidget*>(select_all_button),
+                            static_cast<QWidget*>(invert_selection_button),
+                            static_cast<QWidget*>(clear_selection_button)})
+        row_layout(select_row)->addWidget(widget);
+    row_layout(select_row)->addStretch(1);
+
+    auto* mark_row = add_row(button_rows, "mark_frame", 0, 0);
+    auto* mark_caption = make_label(QStringLiteral("标记:"));
+    mark_caption->setContentsMargins(5, 0, 5, 0);
+    mark_required_button = make_button(ui_text::mark_required, "mark_required_button", ButtonRole::success);
+    mark_optional_button = make_button(ui_text::mark_optional, "mark_optional_button", ButtonRole::warning);
+    clear_mark_button = make_button(ui_text::clear_mark, "clear_mark_button", ButtonRole::secondary);
+    for (QWidget* widget : {static_cast<QWidget*>(mark_caption), static_cast<QWidget*>(mark_required_button),
+                            static_cast<QWidget*>(mark_optional_button), static_cast<QWidget*>(clear_mark_button)})
+        row_layout(mark_row)->addWidget(widget);
+    row_layout(mark_row)->addStretch(1);
+
+    file_menu = new QMenu(file_tree);
+    file_menu->setObjectName("file_menu");
+    file_menu->setTearOffEnabled(false);
+    file_menu->addAction(ui_text::mark_required);
+    file_menu->addAction(ui_text::mark_optional);
+    file_menu->addAction(ui_text::clear_mark);
+}
+
+void VelmoraManager::create_right_pane() {
+    auto* pane = pane_layout(right_frame);
+
+    auto* top = add_row(pane, "right_top_frame", 5, 5);
+    toggle_button = make_button(ui_text::collapse_left, "toggle_button", ButtonRole::secondary, true);
+    QObject::connect(toggle_button, &QPushButton::clicked, [this] { toggle_left_panel(); });
+    auto* title = make_label(QStringLiteral("配置编辑器"));
+    title->setFont(arial_font(12, true));
+    generate_header_button = make_button(QStringLiteral("生成 syscfg.h"), "generate_header_button", ButtonRole::primary);
+    save_config_button = make_button(QStringLiteral("保存配置"), "save_config_button", ButtonRole::success);
+    QObject::connect(save_config_button, &QPushButton::clicked, [this] { save_config(); });
+    load_header_button = make_button(QStringLiteral("加载 syscfg.h"), "load_header_button", ButtonRole::info, true);
+    row_layout(top)->addWidget(toggle_button);
+    row_layout(top)->addSpacing(6);  // 10 pixels right of the toggle button in all
+    row_layout(top)->addWidget(title);
+    row_layout(top)->addStretch(1);
+    row_layout(top)->addWidget(generate_header_button);
+    row_layout(top)->addWidget(save_config_button);
+    row_layout(top)->addWidget(load_header_button);
+    row_layout(top)->setContentsMargins(5, 5, 5, 5);
+
+    auto* info_row = add_row(pane, "info_frame", 5, 5);
+    auto* info_box = new QGroupBox(QStringLiteral("当前文件信息"));
+    info_box->setObjectName("info_box");
+    auto* info_layout = new QHBoxLayout(info_box);
+    info_layout->setContentsMargins(5, 5, 5, 5);
+    current_file_label = make_label(ui_text::no_file_selected, "current_file_label");
+    set_text_colour(current_file_label, TextColour::grey);
+    info_layout->addWidget(current_file_label, 1);
+    row_layout(info_row)->addWidget(info_box);
+
+    auto* tip_row = add_row(pane, "tip_frame", 0, 5);
+    auto* tip = make_label(QStringLiteral(
+        "💡 操作提示：双击「是否配置」列标记是否需要配置；双击「修改值」列编辑配置值"));
+    tip->setFont(arial_font(9));
+    set_text_colour(tip, TextColour::blue);
+    row_layout(tip_row)->addWidget(tip, 1);
+
+    auto* table_row = add_row(pane, "config_frame", 5, 5, 1);
+    config_tree = create_list_view(config_tree_list, diagnostic::building_config_tree);
+    config_tree->setObjectName("config_tree");
+    row_layout(table_row)->addWidget(config_tree);
+
+    auto* actions = add_row(pane, "config_button_frame", 5, 5);
+    auto* actions_caption = make_label(QStringLiteral("快捷操作:"));
+    actions_caption->setContentsMargins(5, 0, 5, 0);
+    mark_config_required_button =
+        make_button(QStringLiteral("标记为配置"), "mark_config_required_button", ButtonRole::success);
+    mark_config_optional_button =
+        make_button(QStringLiteral("标记为不配置"), "mark_config_optional_button", ButtonRole::secondary);
+    edit_selected_button = make_button(QStringLiteral("编辑选中项"), "edit_selected_button", ButtonRole::info);
+    save_header_button =
+        make_button(QStringLiteral("保存到 syscfg.h"), "save_header_button", ButtonRole::success, true);
+    for (QWidget* widget : {static_cast<QWidget*>(actions_caption), static_cast<QWidget*>(mark_config_required_button),
+                            static_cast<QWidget*>(mark_config_optional_button),
+                            static_cast<QWidget*>(edit_selected_button), static_cast<QWidget*>(save_header_button)})
+        row_layout(actions)->addWidget(widget);
+    row_layout(actions)->addStretch(1);
+}
+
+QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_view building_diagnostic) {
+    auto* tree = new QTreeWidget;
+    tree->setColumnCount(static_cast<int>(list.columns.size()));
+    QStringList headings;
+    for (const auto& column : list.columns) headings << to_qstring(column.heading);
+    tree->setHeaderLabels(headings);
+    tree->setRootIsDecorated(false);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree->header()->setStretchLastSection(false);
+
+    print_diagnostic(std::string(building_diagnostic) + format_default_widths(list));
+    for (int i = 0; i < static_cast<int>(list.columns.size()); ++i)
+        tree->setColumnWidth(i, list.columns[static_cast<std::size_t>(i)].default_width);
+
+    // A left-button release on the rows, the empty area or the headings (the
+    // end of a column resize included) records the widths; the scroll bar is
+    // a widget of its own and does not.
+    const bool is_file_tree = list.member == file_tree_list.member;
+    for (QWidget* area : {tree->viewport(), tree->header()->viewport()}) {
+        on_event(area, QEvent::MouseButtonRelease, [this, is_file_tree](QEvent* event) {
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return;
+            if (is_file_tree)
+                on_file_tree_column_resize(event);
+            else
+                on_config_tree_column_resize(event);
+        });
+    }
+    return tree;
+}
+
+void VelmoraManager::create_status_bar() {
+    auto* status_frame = new QFrame;
+    status_frame->setObjectName("status_frame");
+    auto* layout = new QHBoxLayout(status_frame);
+    layout->setContentsMargins(0, 2, 0, 0);
+    status_bar = make_label(QStringLiteral("就绪 | Velmora Manager ") + to_qstring(version), "status_bar");
+    status_bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    layout->addWidget(status_bar, 1);
+}
+
+}  // namespace velmora

@@ -1,0 +1,67 @@
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/ui_seam.h"
+
+namespace velmora {
+namespace {
+
+QString filter_text(const QList<FileFilter>& filters) {
+    QStringList entries;
+    for (const auto& filter : filters) entries << filter.name + " (" + filter.pattern + ")";
+    return entries.join(";;");
+}
+
+class QtUiSeam final : public UiSeam {
+public:
+    explicit QtUiSeam(QWidget* parent) : parent_(parent) {}
+
+    void information(const QString& title, const QString& text) override {
+        QMessageBox::information(parent_, title, text);
+    }
+    void warning(const QString& title, const QString& text) override {
+        QMessageBox::warning(parent_, title, text);
+    }
+    void error(const QString& title, const QString& text) override {
+        QMessageBox::critical(parent_, title, text);
+    }
+    bool question(const QString& title, const QString& text) override {
+        return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    }
+
+    std::optional<QString> choose_directory(const QString& title, const QString& start_directory) override {
+        const QString chosen = QFileDialog::getExistingDirectory(parent_, title, start_directory);
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen;
+    }
+
+    std::optional<QString> choose_open_file(const QString& title, const QList<FileFilter>& filters) override {
+        const QString chosen = QFileDialog::getOpenFileName(parent_, title, QString(), filter_text(filters));
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen;
+    }
+
+    std::optional<QString> choose_save_file(const SaveFileRequest& request) override {
+        QFileDialog dialog(parent_);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.default_suffix);
+        dialog.setNameFilter(filter_text(request.filters));
+        dialog.setDirectory(request.directory);
+        dialog.selectFile(request.file_name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace
+
+std::unique_ptr<UiSeam> make_qt_ui_seam(QWidget* parent) { return std::make_unique<QtUiSeam>(parent); }
+
+}  // namespace velmora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace velmora {
+
+// One entry of a file chooser's type list, such as "Header files" for "*.h".
+struct FileFilter {
+    QString name;
+    QString pattern;
+};
+
+// What a save-file chooser starts with.
+struct SaveFileRequest {
+    QString default_suffix;  // added when the typed name has none
+    QList<FileFilter> filters;  // the first is selected
+    QString file_name;
+    QString directory;
+};
+
+// Every message box and chooser the program shows goes through this one
+// interface: the application uses Qt's standard modal dialogs, GUI tests a
+// scripted stand-in that records each call and gives the answers they want.
+class UiSeam {
+public:
+    virtual ~UiSeam() = default;
+
+    virtual void information(const QString& title, const QString& text) = 0;
+    virtual void warning(const QString& title, const QString& text) = 0;
+    virtual void error(const QString& title, const QString& text) = 0;
+    // A yes/no question; true for yes.
+    virtual bool question(const QString& title, const QString& text) = 0;
+
+    // Each chooser gives nothing when the user cancels.
+    virtual std::optional<QString> choose_directory(const QString& title, const QString& start_directory) = 0;
+    virtual std::optional<QString> choose_open_file(const QString& title, const QList<FileFilter>& filters) = 0;
+    // Asks before an existing file is replaced.
+    virtual std::optional<QString> choose_save_file(const SaveFileRequest& request) = 0;
+};
+
+// The seam of the running application: Qt's standard dialogs, modal to `parent`.
+std::unique_ptr<UiSeam> make_qt_ui_seam(QWidget* parent);
+
+// Titles of message boxes.
+namespace box_title {
+inline const QString notice = QStringLiteral("提示");
+inline const QString warning = QStringLiteral("警告");
+inline const QString error = QStringLiteral("错误");
+inline const QString success = QStringLiteral("成功");
+inline const QString confirm = QStringLiteral("确认");
+}  // namespace box_title
+
+}  // namespace velmora

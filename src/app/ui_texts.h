@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora::ui_text {
+
+// Texts of the main window that more than one command writes.
+inline const QString collapse_left = QStringLiteral("◀ 收起左侧");
+inline const QString expand_left = QStringLiteral("▶ 展开左侧");
+inline const QString mark_required = QStringLiteral("标记为必须");
+inline const QString mark_optional = QStringLiteral("标记为可选");
+inline const QString clear_mark = QStringLiteral("清除标记");
+inline const QString no_file_selected = QStringLiteral("未选择文件");
+
+}  // namespace velmora::ui_text

@@ -1,0 +1,31 @@
+#include "state/app_state.h"
+
+namespace velmora {
+
+AppState default_app_state(const std::filesystem::path& working_directory) {
+    AppState state;
+    state.scan_directory = std::filesystem::absolute(working_directory);
+    return state;
+}
+
+std::string native_path_text(const std::filesystem::path& path) {
+    auto preferred = path;
+    preferred.make_preferred();
+    return preferred.string();
+}
+
+bool json_truthy(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null: return false;
+    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::number_integer: return value.get<std::int64_t>() != 0;
+    case Json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+    case Json::value_t::number_float: return value.get<double>() != 0.0;
+    case Json::value_t::string: return !value.get_ref<const std::string&>().empty();
+    case Json::value_t::array:
+    case Json::value_t::object: return !value.empty();
+    default: return true;
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace velmora {
+
+// JSON that keeps member order, as the settings file and the maps of the
+// application state do.
+using Json = nlohmann::ordered_json;
+
+// The three file statuses, stored in memory and in the settings file as written.
+namespace file_status_text {
+inline constexpr std::string_view required = "必须";
+inline constexpr std::string_view optional = "可选";
+inline constexpr std::string_view unset = "未设置";
+}  // namespace file_status_text
+
+// Name of the settings file, resolved against the working directory.
+inline constexpr std::string_view settings_file_name = "velmora_manager_config.json";
+
+// Everything the program keeps for one run. The first five fields persist in
+// the settings file. The maps are JSON objects because the settings file's
+// content is taken over as it stands: a hand-edited value of an unexpected type
+// is kept, shown and written back rather than silently dropped.
+struct AppState {
+    Json file_status = Json::object();     // relative path -> FileStatus text
+    Json configurations = Json::object();  // relative path -> setting name -> ConfigOverride
+    std::filesystem::path scan_directory;  // absolute
+    bool left_panel_visible = true;
+    Json column_widths = Json::object();   // width key -> width in pixels
+
+    std::optional<std::string> current_yml;          // relative path shown in yml mode
+    std::optional<std::string> current_header_file;  // header shown in header mode
+    bool is_header_mode = false;
+    std::string config_file{settings_file_name};
+    bool _scanning = false;
+};
+
+// The defaults of a run started in `working_directory`.
+AppState default_app_state(const std::filesystem::path& working_directory);
+
+// A path's text in the platform's own form (backslashes on Windows).
+std::string native_path_text(const std::filesystem::path& path);
+
+// Whether a JSON value counts as true: everything but null, false, zero, the
+// empty text and empty arrays and objects.
+bool json_truthy(const Json& value);
+
+}  // namespace velmora

@@ -1,0 +1,116 @@
+#include "state/settings_file.h"
+
+#include <algorithm>
+#include <string_view>
+#include <system_error>
+
+#include "common/text_file.h"
+#include "common/utf8.h"
+
+namespace velmora {
+namespace {
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the
+// bracketed tag means nothing to a user.
+std::string without_exception_tag(std::string message) {
+    if (message.starts_with("[json.exception.")) {
+        if (const auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
+    }
+    return message;
+}
+
+Status take_object_member(const Json& document, const char* name, Json& target) {
+    const auto member = document.find(name);
+    if (member == document.end()) {
+        target = Json::object();
+        return success();
+    }
+    if (!member->is_object()) return Failure{std::string("\"") + name + "\" is not an object"};
+    target = *member;
+    return success();
+}
+
+}  // namespace
+
+Result<Json> read_settings_document(const std::filesystem::path& path) {
+    auto bytes = read_file_bytes(path);
+    if (!bytes) return bytes.failure();
+    // The JSON parser would skip a byte-order mark silently; the file format has none.
+    if (starts_with_byte_order_mark(*bytes))
+        return Failure{"the file begins with a UTF-8 byte-order mark"};
+    if (const auto offset = find_invalid_utf8(*bytes))
+        return Failure{"the file is not valid UTF-8 (invalid byte at offset " + std::to_string(*offset) + ")"};
+    // Writing a document back recurses once per level: refuse absurd nesting.
+    constexpr int depth_limit = 256;
+    int deepest = 0;
+    const Json::parser_callback_t track_depth = [&deepest](int depth, Json::parse_event_t, Json&) {
+        deepest = std::max(deepest, depth);
+        return true;
+    };
+    Json document;
+    try {
+        document = Json::parse(*bytes, track_depth);
+    } catch (const Json::exception& error) {
+        return Failure{without_exception_tag(error.what())};
+    }
+    if (deepest > depth_limit)
+        return Failure{"the file nests deeper than " + std::to_string(depth_limit) + " levels"};
+    if (!document.is_object()) return Failure{"the top level of the file is not an object"};
+    return document;
+}
+
+Status take_settings(const Json& document, AppState& state) {
+    if (auto taken = take_object_member(document, "file_status", state.file_status); !taken) return taken;
+    if (auto taken = take_object_member(document, "configurations", state.configurations); !taken) return taken;
+    if (const auto directory = document.find("scan_directory");
+        directory != document.end() && json_truthy(*directory)) {
+        if (!directory->is_string()) return Failure{"\"scan_directory\" is not a text"};
+        state.scan_directory = std::filesystem::path(directory->get<std::string>());
+    }
+    return take_object_member(document, "column_widths", state.column_widths);
+}
+
+bool settings_hide_left_panel(const Json& document) {
+    const auto visible = document.find("left_panel_visible");
+    return visible != document.end() && !json_truthy(*visible);
+}
+
+Json settings_document(const AppState& state) {
+    Json document = Json::object();
+    document["file_status"] = state.file_status;
+    document["configurations"] = state.configurations;
+    document["scan_directory"] = native_path_text(state.scan_directory);
+    document["left_panel_visible"] = state.left_panel_visible;
+    document["column_widths"] = state.column_widths;
+    return document;
+}
+
+Result<std::string> settings_text(const Json& document) {
+    try {
+        return document.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::strict);
+    } catch (const Json::exception& error) {
+        return Failure{without_exception_tag(error.what())};
+    }
+}
+
+Status write_settings_document(const std::filesystem::path& path, const Json& document) {
+    auto text = settings_text(document);
+    if (!text) return text.failure();
+    return write_text_file(path, *text);
+}
+
+Status save_column_widths(const std::filesystem::path& path, const Json& column_widths) {
+    Json document = Json::object();
+    std::error_code error;
+    const bool exists = std::filesystem::exists(path, error);
+    if (error) return Failure{"cannot access '" + path.string() + "': " + error.message()};
+    if (exists) {
+        auto stored = read_settings_document(path);
+        if (!stored) return stored.failure();
+        document = std::move(*stored);
+    }
+    document["column_widths"] = column_widths;
+    return write_settings_document(path, document);
+}
+
+}  // namespace velmora

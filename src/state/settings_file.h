@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "common/result.h"
+#include "state/app_state.h"
+
+namespace velmora {
+
+// Reads the settings file and parses it. Fails when the file cannot be read,
+// is not UTF-8, begins with a byte-order mark, is not JSON, or its top level
+// is not an object.
+Result<Json> read_settings_document(const std::filesystem::path& path);
+
+// Takes the stored members into the state in file order of importance:
+// "file_status", "configurations", "scan_directory", "column_widths". Stops at
+// the first member that cannot be taken and reports it; members taken before
+// stay in the state. An absent, null or empty "scan_directory" keeps the
+// directory already in the state.
+Status take_settings(const Json& document, AppState& state);
+
+// Whether the stored "left_panel_visible" asks for the left pane to be hidden.
+bool settings_hide_left_panel(const Json& document);
+
+// The settings document that "save settings" writes: every persisted field,
+// in the file's member order.
+Json settings_document(const AppState& state);
+
+// The exact text of a settings document: indented by 2, non-ASCII unescaped,
+// lines joined by LF, none after the closing brace. Fails on text that is not
+// UTF-8 (a file name from a foreign encoding can bring such text).
+Result<std::string> settings_text(const Json& document);
+
+// Replaces the settings file with `document`, atomically.
+Status write_settings_document(const std::filesystem::path& path, const Json& document);
+
+// Rewrites the settings file with `column_widths` as its "column_widths"
+// member, keeping every other member and the member order as they are in the
+// file; creates the file with that single member when there is none. Nothing
+// is written when the existing file cannot be read or parsed.
+Status save_column_widths(const std::filesystem::path& path, const Json& column_widths);
+
+}  // namespace velmora
