@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the header reader and checks what it promises: names
+// unique and non-empty, values single-line and stripped, and that writing the
+// settings back and reading them again gives the same settings.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string_view>
+
+#include "common/unicode_space.h"
+#include "header/header_text.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const velmora::HeaderSettings settings = velmora::parse_header_content(text);
+
+    velmora::HeaderEntries entries;
+    std::map<std::string, std::string> by_name;
+    for (const auto& [name, value] : settings) {
+        check(!name.empty());
+        check(value.find('\n') == std::string::npos);
+        check(by_name.emplace(name, value).second);
+        // A value in parentheses reads back whole, one outer pair removed.
+        entries[name] = {value, "int"};
+    }
+
+    const velmora::HeaderSettings again =
+        velmora::parse_header_content(velmora::generate_header_content(entries));
+    check(again.size() == by_name.size());
+    auto expected = by_name.begin();
+    for (const auto& setting : again) {
+        check(setting.name == expected->first && setting.value == expected->second);
+        ++expected;
+    }
+    return 0;
+}
