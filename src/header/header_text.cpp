@@ -68,6 +68,9 @@ const UnicodeRegex& define_pattern() {
 
 std::string generate_header_content(const HeaderEntries& configs) {
     std::string text = header_preamble();
+    std::size_t size = text.size() + 64;
+    for (const auto& [name, entry] : configs) size += 2 * name.size() + entry.value.size() + 64;
+    text.reserve(size);
     // std::string orders by bytes taken as unsigned, which for UTF-8 is the
     // order of code points, a prefix before every longer name.
     for (const auto& [name, entry] : configs) {

@@ -1,0 +1,61 @@
+// Rendering and reading a header of 10,000 settings of realistic shape: names
+// such as BLE_MAX_CONNECTIONS_0042, a mix of numbers, booleans and quoted text.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "header/header_text.h"
+
+namespace {
+
+constexpr int setting_count = 10'000;
+
+velmora::HeaderEntries make_entries() {
+    static const char* const subsystems[] = {"BLE", "OS", "LOG", "SHELL", "HAL", "SPI", "I2C"};
+    static const char* const topics[] = {"MAX_CONNECTIONS", "STACK_SIZE", "ENABLE", "LEVEL",
+                                         "DEVICE_NAME", "TIMEOUT_MS"};
+    velmora::HeaderEntries entries;
+    for (int i = 0; i < setting_count; ++i) {
+        std::string name = std::string(subsystems[i % 7]) + "_" + topics[i % 6] + "_" +
+                           std::to_string(i);
+        switch (i % 4) {
+            case 0: entries[name] = {std::to_string(i * 16), "int"}; break;
+            case 1: entries[name] = {i % 3 ? "True" : "False", "bool"}; break;
+            case 2: entries[name] = {"0.25", "float"}; break;
+            default: entries[name] = {"velmora-node-" + std::to_string(i), "str"}; break;
+        }
+    }
+    return entries;
+}
+
+void report(benchmark::State& state, std::size_t bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["settings/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * setting_count, benchmark::Counter::kIsRate);
+}
+
+void BM_GenerateHeaderContent(benchmark::State& state) {
+    const velmora::HeaderEntries entries = make_entries();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = velmora::generate_header_content(entries);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    report(state, bytes);
+}
+BENCHMARK(BM_GenerateHeaderContent)->Unit(benchmark::kMillisecond);
+
+void BM_ParseHeaderContent(benchmark::State& state) {
+    const std::string text = velmora::generate_header_content(make_entries());
+    for (auto _ : state) {
+        velmora::HeaderSettings settings = velmora::parse_header_content(text);
+        benchmark::DoNotOptimize(settings);
+    }
+    report(state, text.size());
+}
+BENCHMARK(BM_ParseHeaderContent)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
