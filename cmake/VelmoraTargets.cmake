@@ -17,6 +17,7 @@ endfunction()
 function(velmora_add_gui_test name)
   add_executable(${name} ${ARGN})
   velmora_warnings(${name})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE velmora_gui Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     VELMORA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "common/text_file.h"
+#include "state/column_widths.h"
+#include "state/settings_file.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::TempDir;
+
+std::string file_text(const std::filesystem::path& path) { return *read_file_bytes(path); }
+
+void write_raw(const std::filesystem::path& path, const std::string& bytes) {
+    ASSERT_TRUE(write_text_file(path, bytes).ok());
+}
+
+AppState example_state() {
+    AppState state = default_app_state("/");
+    state.file_status["app\\syscfg.yml"] = "必须";
+    state.file_status["lib\\syscfg.yml"] = "未设置";
+    state.configurations["app\\syscfg.yml"]["SETTING_A"]["required"] = true;
+    state.configurations["app\\syscfg.yml"]["SETTING_A"]["value"] = "8";
+    state.configurations["app\\syscfg.yml"]["SETTING_B"] = Json::object();
+    state.scan_directory = "C:\\work\\project";
+    record_column_widths(state.column_widths, file_tree_list, std::vector<int>{200, 300, 80, 80});
+    return state;
+}
+
+const char* const example_text = R"({
+  "file_status": {
+    "app\\syscfg.yml": "必须",
+    "lib\\syscfg.yml": "未设置"
+  },
+  "configurations": {
+    "app\\syscfg.yml": {
+      "SETTING_A": {
+        "required": true,
+        "value": "8"
+      },
+      "SETTING_B": {}
+    }
+  },
+  "scan_directory": "C:\\work\\project",
+  "left_panel_visible": true,
+  "column_widths": {
+    "file_tree_#0": 200,
+    "file_tree_路径": 300,
+    "file_tree_状态": 80,
+    "file_tree_配置项数": 80
+  }
+})";
+
+TEST(SettingsText, MatchesTheFileLayoutByteForByte) {
+    TempDir dir;
+    const auto path = dir / "velmora_manager_config.json";
+    ASSERT_TRUE(write_settings_document(path, settings_document(example_state())).ok());
+    const std::string first = file_text(path);
+    EXPECT_EQ(first, to_platform_line_endings(example_text));
+    // A second save of the same state writes the same bytes.
+    ASSERT_TRUE(write_settings_document(path, settings_document(example_state())).ok());
+    EXPECT_EQ(file_text(path), first);
+}
+
+TEST(SettingsText, EscapesOnlyWhatJsonRequires) {
+    AppState state = default_app_state("/");
+    state.file_status["a\"b\\c/d"] = std::string("\b\f\n\r\t\x01\x1f\x7f 未设置 \xF0\x9F\x92\xA1");
+    const auto text = settings_text(settings_document(state));
+    ASSERT_TRUE(text.ok());
+    EXPECT_NE(text->find(R"("a\"b\\c/d": "\b\f\n\r\t\u0001\u001f)" "\x7f 未设置 \xF0\x9F\x92\xA1\""), std::string::npos)
+        << *text;
+    EXPECT_NE(text->find("\"configurations\": {},"), std::string::npos);
+    EXPECT_EQ(text->back(), '}');
+}
+
+TEST(SettingsText, TextThatIsNotUtf8IsAWriteFailure) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, "{}");
+    AppState state = default_app_state("/");
+    state.file_status["bad\xff name"] = "必须";
+    const auto saved = write_settings_document(path, settings_document(state));
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.error().find("UTF-8"), std::string::npos);
+    EXPECT_EQ(file_text(path), "{}");
+}
+
+TEST(SettingsFile, ReadsBackWhatWasSaved) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    AppState saved = example_state();
+    saved.left_panel_visible = false;
+    ASSERT_TRUE(write_settings_document(path, settings_document(saved)).ok());
+
+    auto document = read_settings_document(path);
+    ASSERT_TRUE(document.ok()) << document.error();
+    AppState loaded = default_app_state(dir.path());
+    ASSERT_TRUE(take_settings(*document, loaded).ok());
+    EXPECT_EQ(loaded.file_status, saved.file_status);
+    EXPECT_EQ(loaded.configurations, saved.configurations);
+    EXPECT_EQ(loaded.scan_directory, saved.scan_directory);
+    EXPECT_EQ(loaded.column_widths, saved.column_widths);
+    EXPECT_TRUE(settings_hide_left_panel(*document));
+}
+
+TEST(SettingsFile, ReadFailuresNameTheirCause) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"not json", "{\"file_status\": ", "parse error"},
+        {"byte-order mark", "\xEF\xBB\xBF{}", "byte-order mark"},
+        {"not utf-8", "{\"a\": \"\xC3\x28\"}", "UTF-8"},
+        {"array at the top", "[1, 2]", "not an object"},
+        {"string at the top", "\"x\"", "not an object"},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "deeper"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const auto path = dir / "settings.json";
+        write_raw(path, c.bytes);
+        const auto document = read_settings_document(path);
+        ASSERT_FALSE(document.ok()) << c.name;
+        EXPECT_NE(document.error().find(c.cause), std::string::npos) << c.name << ": " << document.error();
+    }
+    EXPECT_FALSE(read_settings_document(dir / "absent.json").ok());
+}
+
+TEST(SettingsFile, TakesMembersInOrderUntilOneFails) {
+    const auto document = Json::parse(R"({"file_status": {"a": "必须"}, "configurations": {"a": {"X": {}}},
+                                          "scan_directory": 5, "column_widths": {"file_tree_#0": 10}})");
+    AppState state = default_app_state("/start");
+    const auto taken = take_settings(document, state);
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.error(), "\"scan_directory\" is not a text");
+    EXPECT_EQ(state.file_status, document["file_status"]);
+    EXPECT_EQ(state.configurations, document["configurations"]);
+    EXPECT_EQ(state.scan_directory, std::filesystem::path("/start"));
+    EXPECT_TRUE(state.column_widths.empty());
+}
+
+TEST(SettingsFile, EmptyOrAbsentMembersKeepTheDefaults) {
+    for (const char* text : {R"({})", R"({"scan_directory": ""})", R"({"scan_directory": null})"}) {
+        AppState state = default_app_state("/start");
+        const auto document = Json::parse(text);
+        EXPECT_TRUE(take_settings(document, state).ok()) << text;
+        EXPECT_EQ(state.scan_directory, std::filesystem::path("/start")) << text;
+        EXPECT_TRUE(state.file_status.empty() && state.configurations.empty() && state.column_widths.empty());
+        EXPECT_FALSE(settings_hide_left_panel(document));
+    }
+    EXPECT_TRUE(settings_hide_left_panel(Json::parse(R"({"left_panel_visible": false})")));
+    AppState state = default_app_state("/start");
+    EXPECT_EQ(take_settings(Json::parse(R"({"file_status": []})"), state).error(),
+              "\"file_status\" is not an object");
+}
+
+TEST(ColumnWidthSave, CreatesAFileHoldingOnlyTheWidths) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    Json widths = Json::object();
+    record_column_widths(widths, config_tree_list, std::vector<int>{201, 350, 100, 120, 100});
+    ASSERT_TRUE(save_column_widths(path, widths).ok());
+    record_column_widths(widths, file_tree_list, std::vector<int>{200, 300, 80, 80});
+    ASSERT_TRUE(save_column_widths(path, widths).ok());
+    const auto document = Json::parse(file_text(path));
+    ASSERT_EQ(document.size(), 1u);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : document["column_widths"].items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"config_tree_名称", "config_tree_描述", "config_tree_默认值",
+                                               "config_tree_是否配置", "config_tree_修改值", "file_tree_#0",
+                                               "file_tree_路径", "file_tree_状态", "file_tree_配置项数"}));
+    EXPECT_EQ(document["column_widths"]["config_tree_名称"], 201);
+}
+
+TEST(ColumnWidthSave, KeepsEveryOtherMemberWhereItStands) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"file_status": {"a": "必须"}, "column_widths": {"old": 1, "file_tree_#0": 5}, "mine": [1]})");
+    Json widths = Json::parse(R"({"old": 1, "file_tree_#0": 77})");
+    ASSERT_TRUE(save_column_widths(path, widths).ok());
+    EXPECT_EQ(file_text(path), to_platform_line_endings(R"({
+  "file_status": {
+    "a": "必须"
+  },
+  "column_widths": {
+    "old": 1,
+    "file_tree_#0": 77
+  },
+  "mine": [
+    1
+  ]
+})"));
+}
+
+TEST(ColumnWidthSave, LeavesAnUnreadableFileAlone) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, "{not json");
+    EXPECT_FALSE(save_column_widths(path, Json::parse(R"({"file_tree_#0": 1})")).ok());
+    EXPECT_EQ(file_text(path), "{not json");
+}
+
+TEST(ColumnWidthSave, AFailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"column_widths": {}})");
+    set_write_failure_for_tests(true);
+    const auto saved = save_column_widths(path, Json::parse(R"({"file_tree_#0": 1})"));
+    set_write_failure_for_tests(false);
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(file_text(path), R"({"column_widths": {}})");
+}
+
+TEST(ColumnWidths, KeysFormattingAndStoredValues) {
+    EXPECT_EQ(width_key(file_tree_list, file_tree_columns[0]), "file_tree_#0");
+    EXPECT_EQ(width_key(config_tree_list, config_tree_columns[4]), "config_tree_修改值");
+    EXPECT_EQ(format_default_widths(file_tree_list), "{'#0': 200, '路径': 300, '状态': 80, '配置项数': 80}");
+    EXPECT_EQ(format_default_widths(config_tree_list),
+              "{'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100}");
+    EXPECT_EQ(format_width_map(Json::object()), "{}");
+    EXPECT_EQ(diagnostic::setting_width(file_tree_list, file_tree_columns[0], 200),
+              "[DEBUG] 设置文件树文件名列宽: 200");
+    EXPECT_EQ(diagnostic::setting_width(config_tree_list, config_tree_columns[3], 9),
+              "[DEBUG] 设置配置树是否配置列宽: 9");
+
+    const auto stored = Json::parse(R"({"a": 120, "b": 1.5, "c": "wide", "d": -3, "e": null})");
+    EXPECT_EQ(format_width_map(stored), "{'a': 120, 'b': 1.5, 'c': 'wide', 'd': -3, 'e': null}");
+    EXPECT_EQ(stored_width(stored, "a"), 120);
+    for (const char* key : {"b", "c", "d", "e", "absent"}) EXPECT_EQ(stored_width(stored, key), std::nullopt) << key;
+}
+
+}  // namespace
+}  // namespace velmora

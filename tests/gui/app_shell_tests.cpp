@@ -1,0 +1,327 @@
+// The main window, the settings file and column widths on the real controller.
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTreeWidget>
+
+// moc misreads raw string literals: the JSON texts below are plain literals.
+
+#include "common/text_file.h"
+#include "manager_harness.h"
+#include "state/settings_file.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+const QString build_file_tree_line = "[DEBUG] 应用文件树列宽: {'#0': 200, '路径': 300, '状态': 80, '配置项数': 80}";
+const QString build_config_tree_line =
+    "[DEBUG] 应用配置树列宽: {'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100}";
+
+QList<int> column_widths(QTreeWidget* tree) {
+    QList<int> widths;
+    for (int i = 0; i < tree->columnCount(); ++i) widths << tree->columnWidth(i);
+    return widths;
+}
+
+// Left edge of a widget in window coordinates.
+int window_x(QWidget* widget) { return widget->mapTo(widget->window(), QPoint(0, 0)).x(); }
+
+QTreeWidgetItem* add_row(QTreeWidget* tree, const QString& text) {
+    auto* item = new QTreeWidgetItem(tree, QStringList{text});
+    return item;
+}
+
+void left_click(QWidget* area, QPoint at = QPoint(5, 5)) { QTest::mouseClick(area, Qt::LeftButton, {}, at); }
+
+}  // namespace
+
+class AppShellTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void starts_with_defaults_without_a_settings_file() {
+        ManagerHarness h;
+        auto& m = h.start();
+        QCOMPARE(h.window->windowTitle(), QString("Velmora Configuration Manager v1.0.1"));
+        QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
+        QCOMPARE(m.toggle_button->text(), QString("◀ 收起左侧"));
+        QCOMPARE(m.dir_label->text(), QString::fromStdString(h.work.path().string()));
+        QCOMPARE(m.current_file_label->text(), QString("未选择文件"));
+        QCOMPARE(m.file_tree->topLevelItemCount(), 0);
+        QCOMPARE(m.config_tree->topLevelItemCount(), 0);
+        QVERIFY(m.state.file_status.empty() && m.state.configurations.empty() && m.state.column_widths.empty());
+        QVERIFY(m.state.left_panel_visible && !m.state.is_header_mode && !m.state._scanning);
+        QVERIFY(!m.state.current_yml && !m.state.current_header_file);
+        QCOMPARE(m.state.config_file, std::string("velmora_manager_config.json"));
+        QCOMPARE(m.main_container->count(), 2);
+        QVERIFY(h.window->windowState() & Qt::WindowMaximized);
+        QCOMPARE(column_widths(m.file_tree), (QList<int>{200, 300, 80, 80}));
+        QCOMPARE(column_widths(m.config_tree), (QList<int>{200, 350, 100, 120, 100}));
+        QCOMPARE(h.output.lines(), (QStringList{build_file_tree_line, build_config_tree_line,
+                                                "[DEBUG] 没有保存的列宽数据，使用默认值"}));
+        QVERIFY(h.ui.calls.isEmpty());
+        QVERIFY(!std::filesystem::exists(h.work / "velmora_manager_config.json"));
+    }
+
+    void the_lists_are_built_as_the_window_shows_them() {
+        ManagerHarness h;
+        auto& m = h.start();
+        QCOMPARE(m.file_tree->headerItem()->text(0), QString("文件名"));
+        QCOMPARE(m.file_tree->headerItem()->text(3), QString("配置项数"));
+        QCOMPARE(m.config_tree->headerItem()->text(3), QString("是否配置 (双击切换)"));
+        QCOMPARE(m.config_tree->headerItem()->text(4), QString("修改值 (双击编辑)"));
+        for (QTreeWidget* tree : {m.file_tree, m.config_tree}) {
+            QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
+            auto* item = add_row(tree, "row");
+            QCOMPARE(tree->visualItemRect(item).height(), 45);
+        }
+        QCOMPARE(m.file_menu->actions().size(), 3);
+        QCOMPARE(m.file_menu->actions()[0]->text(), QString("标记为必须"));
+        QCOMPARE(m.file_menu->actions()[1]->text(), QString("标记为可选"));
+        QCOMPARE(m.file_menu->actions()[2]->text(), QString("清除标记"));
+        QVERIFY(!m.file_menu->isTearOffEnabled());
+    }
+
+    void title_rows_read_left_to_right() {
+        ManagerHarness h;
+        auto& m = h.start();
+        QVERIFY(window_x(m.choose_directory_button) < window_x(m.scan_files_button));
+        auto* left_title = m.left_frame->findChild<QFrame*>("left_top_frame")->findChild<QLabel*>();
+        QCOMPARE(left_title->text(), QString("SysCfg.yml 文件列表"));
+        QVERIFY(window_x(left_title) < window_x(m.choose_directory_button));
+
+        auto* right_title = m.right_frame->findChild<QFrame*>("right_top_frame")->findChild<QLabel*>();
+        QCOMPARE(right_title->text(), QString("配置编辑器"));
+        QVERIFY(window_x(m.toggle_button) < window_x(right_title));
+        QVERIFY(window_x(right_title) < window_x(m.generate_header_button));
+        QVERIFY(window_x(m.generate_header_button) < window_x(m.save_config_button));
+        QVERIFY(window_x(m.save_config_button) < window_x(m.load_header_button));
+        QVERIFY(window_x(m.left_frame) < window_x(m.right_frame));
+        // Extra width goes to the panes one to two.
+        QCOMPARE(m.left_frame->sizePolicy().horizontalStretch(), 1);
+        QCOMPARE(m.right_frame->sizePolicy().horizontalStretch(), 2);
+    }
+
+    void toggling_twice_restores_the_left_pane_unchanged() {
+        ManagerHarness h;
+        auto& m = h.start();
+        auto* first = add_row(m.file_tree, "a");
+        auto* second = add_row(m.file_tree, "b");
+        second->setSelected(true);
+
+        m.toggle_button->click();
+        QCOMPARE(m.status_bar->text(), QString("左侧面板已隐藏"));
+        QCOMPARE(m.toggle_button->text(), QString("▶ 展开左侧"));
+        QVERIFY(!m.state.left_panel_visible);
+        QCOMPARE(m.main_container->count(), 1);
+        QVERIFY(!m.left_frame->isVisible());
+
+        m.toggle_button->click();
+        QCOMPARE(m.status_bar->text(), QString("左侧面板已显示"));
+        QCOMPARE(m.toggle_button->text(), QString("◀ 收起左侧"));
+        QVERIFY(m.state.left_panel_visible);
+        QCOMPARE(m.main_container->count(), 2);
+        QCOMPARE(m.main_container->indexOf(m.left_frame), 0);
+        QCOMPARE(m.left_frame->sizePolicy().horizontalStretch(), 1);
+        QVERIFY(m.left_frame->isVisible());
+        QCOMPARE(m.file_tree->topLevelItemCount(), 2);
+        QVERIFY(!first->isSelected() && second->isSelected());
+    }
+
+    void a_hidden_left_pane_is_restored_at_start() {
+        ManagerHarness h;
+        h.work.write("velmora_manager_config.json", "{\"left_panel_visible\": false}");
+        auto& m = h.start();
+        QVERIFY(!m.state.left_panel_visible);
+        QCOMPARE(m.main_container->count(), 1);
+        QCOMPARE(m.toggle_button->text(), QString("▶ 展开左侧"));
+        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+        QCOMPARE(h.output.lines().mid(2), (QStringList{"[DEBUG] 从配置文件加载列宽: {}",
+                                                       "[DEBUG] 没有保存的列宽数据，使用默认值"}));
+    }
+
+    void stored_settings_are_taken_over() {
+        ManagerHarness h;
+        const auto elsewhere = h.work / "project";
+        h.work.write("velmora_manager_config.json",
+                     "{\"file_status\": {\"a/syscfg.yml\": \"必须\"}, \"configurations\": {\"a/syscfg.yml\": {\"X\": {\"required\": true}}},\n"
+                     "                         \"scan_directory\": \"" + elsewhere.string() + "\", \"unknown\": 1}");
+        auto& m = h.start();
+        QCOMPARE(m.state.file_status.dump(), std::string("{\"a/syscfg.yml\":\"必须\"}"));
+        QVERIFY(m.state.configurations["a/syscfg.yml"]["X"]["required"] == Json(true));
+        QCOMPARE(m.state.scan_directory, elsewhere);
+        QCOMPARE(m.dir_label->text(), QString::fromStdString(elsewhere.string()));
+        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+        QVERIFY(h.ui.calls.isEmpty());
+    }
+
+    void stored_widths_are_applied_at_start() {
+        ManagerHarness h;
+        h.work.write("velmora_manager_config.json",
+                     "{\"column_widths\": {\"config_tree_修改值\": 140, \"file_tree_#0\": 250, \"other\": 9, \"file_tree_状态\": 1.5}}");
+        auto& m = h.start();
+        QCOMPARE(column_widths(m.file_tree), (QList<int>{250, 300, 80, 80}));
+        QCOMPARE(column_widths(m.config_tree), (QList<int>{200, 350, 100, 120, 140}));
+        const QString map = "{'config_tree_修改值': 140, 'file_tree_#0': 250, 'other': 9, 'file_tree_状态': 1.5}";
+        QCOMPARE(h.output.lines(), (QStringList{build_file_tree_line, build_config_tree_line,
+                                                "[DEBUG] 从配置文件加载列宽: " + map,
+                                                "[DEBUG] 开始应用列宽: " + map,
+                                                "[DEBUG] 设置文件树文件名列宽: 250",
+                                                "[DEBUG] 设置配置树修改值列宽: 140",
+                                                "[DEBUG] 列宽应用完成"}));
+    }
+
+    void load_failures_warn_and_keep_the_defaults() {
+        struct Case {
+            const char* bytes;
+            const char* cause;
+        };
+        const Case cases[] = {
+            {"{\"file_status\": {\"a\": \"必须\"}", "parse error"},
+            {"\xEF\xBB\xBF{\"file_status\": {\"a\": \"必须\"}}", "byte-order mark"},
+            {"[]", "not an object"},
+        };
+        for (const auto& c : cases) {
+            ManagerHarness h;
+            h.work.write("velmora_manager_config.json", c.bytes);
+            auto& m = h.start();
+            QCOMPARE(h.ui.calls.size(), 1);
+            QCOMPARE(h.ui.calls[0].kind, QString("warning"));
+            QCOMPARE(h.ui.calls[0].title, QString("警告"));
+            QVERIFY2(h.ui.calls[0].text.startsWith("加载配置失败: ") && h.ui.calls[0].text.contains(c.cause),
+                     qPrintable(h.ui.calls[0].text));
+            QVERIFY(m.state.file_status.empty());
+            QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
+            QCOMPARE(h.work.read("velmora_manager_config.json"), std::string(c.bytes));
+        }
+    }
+
+    void a_scan_directory_that_is_no_text_keeps_what_came_before() {
+        ManagerHarness h;
+        h.work.write("velmora_manager_config.json",
+                     "{\"file_status\": {\"a\": \"可选\"}, \"configurations\": {\"a\": {}}, \"scan_directory\": 5,\n"
+                     "                         \"column_widths\": {\"file_tree_#0\": 10}, \"left_panel_visible\": false}");
+        auto& m = h.start();
+        QCOMPARE(h.ui.summary(), QStringList{"warning|警告|加载配置失败: \"scan_directory\" is not a text"});
+        QCOMPARE(m.state.file_status.size(), 1u);
+        QCOMPARE(m.state.configurations.size(), 1u);
+        QCOMPARE(m.state.scan_directory, h.work.path());
+        QVERIFY(m.state.column_widths.empty());
+        QVERIFY(m.state.left_panel_visible);
+        QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
+    }
+
+    void save_config_writes_the_state_and_reports() {
+        ManagerHarness h;
+        h.work.write("velmora_manager_config.json", "{\"unknown\": [1], \"left_panel_visible\": true}");
+        auto& m = h.start();
+        m.state.file_status["x/syscfg.yml"] = "必须";
+        m.toggle_left_panel();
+        m.save_config_button->click();
+        QCOMPARE(h.ui.summary(), QStringList{"information|成功|配置已保存"});
+        QCOMPARE(m.status_bar->text(), QString("配置已保存"));
+        const std::string expected = "{\n  \"file_status\": {\n    \"x/syscfg.yml\": \"必须\"\n  },\n"
+                                     "  \"configurations\": {},\n  \"scan_directory\": \"" +
+                                     h.work.path().string() +
+                                     "\",\n  \"left_panel_visible\": false,\n  \"column_widths\": {}\n}";
+        QCOMPARE(h.work.read("velmora_manager_config.json"), to_platform_line_endings(expected));
+    }
+
+    void a_failed_save_reports_and_changes_nothing() {
+        ManagerHarness h;
+        h.work.write("velmora_manager_config.json", "{}");
+        auto& m = h.start();
+        set_write_failure_for_tests(true);
+        m.save_config();
+        set_write_failure_for_tests(false);
+        QCOMPARE(h.ui.calls.size(), 1);
+        QCOMPARE(h.ui.calls[0].title, QString("错误"));
+        QVERIFY(h.ui.calls[0].text.startsWith("保存配置失败: "));
+        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+        QCOMPARE(h.work.read("velmora_manager_config.json"), std::string("{}"));
+    }
+
+    void releases_on_the_lists_record_and_save_widths() {
+        ManagerHarness h;
+        auto& m = h.start();
+        h.output.clear();
+        m.config_tree->setColumnWidth(1, 333);
+        left_click(m.config_tree->viewport());
+        auto document = Json::parse(h.work.read("velmora_manager_config.json"));
+        QCOMPARE(document.size(), 1u);
+        QCOMPARE(document["column_widths"].size(), 5u);
+        QVERIFY(document["column_widths"]["config_tree_描述"] == Json(333));
+
+        left_click(m.file_tree->header()->viewport());
+        document = Json::parse(h.work.read("velmora_manager_config.json"));
+        QCOMPARE(document["column_widths"].size(), 9u);
+        QCOMPARE(document["column_widths"].begin().key(), std::string("config_tree_名称"));
+
+        const QString five = "{'config_tree_名称': 200, 'config_tree_描述': 333, 'config_tree_默认值': 100, "
+                             "'config_tree_是否配置': 120, 'config_tree_修改值': 100}";
+        const QString nine = five.chopped(1) +
+                             ", 'file_tree_#0': 200, 'file_tree_路径': 300, 'file_tree_状态': 80, 'file_tree_配置项数': 80}";
+        QCOMPARE(h.output.lines(),
+                 (QStringList{"[DEBUG] 配置树列宽变化: " + five, "[DEBUG] 列宽已保存到配置文件: velmora_manager_config.json",
+                              "[DEBUG] 保存的列宽数据: " + five, "[DEBUG] 文件树列宽变化: " + nine,
+                              "[DEBUG] 列宽已保存到配置文件: velmora_manager_config.json",
+                              "[DEBUG] 保存的列宽数据: " + nine}));
+    }
+
+    void width_saves_keep_unknown_members_until_save_config() {
+        ManagerHarness h;
+        h.work.write("velmora_manager_config.json", "{\"mine\": {\"a\": 1}, \"column_widths\": {\"x\": 1}}");
+        auto& m = h.start();
+        left_click(m.file_tree->viewport());
+        left_click(m.config_tree->viewport());
+        auto document = Json::parse(h.work.read("velmora_manager_config.json"));
+        QCOMPARE(document.begin().key(), std::string("mine"));
+        QCOMPARE(document["column_widths"].size(), 10u);
+        m.save_config();
+        document = Json::parse(h.work.read("velmora_manager_config.json"));
+        QVERIFY(!document.contains("mine"));
+        QVERIFY(document["column_widths"]["x"] == Json(1));
+    }
+
+    void a_width_save_into_a_broken_file_prints_the_error() {
+        ManagerHarness h;
+        auto& m = h.start();
+        h.work.write("velmora_manager_config.json", "{broken");
+        h.output.clear();
+        left_click(m.file_tree->viewport());
+        QCOMPARE(h.output.lines().size(), 2);
+        QVERIFY(h.output.lines()[1].startsWith("[ERROR] 保存列宽失败: "));
+        QCOMPARE(h.work.read("velmora_manager_config.json"), std::string("{broken"));
+        QCOMPARE(m.state.column_widths.size(), 4u);
+    }
+
+    void the_right_button_selects_one_row_and_opens_the_menu() {
+        ManagerHarness h;
+        auto& m = h.start();
+        QList<QTreeWidgetItem*> rows;
+        for (const char* name : {"a", "b", "c"}) rows << add_row(m.file_tree, name);
+        for (auto* row : rows) row->setSelected(true);
+        const QRect second = m.file_tree->visualItemRect(rows[1]);
+        // Far to the right of every column: only the height counts.
+        QTest::mousePress(m.file_tree->viewport(), Qt::RightButton, {},
+                          QPoint(m.file_tree->viewport()->width() - 3, second.center().y()));
+        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{rows[1]});
+        QTRY_VERIFY(m.file_menu->isVisible());
+        m.file_menu->hide();
+
+        // Below the last row: no menu, the selection stays.
+        QTest::mousePress(m.file_tree->viewport(), Qt::RightButton, {},
+                          QPoint(5, m.file_tree->viewport()->height() - 3));
+        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{rows[1]});
+        QVERIFY(!m.file_menu->isVisible());
+    }
+};
+
+QTEST_MAIN(AppShellTests)
+#include "app_shell_tests.moc"
