@@ -1,0 +1,77 @@
+#include "scan/config_search.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace velmora {
+namespace {
+
+bool is_permission_error(const std::error_code& error) {
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+// Whether `path` exists, following symbolic links. Only a refusal for lack of
+// permission and the ordinary "not there" answers count as absent; anything
+// else is a failure of the search.
+Result<bool> config_file_exists(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return true;
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR || err == ELOOP || err == EACCES || err == EPERM) return false;
+    return Failure{"cannot test '" + path.string() + "': " + std::generic_category().message(err)};
+}
+
+struct PendingDirectory {
+    std::filesystem::path relative;
+};
+
+}  // namespace
+
+Result<std::vector<std::filesystem::path>> find_config_files(const std::filesystem::path& root,
+                                                             const AfterListing& after_listing) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    if (!std::filesystem::is_directory(root, error)) return found;
+
+    // Depth first without recursion: a deep tree cannot exhaust the stack.
+    std::vector<PendingDirectory> pending{{std::filesystem::path()}};
+    std::vector<std::filesystem::path> subdirectories;
+    while (!pending.empty()) {
+        const auto relative = std::move(pending.back().relative);
+        pending.pop_back();
+        const auto directory = relative.empty() ? root : root / relative;
+
+        const auto candidate = directory / config_file_name;
+        auto exists = config_file_exists(candidate);
+        if (!exists) return exists.failure();
+        if (*exists) found.push_back(relative / config_file_name);
+
+        subdirectories.clear();
+        std::filesystem::directory_iterator entries(directory, error);
+        if (error) {
+            if (is_permission_error(error)) continue;
+            return Failure{"cannot list '" + directory.string() + "': " + error.message()};
+        }
+        for (const auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
+            if (error) break;
+            // The entry's own type, not its target's: a symbolic link to a
+            // directory is not entered. The type comes with the listing.
+            std::error_code type_error;
+            if (entries->symlink_status(type_error).type() == std::filesystem::file_type::directory)
+                subdirectories.push_back(entries->path().filename());
+        }
+        if (error) {
+            if (is_permission_error(error)) continue;
+            return Failure{"cannot list '" + directory.string() + "': " + error.message()};
+        }
+        if (after_listing) after_listing(directory);
+        // Pushed in reverse so they are visited in listing order.
+        for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it)
+            pending.push_back({relative / *it});
+    }
+    return found;
+}
+
+}  // namespace velmora

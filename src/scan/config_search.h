@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+
+namespace velmora {
+
+// The file name every search looks for.
+inline constexpr std::string_view config_file_name = "syscfg.yml";
+
+// Called after a directory was listed and before its subdirectories are
+// entered; tests use it to change the tree at the worst moment.
+using AfterListing = std::function<void(const std::filesystem::path& directory)>;
+
+// Finds `config_file_name` in `root` and every directory below it, depth first
+// in the order the file system lists entries, each directory's own file before
+// its subdirectories. Hidden directories are searched; symbolic links to
+// directories are not followed. The name is tested for existence following
+// symbolic links, so a link to a file and even a directory of that name are
+// found, a dangling link is not. A directory that may not be listed, or a name
+// whose existence may not be tested, is passed over; any other file-system
+// failure ends the search with its description. A root that is missing or no
+// directory gives no paths. Paths come back relative to `root`, ending in the
+// searched name.
+Result<std::vector<std::filesystem::path>> find_config_files(const std::filesystem::path& root,
+                                                             const AfterListing& after_listing = {});
+
+}  // namespace velmora

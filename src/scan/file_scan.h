@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "scan/config_search.h"
+#include "state/app_state.h"
+
+namespace velmora {
+
+// One listed file of a scan.
+struct FileInfo {
+    std::string file_name;  // always the searched name
+    std::string rel_path;   // relative to the scan directory, platform separators
+    std::string status;     // from the file statuses, "未设置" where there is none
+    std::size_t config_count = 0;
+};
+
+// What a scan hands over: the listed files in sorted order and the number of
+// found paths, which also counts the files left out for having no settings.
+struct ScanResult {
+    std::vector<FileInfo> files;
+    std::size_t total = 0;
+};
+
+// The number of settings a file defines; never fails.
+using CountSettings = std::function<std::size_t(const std::filesystem::path& file)>;
+
+// Told after the found path `index` (from 1) of `total` was handled, for every
+// tenth and the last, in order.
+using ScanProgress = std::function<void(std::size_t index, std::size_t total)>;
+
+struct ScanOptions {
+    ScanProgress progress;
+    unsigned threads = 1;        // files are counted on this many threads
+    AfterListing after_listing;  // for tests
+};
+
+// Finds, sorts and counts every config file below `scan_directory` and builds
+// the records of those with at least one setting. `file_status` is the map of
+// statuses by relative path (only read). Each file is read exactly once; the
+// records, the progress and the counts are the same on any number of threads.
+Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
+                                     const CountSettings& count_settings, const ScanOptions& options = {});
+
+}  // namespace velmora

@@ -1,0 +1,231 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/text_file.h"
+#include "scan/file_scan.h"
+#include "scan/path_order.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::TempDir;
+
+void write_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::vector<std::string> texts(const std::vector<fs::path>& paths) {
+    std::vector<std::string> result;
+    for (const auto& path : paths) result.push_back(path.generic_string());
+    return result;
+}
+
+std::vector<std::string> found_in(const fs::path& root) {
+    auto found = find_config_files(root);
+    EXPECT_TRUE(found.ok()) << (found.ok() ? "" : found.error());
+    return found.ok() ? texts(*found) : std::vector<std::string>{};
+}
+
+// A file's "count" is the number written in it, so no YAML is involved.
+std::size_t count_from_content(const fs::path& file) {
+    auto bytes = read_file_bytes(file);
+    if (!bytes.ok() || bytes->empty()) return 0;
+    return std::stoul(*bytes);
+}
+
+TEST(PathOrder, SortsComponentByComponent) {
+    std::vector<fs::path> paths{"apps-ext/syscfg.yml", "apps/syscfg.yml", "b/syscfg.yml", "syscfg.yml",
+                                "B/syscfg.yml",        "a/b/syscfg.yml",  "a/syscfg.yml", "apps/x/syscfg.yml"};
+    sort_paths(paths);
+    EXPECT_THAT(texts(paths), ElementsAre("B/syscfg.yml", "a/b/syscfg.yml", "a/syscfg.yml", "apps/syscfg.yml",
+                                          "apps/x/syscfg.yml", "apps-ext/syscfg.yml", "b/syscfg.yml", "syscfg.yml"));
+}
+
+TEST(PathOrder, CommonPrefixAndShownPaths) {
+    struct Case {
+        std::vector<std::string> paths;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {{"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml"}, {"x/syscfg.yml", "y/z/syscfg.yml"}},
+        {{"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml", "syscfg.yml"},
+         {"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml", "syscfg.yml"}},
+        {{"Apps/x/syscfg.yml", "apps/y/syscfg.yml"}, {"Apps/x/syscfg.yml", "apps/y/syscfg.yml"}},
+        {{"only/one/syscfg.yml"}, {"."}},
+        {{"a/syscfg.yml", "a/b/syscfg.yml"}, {"syscfg.yml", "b/syscfg.yml"}},
+    };
+    for (const auto& c : cases) {
+        const auto prefix = common_path_prefix(c.paths);
+        std::vector<std::string> shown;
+        for (const auto& path : c.paths) shown.push_back(shown_path(path, prefix));
+        EXPECT_EQ(shown, c.shown) << c.paths.front();
+    }
+    EXPECT_THAT(*common_path_prefix({"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml"}), ElementsAre("a", "b"));
+    EXPECT_EQ(common_path_prefix({}), std::nullopt);
+}
+
+TEST(ConfigSearch, FindsEveryFileDepthFirstWithoutFollowingDirectoryLinks) {
+    TempDir dir;
+    const auto root = dir / "tree";
+    write_file(root / "syscfg.yml", "1");
+    write_file(root / "a/b/syscfg.yml", "1");
+    write_file(root / ".hidden/syscfg.yml", "1");
+    write_file(root / "elsewhere/syscfg.yml", "1");
+    write_file(root / "target.txt", "1");
+    fs::create_directories(root / "dir_named/syscfg.yml/inner");
+    write_file(root / "dir_named/syscfg.yml/inner/syscfg.yml", "1");
+    fs::create_directories(root / "linked_file");
+    fs::create_symlink("../target.txt", root / "linked_file/syscfg.yml");
+    fs::create_directories(root / "dangling");
+    fs::create_symlink("../missing.txt", root / "dangling/syscfg.yml");
+    fs::create_directory_symlink(root / "elsewhere", root / "link_to_dir");
+
+    auto found = found_in(root);
+    EXPECT_EQ(found.front(), "syscfg.yml");  // the root's own file comes first
+    std::sort(found.begin(), found.end());
+    EXPECT_THAT(found, ElementsAre(".hidden/syscfg.yml", "a/b/syscfg.yml", "dir_named/syscfg.yml",
+                                   "dir_named/syscfg.yml/inner/syscfg.yml", "elsewhere/syscfg.yml",
+                                   "linked_file/syscfg.yml", "syscfg.yml"));
+}
+
+TEST(ConfigSearch, AMissingOrFileRootGivesNothing) {
+    TempDir dir;
+    write_file(dir / "file", "x");
+    EXPECT_THAT(found_in(dir / "absent"), IsEmpty());
+    EXPECT_THAT(found_in(dir / "file"), IsEmpty());
+}
+
+TEST(ConfigSearch, ADirectoryRemovedBeforeItIsEnteredFailsTheSearch) {
+    TempDir dir;
+    write_file(dir / "a/syscfg.yml", "1");
+    write_file(dir / "doomed/x/syscfg.yml", "1");
+    const auto found = find_config_files(dir.path(), [&](const fs::path& listed) {
+        if (listed == dir.path()) fs::remove_all(dir / "doomed");
+    });
+    ASSERT_FALSE(found.ok());
+    EXPECT_THAT(found.error(), ::testing::HasSubstr("doomed"));
+}
+
+// Root may read everything, so the refusals are tried by a child process that
+// has given up its privileges.
+TEST(ConfigSearch, DirectoriesAndNamesRefusedByPermissionsArePassedOver) {
+    TempDir dir;
+    const auto root = dir / "tree";
+    write_file(root / "open/syscfg.yml", "1");
+    write_file(root / "unlistable/syscfg.yml", "1");
+    write_file(root / "unsearchable/syscfg.yml", "1");
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(root / "unlistable", fs::perms::none);
+    fs::permissions(root / "unsearchable", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (access((root / "unlistable").c_str(), R_OK) == 0) _exit(4);  // the refusal must be real
+        const auto found = find_config_files(root);
+        std::string report = found.ok() ? "" : "failure: " + found.error();
+        if (found.ok())
+            for (const auto& path : *found) report += path.generic_string() + "\n";
+        (void)!write(channel[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(root / "unlistable", fs::perms::all);
+    fs::permissions(root / "unsearchable", fs::perms::all);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(report, "open/syscfg.yml\n");
+}
+
+TEST(FileScan, ListsFilesWithSettingsInOrderAndCountsEveryFoundPath) {
+    TempDir dir;
+    write_file(dir / "b/syscfg.yml", "2");
+    write_file(dir / "a/syscfg.yml", "0");
+    write_file(dir / "apps-ext/syscfg.yml", "5");
+    write_file(dir / "apps/syscfg.yml", "3");
+    const Json statuses = Json::parse(R"({"apps/syscfg.yml": "必须", "b/syscfg.yml": 7})");
+    auto result = scan_config_files(dir.path(), statuses, count_from_content);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->total, 4u);
+    ASSERT_EQ(result->files.size(), 3u);
+    EXPECT_EQ(result->files[0].rel_path, "apps/syscfg.yml");
+    EXPECT_EQ(result->files[0].status, "必须");
+    EXPECT_EQ(result->files[0].config_count, 3u);
+    EXPECT_EQ(result->files[1].rel_path, "apps-ext/syscfg.yml");
+    EXPECT_EQ(result->files[1].status, "未设置");
+    EXPECT_EQ(result->files[1].file_name, "syscfg.yml");
+    EXPECT_EQ(result->files[2].status, "7");
+}
+
+TEST(FileScan, ReportsProgressAtEveryTenthAndTheLastPath) {
+    for (const auto& [files, expected] : std::vector<std::pair<int, std::vector<std::string>>>{
+             {25, {"10/25", "20/25", "25/25"}}, {7, {"7/7"}}, {10, {"10/10"}}, {0, {}}}) {
+        TempDir dir;
+        for (int i = 0; i < files; ++i) write_file(dir / ("d" + std::to_string(i)) / "syscfg.yml", i % 2 ? "1" : "0");
+        std::vector<std::string> progress;
+        ScanOptions options;
+        options.threads = 3;
+        options.progress = [&](std::size_t index, std::size_t total) {
+            progress.push_back(std::to_string(index) + "/" + std::to_string(total));
+        };
+        const auto result = scan_config_files(dir.path(), Json::object(), count_from_content, options);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(progress, expected) << files;
+        EXPECT_EQ(result->files.size(), static_cast<std::size_t>(files / 2));
+    }
+}
+
+TEST(FileScan, ManyThreadsGiveWhatOneThreadGivesAndReadEachFileOnce) {
+    TempDir dir;
+    for (int i = 0; i < 300; ++i)
+        write_file(dir / ("g" + std::to_string(i % 7)) / ("d" + std::to_string(i)) / "syscfg.yml",
+                   std::to_string(i % 5));
+    std::mutex mutex;
+    std::multiset<std::string> reads;
+    const CountSettings counting = [&](const fs::path& file) {
+        {
+            std::lock_guard lock(mutex);
+            reads.insert(file.string());
+        }
+        return count_from_content(file);
+    };
+    ScanOptions parallel;
+    parallel.threads = 4;
+    const auto many = scan_config_files(dir.path(), Json::object(), counting, parallel);
+    ASSERT_TRUE(many.ok());
+    EXPECT_EQ(reads.size(), 300u);
+    EXPECT_EQ(std::set<std::string>(reads.begin(), reads.end()).size(), 300u);
+
+    const auto one = scan_config_files(dir.path(), Json::object(), count_from_content);
+    ASSERT_TRUE(one.ok());
+    ASSERT_EQ(many->files.size(), one->files.size());
+    for (std::size_t i = 0; i < one->files.size(); ++i) {
+        EXPECT_EQ(many->files[i].rel_path, one->files[i].rel_path);
+        EXPECT_EQ(many->files[i].config_count, one->files[i].config_count);
+    }
+}
+
+}  // namespace
+}  // namespace velmora
