@@ -1,0 +1,145 @@
+#include "editor/config_definitions.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+#include "common/text_file.h"
+#include "editor/yaml_composer.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view definitions_key = "syscfg.defs";
+
+std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+std::string_view held_phrase(const YamlValue& value) {
+    switch (value.kind()) {
+        case YamlKind::null: return "nothing";
+        case YamlKind::boolean: return "a boolean";
+        case YamlKind::integer: return "an integer";
+        case YamlKind::floating: return "a float";
+        case YamlKind::text: return "a text";
+        case YamlKind::date: return "a date";
+        case YamlKind::date_time: return "a date and time";
+        case YamlKind::binary: return "binary data";
+        case YamlKind::sequence: return "a sequence";
+        case YamlKind::set: return "a set";
+        case YamlKind::ordered_map: return "an ordered map";
+        case YamlKind::pairs: return "pairs";
+        case YamlKind::mapping: return "a mapping";
+    }
+    return "something else";
+}
+
+DefinitionsReading definitions_of(const YamlValue& document) {
+    // False (null, an empty file, 0, "", empty collections): no definitions.
+    if (!is_truthy(document)) return NoDefinitions{};
+    // A top level that is neither false nor a mapping (a list, a text, a
+    // number) has no definitions either, whatever it holds.
+    if (document.kind() != YamlKind::mapping) return NoDefinitions{};
+    const YamlValue* held = document.as_mapping()->find(definitions_key);
+    if (!held) return NoDefinitions{};
+    const YamlMapping* mapping = held->kind() == YamlKind::mapping ? held->as_mapping() : nullptr;
+    if (!mapping)
+        return MalformedDefinitions{"\"syscfg.defs\" holds " + std::string(held_phrase(*held)) +
+                                    ", not a mapping of settings"};
+    ConfigDefinitions definitions;
+    definitions.reserve(mapping->size());
+    for (const auto& [key, value] : *mapping) {
+        // A setting name that typing made into another kind than text (ON,
+        // 123, ~) is known by its value text ("True", "123", "None") here and
+        // so everywhere: the table, the overrides, generation and the
+        // description lookup all agree. Two keys with one value text (123 and
+        // '123') are then one setting, at the first place with the last value.
+        definitions.assign(key.kind() == YamlKind::text ? key.as_text() : value_text(key), value);
+    }
+    return definitions;
+}
+
+}  // namespace
+
+std::optional<std::size_t> ConfigDefinitions::position_of(std::string_view name) const {
+    if (index_.built()) {
+        const auto position = index_.find(name_hash(name), [&](std::uint32_t candidate) {
+            return entries_[candidate].name == name;
+        });
+        if (position) return *position;
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].name == name) return i;
+    return std::nullopt;
+}
+
+const YamlValue* ConfigDefinitions::find(std::string_view name) const {
+    const auto position = position_of(name);
+    return position ? &entries_[*position].value : nullptr;
+}
+
+void ConfigDefinitions::assign(std::string name, YamlValue value) {
+    if (const auto position = position_of(name)) {
+        entries_[*position].value = std::move(value);
+        return;
+    }
+    const std::size_t hash = index_.built() ? name_hash(name) : 0;
+    entries_.push_back({std::move(name), std::move(value)});
+    if (index_.built()) {
+        index_.insert(hash, static_cast<std::uint32_t>(entries_.size() - 1));
+    } else if (entries_.size() >= PositionIndex::min_list_size) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            index_.insert(name_hash(entries_[i].name), static_cast<std::uint32_t>(i));
+    }
+}
+
+DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes) {
+    try {
+        auto document = load_yaml_document(bytes);
+        if (!document) return document.failure();
+        return definitions_of(*document);
+    } catch (const std::bad_alloc&) {
+        return Failure{"out of memory"};
+    } catch (const std::exception& error) {
+        return Failure{error.what()};
+    }
+}
+
+DefinitionsReading read_config_definitions(const std::filesystem::path& path) {
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return bytes.failure();
+        return read_config_definitions_from_bytes(*bytes);
+    } catch (const std::bad_alloc&) {
+        return Failure{"out of memory"};
+    } catch (const std::exception& error) {
+        return Failure{error.what()};
+    }
+}
+
+std::size_t count_config_items(const std::filesystem::path& path) {
+    // Malformed definitions count 0 like failures, so the scan does not list a
+    // file that every other reader would refuse.
+    const auto reading = read_config_definitions(path);
+    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
+    return definitions ? definitions->size() : 0;
+}
+
+bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::mapping; }
+
+std::string description_text(const YamlValue& entry) {
+    const YamlMapping* mapping = is_definition(entry) ? entry.as_mapping() : nullptr;
+    const YamlValue* description = mapping ? mapping->find("description") : nullptr;
+    if (!description || !is_truthy(*description)) return {};
+    std::string text = value_text(*description);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+YamlValue default_value(const YamlValue& entry) {
+    const YamlMapping* mapping = is_definition(entry) ? entry.as_mapping() : nullptr;
+    const YamlValue* value = mapping ? mapping->find("value") : nullptr;
+    return value ? *value : YamlValue::text("");
+}
+
+}  // namespace velmora

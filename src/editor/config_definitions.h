@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/result.h"
+#include "editor/position_index.h"
+#include "editor/yaml_value.h"
+
+namespace velmora {
+
+// One entry under "syscfg.defs". Only an entry whose value is a mapping
+// defines a setting, but every entry counts.
+struct ConfigEntry {
+    std::string name;  // the key's value text
+    YamlValue value;
+};
+
+// The definitions map: setting name to entry, in document order.
+class ConfigDefinitions {
+public:
+    const std::vector<ConfigEntry>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+    const YamlValue* find(std::string_view name) const;
+
+    // A new name goes to the end; a known name keeps its place and takes the
+    // new value.
+    void assign(std::string name, YamlValue value);
+    void reserve(std::size_t count) { entries_.reserve(count); }
+
+private:
+    std::optional<std::size_t> position_of(std::string_view name) const;
+
+    std::vector<ConfigEntry> entries_;
+    PositionIndex index_;
+};
+
+struct NoDefinitions {};
+
+// "syscfg.defs" holds something other than a mapping.
+struct MalformedDefinitions {
+    std::string description;  // says what it holds instead
+};
+
+// Exactly one outcome of reading a syscfg.yml.
+using DefinitionsReading = std::variant<ConfigDefinitions, NoDefinitions, MalformedDefinitions, Failure>;
+
+// Reads the file at `path`. A failure carries its own description, such as
+// "line 12, column 5: mapping values are not allowed in this context" or the
+// system's reason why the file could not be read. Keeps no state; safe to call
+// from any thread. Never throws.
+DefinitionsReading read_config_definitions(const std::filesystem::path& path);
+
+// The same for bytes already in memory.
+DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes);
+
+// The number of entries of the file's definitions map; 0 for every other
+// outcome.
+std::size_t count_config_items(const std::filesystem::path& path);
+
+// An entry defines a setting when its value is a mapping.
+bool is_definition(const YamlValue& entry);
+
+// The entry's "description" as one line: its value text with every LF
+// replaced by a space; empty when absent or false (null, "no", 0, "").
+std::string description_text(const YamlValue& entry);
+
+// The entry's "value" as loaded; the empty text when it has none.
+YamlValue default_value(const YamlValue& entry);
+
+}  // namespace velmora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/result.h"
+#include "editor/yaml_value.h"
+
+namespace velmora {
+
+// Collections nested deeper than this, aliases counted, fail the read: every
+// walk over a loaded value (its text, its destruction) recurses once per level.
+inline constexpr std::size_t yaml_max_nesting = 512;
+
+// Aliases may add at most this many nodes to what the document writes out
+// (see YamlExtent), so that a few lines of nested aliases cannot stand for
+// billions of nodes whose text would never finish.
+inline constexpr std::uint64_t yaml_max_alias_nodes = 1'000'000;
+
+// Loads `bytes` as one YAML 1.1 document into plain values: mappings in
+// document order, sequences, and scalars typed as YAML 1.1 types them. The
+// bytes must be UTF-8; CR LF and a lone CR read as LF and a leading byte-order
+// mark is ignored. A text without a document loads as null.
+//
+// Fails, with a description that starts with where ("line 3, column 7: ..."),
+// for invalid UTF-8, characters outside YAML's printable set, syntax errors,
+// more than one document, a tag outside the YAML 1.1 type repository, a
+// collection used as a key, an impossible date or time, an undefined alias, a
+// bad merge, and the limits above. Never throws.
+Result<YamlValue> load_yaml_document(std::string_view bytes);
+
+}  // namespace velmora

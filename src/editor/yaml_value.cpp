@@ -1,0 +1,254 @@
+#include "editor/yaml_value.h"
+
+#include <bit>
+#include <functional>
+
+namespace velmora {
+
+YamlValue YamlValue::boolean(bool value) { return {YamlKind::boolean, value}; }
+YamlValue YamlValue::integer(std::int64_t value) { return {YamlKind::integer, value}; }
+YamlValue YamlValue::big_integer(std::string decimal) {
+    return {YamlKind::integer, BigInteger{std::move(decimal)}};
+}
+YamlValue YamlValue::floating(double value) { return {YamlKind::floating, value}; }
+YamlValue YamlValue::text(std::string value) { return {YamlKind::text, std::move(value)}; }
+YamlValue YamlValue::binary(std::string bytes) { return {YamlKind::binary, std::move(bytes)}; }
+YamlValue YamlValue::date(YamlTimestamp value) { return {YamlKind::date, value}; }
+YamlValue YamlValue::date_time(YamlTimestamp value) { return {YamlKind::date_time, value}; }
+YamlValue YamlValue::sequence(std::shared_ptr<YamlSequence> items) {
+    return {YamlKind::sequence, std::move(items)};
+}
+YamlValue YamlValue::mapping(YamlKind kind, std::shared_ptr<YamlMapping> entries) {
+    return {kind, std::move(entries)};
+}
+YamlValue YamlValue::reference_to(std::weak_ptr<YamlSequence> items) {
+    return {YamlKind::sequence, std::move(items)};
+}
+YamlValue YamlValue::reference_to(YamlKind kind, std::weak_ptr<YamlMapping> entries) {
+    return {kind, std::move(entries)};
+}
+
+bool YamlValue::is_reference() const {
+    return std::holds_alternative<std::weak_ptr<YamlSequence>>(data_) ||
+           std::holds_alternative<std::weak_ptr<YamlMapping>>(data_);
+}
+
+bool YamlValue::as_bool() const {
+    const bool* value = std::get_if<bool>(&data_);
+    return value && *value;
+}
+
+std::optional<std::int64_t> YamlValue::as_int64() const {
+    if (const auto* value = std::get_if<std::int64_t>(&data_)) return *value;
+    return std::nullopt;
+}
+
+double YamlValue::as_double() const {
+    const double* value = std::get_if<double>(&data_);
+    return value ? *value : 0.0;
+}
+
+const std::string& YamlValue::as_text() const {
+    static const std::string empty;
+    const auto* value = std::get_if<std::string>(&data_);
+    return value ? *value : empty;
+}
+
+const YamlTimestamp& YamlValue::as_timestamp() const {
+    static const YamlTimestamp none;
+    const auto* value = std::get_if<YamlTimestamp>(&data_);
+    return value ? *value : none;
+}
+
+const YamlSequence* YamlValue::as_sequence() const {
+    if (const auto* owned = std::get_if<std::shared_ptr<YamlSequence>>(&data_)) return owned->get();
+    if (const auto* enclosing = std::get_if<std::weak_ptr<YamlSequence>>(&data_))
+        return enclosing->lock().get();  // the enclosing value keeps it alive
+    return nullptr;
+}
+
+const YamlMapping* YamlValue::as_mapping() const {
+    if (const auto* owned = std::get_if<std::shared_ptr<YamlMapping>>(&data_)) return owned->get();
+    if (const auto* enclosing = std::get_if<std::weak_ptr<YamlMapping>>(&data_))
+        return enclosing->lock().get();
+    return nullptr;
+}
+
+const std::string* YamlValue::big_integer_decimal() const {
+    const auto* value = std::get_if<BigInteger>(&data_);
+    return value ? &value->decimal : nullptr;
+}
+
+// ---- keys
+
+namespace {
+
+std::size_t mix(std::size_t hash, YamlKind kind) {
+    return hash * 0x9E3779B97F4A7C15ULL + static_cast<std::size_t>(kind);
+}
+
+std::size_t text_key_hash(std::string_view text) {
+    return mix(std::hash<std::string_view>{}(text), YamlKind::text);
+}
+
+}  // namespace
+
+bool same_yaml_key(const YamlValue& a, const YamlValue& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case YamlKind::null:
+            return true;
+        case YamlKind::boolean:
+            return a.as_bool() == b.as_bool();
+        case YamlKind::integer: {
+            const auto* big_a = a.big_integer_decimal();
+            const auto* big_b = b.big_integer_decimal();
+            if (big_a || big_b) return big_a && big_b && *big_a == *big_b;
+            return a.as_int64() == b.as_int64();
+        }
+        case YamlKind::floating:
+            return a.as_double() == b.as_double();  // so .nan never repeats a key
+        case YamlKind::text:
+        case YamlKind::binary:
+            return a.as_text() == b.as_text();
+        case YamlKind::date:
+        case YamlKind::date_time:
+            return a.as_timestamp() == b.as_timestamp();
+        default:
+            return a.as_sequence() == b.as_sequence() && a.as_mapping() == b.as_mapping();
+    }
+}
+
+std::size_t yaml_key_hash(const YamlValue& key) {
+    switch (key.kind()) {
+        case YamlKind::null:
+            return mix(0, key.kind());
+        case YamlKind::boolean:
+            return mix(key.as_bool(), key.kind());
+        case YamlKind::integer:
+            if (const auto* big = key.big_integer_decimal())
+                return mix(std::hash<std::string>{}(*big), key.kind());
+            return mix(std::hash<std::int64_t>{}(*key.as_int64()), key.kind());
+        case YamlKind::floating: {
+            const double value = key.as_double();
+            // -0.0 equals 0.0, so both must hash alike.
+            return mix(value == 0.0 ? 0 : std::bit_cast<std::uint64_t>(value), key.kind());
+        }
+        case YamlKind::text:
+            return text_key_hash(key.as_text());
+        case YamlKind::binary:
+            return mix(std::hash<std::string>{}(key.as_text()), key.kind());
+        case YamlKind::date:
+        case YamlKind::date_time: {
+            const auto& t = key.as_timestamp();
+            std::size_t hash = static_cast<std::size_t>(t.year) * 372 + t.month * 31 + t.day;
+            hash = ((hash * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
+            hash = hash * 1000003 + static_cast<std::size_t>(t.microsecond);
+            return mix(hash * 31 + static_cast<std::size_t>(t.offset_minutes.value_or(9999)), key.kind());
+        }
+        default:
+            return mix(std::hash<const void*>{}(key.as_sequence()) ^
+                           std::hash<const void*>{}(key.as_mapping()),
+                       key.kind());
+    }
+}
+
+// ---- mappings
+
+std::optional<std::size_t> YamlMapping::position_of(const YamlValue& key) const {
+    if (index_.built()) {
+        const auto position = index_.find(yaml_key_hash(key), [&](std::uint32_t candidate) {
+            return same_yaml_key(entries_[candidate].key, key);
+        });
+        if (position) return *position;
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (same_yaml_key(entries_[i].key, key)) return i;
+    return std::nullopt;
+}
+
+const YamlValue* YamlMapping::find(const YamlValue& key) const {
+    const auto position = position_of(key);
+    return position ? &entries_[*position].value : nullptr;
+}
+
+const YamlValue* YamlMapping::find(std::string_view text_key) const {
+    const auto matches = [&](const YamlPair& pair) {
+        return pair.key.kind() == YamlKind::text && pair.key.as_text() == text_key;
+    };
+    if (index_.built()) {
+        const auto position = index_.find(text_key_hash(text_key), [&](std::uint32_t candidate) {
+            return matches(entries_[candidate]);
+        });
+        return position ? &entries_[*position].value : nullptr;
+    }
+    for (const auto& pair : entries_)
+        if (matches(pair)) return &pair.value;
+    return nullptr;
+}
+
+void YamlMapping::assign(YamlValue key, YamlValue value) {
+    if (const auto position = position_of(key)) {
+        entries_[*position].value = std::move(value);
+        return;
+    }
+    const std::size_t hash = index_.built() ? yaml_key_hash(key) : 0;
+    entries_.push_back({std::move(key), std::move(value)});
+    if (index_.built()) {
+        index_.insert(hash, static_cast<std::uint32_t>(entries_.size() - 1));
+    } else if (entries_.size() >= PositionIndex::min_list_size) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            index_.insert(yaml_key_hash(entries_[i].key), static_cast<std::uint32_t>(i));
+    }
+}
+
+void YamlMapping::append(YamlValue key, YamlValue value) {
+    entries_.push_back({std::move(key), std::move(value)});
+}
+
+// ---- kinds
+
+std::string_view kind_name(const YamlValue& value) {
+    switch (value.kind()) {
+        case YamlKind::null: return "null";
+        case YamlKind::boolean: return "bool";
+        case YamlKind::integer: return "int";
+        case YamlKind::floating: return "float";
+        case YamlKind::text: return "str";
+        case YamlKind::date: return "date";
+        case YamlKind::date_time: return "datetime";
+        case YamlKind::binary: return "binary";
+        case YamlKind::sequence: return "sequence";
+        case YamlKind::mapping: return "mapping";
+        case YamlKind::set: return "set";
+        case YamlKind::ordered_map: return "omap";
+        case YamlKind::pairs: return "pairs";
+    }
+    return "unknown";
+}
+
+bool is_truthy(const YamlValue& value) {
+    switch (value.kind()) {
+        case YamlKind::null: return false;
+        case YamlKind::boolean: return value.as_bool();
+        case YamlKind::integer: return value.as_int64() != std::int64_t{0};
+        case YamlKind::floating: return value.as_double() != 0.0;  // .nan is true
+        case YamlKind::text:
+        case YamlKind::binary: return !value.as_text().empty();
+        case YamlKind::date:
+        case YamlKind::date_time: return true;
+        case YamlKind::sequence: {
+            if (value.is_reference()) return true;  // it holds at least itself
+            const auto* items = value.as_sequence();
+            return items && !items->items.empty();
+        }
+        default: {
+            if (value.is_reference()) return true;
+            const auto* entries = value.as_mapping();
+            return entries && !entries->empty();
+        }
+    }
+}
+
+}  // namespace velmora

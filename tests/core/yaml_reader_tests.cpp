@@ -1,0 +1,388 @@
+// Reading syscfg.yml files: composition of documents, the four outcomes,
+// description texts and default values, and hostile input.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/config_definitions.h"
+#include "editor/yaml_composer.h"
+#include "editor/yaml_value.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+std::string document_text(const std::string& yaml) {
+    const auto document = load_yaml_document(yaml);
+    return document.ok() ? value_text(*document) : "failure: " + document.error();
+}
+
+std::string failure_of(const std::string& yaml) {
+    const auto document = load_yaml_document(yaml);
+    return document.ok() ? "no failure" : document.error();
+}
+
+// ---- composition
+
+TEST(YamlComposer, AKeyWrittenTwiceStaysAtItsFirstPlaceWithItsLastValue) {
+    EXPECT_EQ(document_text("b: 1\na: 2\nb: 3\n"), "{'b': 3, 'a': 2}");
+    // Keys are compared as loaded: 0x10 and 16 are one key, '16' another.
+    EXPECT_EQ(document_text("16: a\n'16': b\n0x10: c\n"), "{16: 'c', '16': 'b'}");
+    // Large mappings find their keys through an index; the rule is the same.
+    std::string yaml;
+    for (int i = 0; i < 100; ++i) yaml += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    yaml += "k5: again\nk99: last\n";
+    const auto document = load_yaml_document(yaml);
+    ASSERT_TRUE(document.ok());
+    const auto& entries = document->as_mapping()->entries();
+    ASSERT_EQ(entries.size(), 100u);
+    EXPECT_EQ(value_text(entries[5].value), "again");
+    EXPECT_EQ(value_text(entries[99].value), "last");
+    EXPECT_EQ(value_text(entries[6].key), "k6");
+}
+
+TEST(YamlComposer, AnchorsAndAliases) {
+    EXPECT_EQ(document_text("a: &x 1\nb: *x\n"), "{'a': 1, 'b': 1}");
+    EXPECT_EQ(document_text("a: &x [1, {b: 2}]\nc: *x\n"), "{'a': [1, {'b': 2}], 'c': [1, {'b': 2}]}");
+    // A name anchored again means its latest node from there on.
+    EXPECT_EQ(document_text("a: &x 1\nb: *x\nc: &x 2\nd: *x\n"), "{'a': 1, 'b': 1, 'c': 2, 'd': 2}");
+    EXPECT_EQ(document_text("a: &x [&x 1, *x]\nb: *x\n"), "{'a': [1, 1], 'b': 1}");
+    // An alias as a key stands for its scalar.
+    EXPECT_EQ(document_text("a: &k name\n*k : v\n"), "{'a': 'name', 'name': 'v'}");
+    EXPECT_EQ(failure_of("a: *nowhere\n"), "line 1, column 4: found undefined alias 'nowhere'");
+}
+
+TEST(YamlComposer, AnAliasInsideItsOwnAnchorShowsTheRecursionWithoutLooping) {
+    EXPECT_EQ(document_text("&r [1, *r]"), "[1, [...]]");
+    EXPECT_EQ(document_text("&m {a: *m, b: [*m]}"), "{'a': {...}, 'b': [{...}]}");
+    EXPECT_EQ(document_text("a: &r [*r]\nb: *r\n"), "{'a': [[...]], 'b': [[...]]}");
+    EXPECT_EQ(document_text("!!set &s {a}"), "{'a'}");
+    EXPECT_EQ(document_text("&o !!omap [a: *o]"), "[('a', [...])]");
+    // The recursion point still reaches the enclosing collection.
+    const auto document = load_yaml_document("&r [1, *r]");
+    ASSERT_TRUE(document.ok());
+    const YamlValue& inner = document->as_sequence()->items[1];
+    EXPECT_TRUE(inner.is_reference());
+    EXPECT_EQ(inner.as_sequence(), document->as_sequence());
+    EXPECT_TRUE(is_truthy(inner));
+    EXPECT_EQ(failure_of("&m {? *m : 1}"), "line 1, column 7: a mapping cannot be a mapping key");
+}
+
+TEST(YamlComposer, MergeKeys) {
+    const std::pair<std::string, std::string> cases[] = {
+        // The mapping's own keys win; merged keys stand first, as if written there.
+        {"base: &b {x: 1, y: 2}\nm:\n  z: 0\n  <<: *b\n  x: 5\n",
+         "{'base': {'x': 1, 'y': 2}, 'm': {'x': 5, 'y': 2, 'z': 0}}"},
+        // Earlier mappings of a merge sequence win over later ones.
+        {"a: &a {k: a, p: 1}\nb: &b {k: b, q: 2}\nm: {<<: [*a, *b], r: 3}\n",
+         "{'a': {'k': 'a', 'p': 1}, 'b': {'k': 'b', 'q': 2}, 'm': {'k': 'a', 'q': 2, 'p': 1, 'r': 3}}"},
+        // Merges written inline, and merged mappings that merge themselves.
+        {"m: {<<: {a: 1}, b: 2}", "{'m': {'a': 1, 'b': 2}}"},
+        {"a: &a {x: 1}\nb: &b {<<: *a, y: 2}\nc: {<<: *b, z: 3}\n",
+         "{'a': {'x': 1}, 'b': {'x': 1, 'y': 2}, 'c': {'x': 1, 'y': 2, 'z': 3}}"},
+        // A later merge key wins over an earlier one.
+        {"m: {<<: {k: 1}, <<: {k: 2}}", "{'m': {'k': 2}}"},
+        // A quoted << is an ordinary key, a << value an ordinary text.
+        {"m: {'<<': {a: 1}, b: <<}", "{'m': {'<<': {'a': 1}, 'b': '<<'}}"},
+    };
+    for (const auto& [yaml, text] : cases) EXPECT_EQ(document_text(yaml), text) << yaml;
+
+    EXPECT_EQ(failure_of("m: {<<: 5}"),
+              "line 1, column 9: a merge key needs a mapping or a sequence of mappings, not int");
+    EXPECT_EQ(failure_of("m: {<<: [{a: 1}, [2]]}"),
+              "line 1, column 9: a merge key needs a mapping or a sequence of mappings, but the sequence holds "
+              "sequence");
+    EXPECT_EQ(failure_of("&m {<<: *m}"), "line 1, column 9: a mapping cannot merge a mapping that contains it");
+}
+
+TEST(YamlComposer, FailuresSayWhere) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a: b: c\n", "line 1, column 5: mapping values are not allowed in this context"},
+        {"x: [1, 2\n", "line 2, column 1: did not find expected ',' or ']' (while parsing a flow sequence at line 1, "
+                       "column 4)"},
+        {"a: 1\n---\nb: 2\n", "line 2, column 1: expected a single document, but found another document"},
+        {"--- 1\n--- 2\n", "line 2, column 1: expected a single document, but found another document"},
+        {"? [1, 2]\n: x\n", "line 1, column 3: a sequence cannot be a mapping key"},
+        {"{{a: 1}: x}", "line 1, column 2: a mapping cannot be a mapping key"},
+        {"a:\n  b: 2002-02-30\n", "line 2, column 6: impossible date or time '2002-02-30': day out of range for "
+                                  "the month"},
+        {"a: 1\n\tb: 2\n", "line 2, column 1: found a tab character that violates indentation (while scanning a "
+                           "plain scalar at line 1, column 4)"},
+        {"ok: 1\nbad: \xFF\n", "line 2, column 6: invalid UTF-8 byte 0xFF"},
+        {"\xEF\xBB\xBF" "a: \xC3\x28", "line 1, column 4: invalid UTF-8 byte 0xC3"},
+        {"a: b\x07", "line 1, column 5: character U+0007 is not allowed in YAML text"},
+        {std::string("a: \"x\0\"", 7), "line 1, column 6: character U+0000 is not allowed in YAML text"},
+        {"a: 1\r\nb: \x1B\r\n", "line 2, column 4: character U+001B is not allowed in YAML text"},
+    };
+    for (const auto& [yaml, description] : cases) EXPECT_EQ(failure_of(yaml), description) << yaml;
+}
+
+TEST(YamlComposer, TextWithoutADocumentIsNull) {
+    for (const char* yaml : {"", "# only a comment\n", "\n\n", "---\n", "--- # empty\n...\n"}) {
+        const auto document = load_yaml_document(yaml);
+        ASSERT_TRUE(document.ok()) << yaml;
+        EXPECT_EQ(document->kind(), YamlKind::null) << yaml;
+    }
+}
+
+// ---- the four outcomes
+
+std::string outcome_of(const DefinitionsReading& reading) {
+    if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
+        std::string out = "definitions:";
+        for (const auto& entry : *definitions) out += " " + entry.name;
+        return out;
+    }
+    if (std::holds_alternative<NoDefinitions>(reading)) return "no definitions";
+    if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) return "malformed: " + malformed->description;
+    return "failure: " + std::get<Failure>(reading).description;
+}
+
+TEST(ConfigDefinitions, EachFileHasExactlyOneOutcome) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "no definitions"},
+        {"# nothing here\n", "no definitions"},
+        {"false", "no definitions"},
+        {"0", "no definitions"},
+        {"{}", "no definitions"},
+        {"[]", "no definitions"},
+        {"other: 1\n", "no definitions"},
+        {"'syscfg.defs '", "no definitions"},
+        // A top level neither false nor a mapping has no definitions.
+        {"[syscfg.defs]", "no definitions"},
+        {"syscfg.defs", "no definitions"},
+        {"2002-12-14", "no definitions"},
+        {"syscfg.defs: {}\n", "definitions:"},
+        {"syscfg.defs:\n  B: {value: 1}\n  A: 5\nsyscfg.vals: {A: 2}\n", "definitions: B A"},
+        {"'syscfg.defs': {A: {}}\n", "definitions: A"},
+        {"syscfg.defs:\n", "malformed: \"syscfg.defs\" holds nothing, not a mapping of settings"},
+        {"syscfg.defs: [A, B]\n", "malformed: \"syscfg.defs\" holds a sequence, not a mapping of settings"},
+        {"syscfg.defs: 5\n", "malformed: \"syscfg.defs\" holds an integer, not a mapping of settings"},
+        {"syscfg.defs: text\n", "malformed: \"syscfg.defs\" holds a text, not a mapping of settings"},
+        {"syscfg.defs: !!omap [A: 1]\n", "malformed: \"syscfg.defs\" holds an ordered map, not a mapping of settings"},
+        {"syscfg.defs: {A: 1}\n---\n", "failure: line 2, column 1: expected a single document, but found another "
+                                       "document"},
+        {"syscfg.defs: !!object/apply:os.system [ls]\n",
+         "failure: line 1, column 14: the tag !!object/apply:os.system is not allowed"},
+    };
+    for (const auto& [yaml, outcome] : cases)
+        EXPECT_EQ(outcome_of(read_config_definitions_from_bytes(yaml)), outcome) << yaml;
+}
+
+TEST(ConfigDefinitions, NamesAreTheValueTextsOfTheKeys) {
+    // Keys typed as another kind than text are known by their value text;
+    // keys that share one value text are one setting. 123 and 0x7B are one
+    // key already, which '123' then joins as its last value.
+    const auto reading = read_config_definitions_from_bytes(
+        "syscfg.defs:\n  ON: {value: 1}\n  123: {value: 2}\n  ~: {value: 3}\n  '123': {value: 4}\n  0x7B: {value: 5}\n");
+    ASSERT_EQ(outcome_of(reading), "definitions: True 123 None");
+    const auto& definitions = std::get<ConfigDefinitions>(reading);
+    EXPECT_EQ(value_text(default_value(*definitions.find("123"))), "4");
+    EXPECT_EQ(value_text(default_value(*definitions.find("True"))), "1");
+    EXPECT_EQ(definitions.find("ON"), nullptr);
+}
+
+TEST(ConfigDefinitions, ASettingDefinedTwiceIsOneEntryAtTheFirstPlace) {
+    const auto reading = read_config_definitions_from_bytes(
+        "syscfg.defs:\n  A: {value: first}\n  B: {value: b}\n  A: {value: second}\n");
+    ASSERT_EQ(outcome_of(reading), "definitions: A B");
+    EXPECT_EQ(value_text(default_value(*std::get<ConfigDefinitions>(reading).find("A"))), "second");
+}
+
+TEST(ConfigDefinitions, EntriesThatAreNoMappingStillCount) {
+    testing::TempDir dir;
+    const auto path = dir / "syscfg.yml";
+    std::ofstream(path) << "syscfg.defs:\n  A:\n    value: 1\n  B: 5\n  C:\n";
+    const auto reading = read_config_definitions(path);
+    ASSERT_EQ(outcome_of(reading), "definitions: A B C");
+    const auto& definitions = std::get<ConfigDefinitions>(reading);
+    EXPECT_TRUE(is_definition(definitions.entries()[0].value));
+    EXPECT_FALSE(is_definition(definitions.entries()[1].value));
+    EXPECT_FALSE(is_definition(definitions.entries()[2].value));
+    EXPECT_EQ(count_config_items(path), 3u);
+}
+
+TEST(ConfigDefinitions, CountIsZeroForEveryOtherOutcome) {
+    testing::TempDir dir;
+    const std::pair<const char*, const char*> files[] = {
+        {"empty.yml", ""},
+        {"malformed.yml", "syscfg.defs: [A, B, C]\n"},
+        {"broken.yml", "syscfg.defs: {A: [}\n"},
+        {"none.yml", "syscfg.vals: {A: 1}\n"},
+    };
+    for (const auto& [name, content] : files) {
+        std::ofstream(dir / name) << content;
+        EXPECT_EQ(count_config_items(dir / name), 0u) << name;
+    }
+    EXPECT_EQ(count_config_items(dir / "missing.yml"), 0u);
+    const auto missing = read_config_definitions(dir / "missing.yml");
+    ASSERT_TRUE(std::holds_alternative<Failure>(missing));
+    EXPECT_NE(std::get<Failure>(missing).description.find("missing.yml"), std::string::npos);
+}
+
+TEST(ConfigDefinitions, LineEndsAndAByteOrderMarkChangeNothing) {
+    const std::string lf =
+        "syscfg.defs:\n  A:\n    description: |\n      one\n      two\n    value: 'x'\n"
+        "  B:\n    description: >\n      folded\n      line\n    value: 0x10\n";
+    std::string crlf, cr;
+    for (const char c : lf) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        cr += c == '\n' ? '\r' : c;
+    }
+    const auto summary = [](const DefinitionsReading& reading) {
+        std::string out = outcome_of(reading);
+        if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading))
+            for (const auto& entry : *definitions)
+                out += "|" + description_text(entry.value) + "|" + value_text(default_value(entry.value));
+        return out;
+    };
+    const std::string expected = "definitions: A B|one two |x|folded line |16";
+    EXPECT_EQ(summary(read_config_definitions_from_bytes(lf)), expected);
+    EXPECT_EQ(summary(read_config_definitions_from_bytes(crlf)), expected);
+    EXPECT_EQ(summary(read_config_definitions_from_bytes(cr)), expected);
+    EXPECT_EQ(summary(read_config_definitions_from_bytes("\xEF\xBB\xBF" + crlf)), expected);
+}
+
+// ---- entries: description text and default value
+
+struct EntryCase {
+    std::string entry;  // the entry's mapping, as written under a setting name
+    std::string description;
+    std::string default_text;
+    std::string default_kind;
+};
+
+TEST(ConfigDefinitions, DescriptionTextsAndDefaultValues) {
+    const EntryCase cases[] = {
+        {"{}", "", "", "str"},
+        {"{description: Pool size., value: 0x10}", "Pool size.", "16", "int"},
+        {"{value: 010}", "", "8", "int"},
+        {"{value: 08}", "", "08", "str"},
+        {"{value: 1e5}", "", "1e5", "str"},
+        {"{value: 1.0e+5}", "", "100000.0", "float"},
+        {"{value: on}", "", "True", "bool"},
+        {"{value: '1'}", "", "1", "str"},
+        {"{value: 1:30}", "", "90", "int"},
+        {"{value: }", "", "None", "null"},
+        {"{value: ''}", "", "", "str"},
+        {"{value: 2001-12-14 21:59:43.10 -5}", "", "2001-12-14 21:59:43.100000-05:00", "datetime"},
+        {"{value: [1, a]}", "", "[1, 'a']", "sequence"},
+        // False descriptions give the empty text; true ones their value text.
+        {"{description: yes}", "True", "", "str"},
+        {"{description: no}", "", "", "str"},
+        {"{description: 0}", "", "", "str"},
+        {"{description: 0.0}", "", "", "str"},
+        {"{description: ~}", "", "", "str"},
+        {"{description: ''}", "", "", "str"},
+        {"{description: []}", "", "", "str"},
+        {"{description: {}}", "", "", "str"},
+        {"{description: 0x0A}", "10", "", "str"},
+        {"{description: [a, b]}", "['a', 'b']", "", "str"},
+        {"{description: \"tab\\there\\rcr\\nlf\\u2028ls\"}", "tab\there\rcr lf\u2028ls", "", "str"},
+        // Blocks end with their final LF, which becomes one trailing space.
+        {"\n    description: >\n        One line.\n", "One line. ", "", "str"},
+        {"\n    description: |\n        First.\n        Second.\n", "First. Second. ", "", "str"},
+        {"\n    description: |+\n        Kept.\n", "Kept.  ", "", "str"},  // with the LF after it
+        {"\n    description: >-\n        Stripped.\n", "Stripped.", "", "str"},
+    };
+    for (const auto& c : cases) {
+        const std::string yaml = "syscfg.defs:\n  S: " + c.entry + "\n";
+        const auto reading = read_config_definitions_from_bytes(yaml);
+        const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
+        ASSERT_TRUE(definitions) << yaml << outcome_of(reading);
+        const YamlValue& entry = definitions->entries().front().value;
+        EXPECT_EQ(description_text(entry), c.description) << yaml;
+        const YamlValue fallback = default_value(entry);
+        EXPECT_EQ(value_text(fallback), c.default_text) << yaml;
+        EXPECT_EQ(kind_name(fallback), c.default_kind) << yaml;
+    }
+}
+
+// ---- hostile input
+
+TEST(YamlHostileInput, DeepNestingFailsInsteadOfExhaustingTheStack) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_EQ(failure_of(nested(yaml_max_nesting)), "no failure");
+    EXPECT_EQ(failure_of(nested(yaml_max_nesting + 1)), "line 1, column 513: collections nested deeper than 512 levels");
+    EXPECT_EQ(failure_of(std::string(5'000'000, '[')), "line 1, column 513: collections nested deeper than 512 levels");
+
+    std::string block;
+    for (std::size_t level = 0; level < 600; ++level) block += std::string(level, ' ') + "k:\n";
+    EXPECT_NE(failure_of(block).find("nested deeper than 512 levels"), std::string::npos);
+
+    // Aliases can stack nesting without writing it out.
+    std::string chain = "a0: &a0 " + nested(300) + "\n";
+    chain += "a1: &a1 " + std::string(300, '[') + "*a0" + std::string(300, ']') + "\n";
+    EXPECT_EQ(failure_of(chain), "line 2, column 96: collections nested deeper than 512 levels through aliases");
+}
+
+TEST(YamlHostileInput, AnAliasBombFailsWithoutExpanding) {
+    std::string yaml = "a0: &a0 [lol, lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
+    for (int level = 1; level < 10; ++level) {
+        const std::string previous = "*a" + std::to_string(level - 1);
+        yaml += "a" + std::to_string(level) + ": &a" + std::to_string(level) + " [";
+        for (int i = 0; i < 10; ++i) yaml += previous + (i < 9 ? ", " : "]\n");
+    }
+    const auto description = failure_of(yaml);
+    EXPECT_NE(description.find("aliases expand the document past 1000000 nodes"), std::string::npos) << description;
+    EXPECT_TRUE(description.starts_with("line 6, column ")) << description;
+
+    // Long texts count by their length: a few hundred copies of one
+    // megabyte would already be hundreds of megabytes.
+    const std::string big = "text: &t '" + std::string(1 << 20, 'x') + "'\ncopies: [";
+    std::string copies = big;
+    for (int i = 0; i < 200; ++i) copies += "*t, ";
+    copies += "*t]\n";
+    EXPECT_NE(failure_of(copies).find("aliases expand the document past"), std::string::npos);
+
+    // Merges of merges grow by copying; they count as aliases do.
+    std::string merges = "m0: &m0 {k0: 0}\n";
+    for (int level = 1; level < 3000; ++level)
+        merges += "m" + std::to_string(level) + ": &m" + std::to_string(level) + " {<<: *m" +
+                  std::to_string(level - 1) + ", k" + std::to_string(level) + ": 0}\n";
+    EXPECT_NE(failure_of(merges).find("aliases expand the document past"), std::string::npos);
+}
+
+// Entries shaped like those of real files, named by `prefix` and a number.
+std::string realistic_entries(const std::string& prefix, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        out += "    " + prefix + n + ":\n";
+        out += "        description: >\n            Number of buffers in pool " + n +
+               ", used by the example driver\n            when it has to queue outgoing packets.\n";
+        out += "        value: " + std::string(i % 3 == 0 ? "0x" + n : i % 3 == 1 ? n : "'label_" + n + "'") + "\n";
+        if (i % 5 == 0) out += "        restrictions:\n            - '!EXAMPLE_OTHER'\n";
+    }
+    return out;
+}
+
+TEST(YamlHostileInput, AHugeFileIsReadWhole) {
+    testing::TempDir dir;
+    const auto path = dir / "syscfg.yml";
+    std::size_t blocks = 0;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "syscfg.defs:\n";
+        for (std::size_t written = 0; written < 50u << 20; ++blocks) {
+            const std::string entries = realistic_entries("B" + std::to_string(blocks) + "_SETTING_", 1000);
+            out << entries;
+            written += entries.size();
+        }
+    }
+    const auto reading = read_config_definitions(path);
+    ASSERT_TRUE(std::holds_alternative<ConfigDefinitions>(reading)) << outcome_of(reading);
+    const auto& definitions = std::get<ConfigDefinitions>(reading);
+    EXPECT_EQ(definitions.size(), blocks * 1000);
+    EXPECT_EQ(definitions.entries().back().name, "B" + std::to_string(blocks - 1) + "_SETTING_999");
+    const YamlValue* entry = definitions.find("B7_SETTING_30");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(value_text(default_value(*entry)), "48");
+    EXPECT_EQ(description_text(*entry),
+              "Number of buffers in pool 30, used by the example driver when it has to queue outgoing packets. ");
+}
+
+}  // namespace
+}  // namespace velmora
