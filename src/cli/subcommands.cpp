@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "cli/cli_commands.h"
+#include "cli/show_command.h"
 
 namespace velmora::cli {
 
@@ -8,6 +9,7 @@ namespace velmora::cli {
 std::span<const Subcommand> subcommands() {
     static const Subcommand table[] = {
         {"help", "velmora-syscfg help", [](std::span<const std::string_view>) { return print_usage(); }},
+        {"show", show_usage, run_show},
     };
     return table;
 }

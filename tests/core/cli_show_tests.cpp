@@ -1,0 +1,122 @@
+// velmora-syscfg show: the JSON it prints and its exit statuses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+struct ProgramRun {
+    std::string output;
+    int status = -1;
+};
+
+// Runs velmora-syscfg with `arguments` (already quoted for the shell).
+ProgramRun run_syscfg(const std::string& arguments, const std::string& redirect = "2>/dev/null") {
+    const std::string command = std::string("'") + VELMORA_SYSCFG_PROGRAM + "' " + arguments + " " + redirect;
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, count);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string write_file(const testing::TempDir& dir, const std::string& name, const std::string& content) {
+    std::ofstream(dir / name, std::ios::binary) << content;
+    return "'" + (dir / name).string() + "'";
+}
+
+TEST(CliShow, PrintsTheSettingsOfAFileAsJson) {
+    testing::TempDir dir;
+    const auto file = write_file(dir, "syscfg.yml",
+                                 "syscfg.defs:\n"
+                                 "  POOL_SIZE:\n"
+                                 "    description: >\n"
+                                 "      Buffers in the pool,\n"
+                                 "      counted in blocks.\n"
+                                 "    value: 0x10\n"
+                                 "  NOT_A_DEFINITION: 5\n"
+                                 "  名称:\n"
+                                 "    description: 标签 \"x\"\n"
+                                 "    value: 1.0e+5\n"
+                                 "  ON:\n"
+                                 "    value:\n"
+                                 "  EMPTY: {}\n"
+                                 "  LIST: {value: [1, a]}\n");
+    const ProgramRun run = run_syscfg("show " + file);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, R"({
+  "outcome": "definitions",
+  "count": 6,
+  "settings": [
+    {
+      "name": "POOL_SIZE",
+      "description": "Buffers in the pool, counted in blocks. ",
+      "default": "16",
+      "kind": "int"
+    },
+    {
+      "name": "名称",
+      "description": "标签 \"x\"",
+      "default": "100000.0",
+      "kind": "float"
+    },
+    {
+      "name": "True",
+      "description": "",
+      "default": "None",
+      "kind": "other"
+    },
+    {
+      "name": "EMPTY",
+      "description": "",
+      "default": "",
+      "kind": "str"
+    },
+    {
+      "name": "LIST",
+      "description": "",
+      "default": "[1, 'a']",
+      "kind": "other"
+    }
+  ]
+}
+)");
+}
+
+TEST(CliShow, EveryOutcomeButFailureExitsZero) {
+    testing::TempDir dir;
+    const ProgramRun none = run_syscfg("show " + write_file(dir, "none.yml", "# nothing\n"));
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.output, "{\n  \"outcome\": \"no_definitions\",\n  \"count\": 0,\n  \"settings\": []\n}\n");
+
+    const ProgramRun malformed = run_syscfg("show " + write_file(dir, "malformed.yml", "syscfg.defs: [A, B]\n"));
+    EXPECT_EQ(malformed.status, 0);
+    EXPECT_EQ(malformed.output, "{\n  \"outcome\": \"malformed\",\n  \"count\": 0,\n  \"settings\": []\n}\n");
+
+    const ProgramRun failure = run_syscfg("show " + write_file(dir, "broken.yml", "syscfg.defs:\n  A: b: c\n"));
+    EXPECT_EQ(failure.status, 1);
+    EXPECT_EQ(failure.output,
+              "{\n  \"outcome\": \"failure\",\n  \"count\": 0,\n  \"settings\": [],\n"
+              "  \"error\": \"line 2, column 7: mapping values are not allowed in this context\"\n}\n");
+}
+
+TEST(CliShow, BadArgumentsPrintTheUsageLine) {
+    for (const char* arguments : {"show", "show a.yml b.yml", "show --wrap a.yml"}) {
+        const ProgramRun run = run_syscfg(arguments, "2>&1 >/dev/null");
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_EQ(run.output, "usage: velmora-syscfg show FILE\n") << arguments;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
