@@ -111,6 +111,8 @@ void VelmoraManager::create_left_pane() {
     scan_files_button = make_button(QStringLiteral("扫描文件"), "scan_files_button", ButtonRole::primary);
     row_layout(top)->addWidget(choose_directory_button);
     row_layout(top)->addWidget(scan_files_button);
+    QObject::connect(choose_directory_button, &QPushButton::clicked, [this] { choose_directory(); });
+    QObject::connect(scan_files_button, &QPushButton::clicked, [this] { scan_files(); });
 
     auto* directory_row = add_row(pane, "dir_frame", 0, 2);
     auto* directory_caption = make_label(QStringLiteral("扫描目录:"));
@@ -156,6 +158,9 @@ void VelmoraManager::create_left_pane() {
                             static_cast<QWidget*>(clear_selection_button)})
         row_layout(select_row)->addWidget(widget);
     row_layout(select_row)->addStretch(1);
+    QObject::connect(select_all_button, &QPushButton::clicked, [this] { select_all_files(); });
+    QObject::connect(invert_selection_button, &QPushButton::clicked, [this] { invert_selection(); });
+    QObject::connect(clear_selection_button, &QPushButton::clicked, [this] { clear_selection(); });
 
     auto* mark_row = add_row(button_rows, "mark_frame", 0, 0);
     auto* mark_caption = make_label(QStringLiteral("标记:"));
@@ -171,9 +176,12 @@ void VelmoraManager::create_left_pane() {
     file_menu = new QMenu(file_tree);
     file_menu->setObjectName("file_menu");
     file_menu->setTearOffEnabled(false);
-    file_menu->addAction(ui_text::mark_required);
-    file_menu->addAction(ui_text::mark_optional);
-    file_menu->addAction(ui_text::clear_mark);
+    for (const auto& [button, status] : {std::pair{mark_required_button, file_status_text::required},
+                                         std::pair{mark_optional_button, file_status_text::optional},
+                                         std::pair{clear_mark_button, file_status_text::unset}}) {
+        QObject::connect(button, &QPushButton::clicked, [this, status = status] { set_file_status(status); });
+        file_menu->addAction(button->text(), [this, status = status] { set_file_status(status); });
+    }
 }
 
 void VelmoraManager::create_right_pane() {

@@ -9,12 +9,14 @@
 #include <QLayout>
 #include <QMainWindow>
 
+#include "app/post_box.h"
 #include "app/qt_text.h"
 #include "common/version.h"
 
 namespace velmora {
 
-VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam) : root(root_window), ui(ui_seam) {
+VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam)
+    : root(root_window), ui(ui_seam), post_target(new QObject), post_box(std::make_shared<PostBox>(post_target)) {
     root->setWindowTitle(QStringLiteral("Velmora Configuration Manager ") + to_qstring(version));
     std::error_code ignored;
     state = default_app_state(std::filesystem::current_path(ignored));
@@ -25,7 +27,12 @@ VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam) : root
     maximize_window();
 }
 
-VelmoraManager::~VelmoraManager() = default;
+VelmoraManager::~VelmoraManager() {
+    // Workers that still run post into a closed box; what they posted before
+    // is dropped with the target.
+    post_box->close();
+    delete post_target;
+}
 
 void VelmoraManager::set_status(const QString& text) { status_bar->setText(text); }
 

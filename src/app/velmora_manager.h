@@ -1,17 +1,21 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/ui_seam.h"
 #include "state/app_state.h"
 
-class QDialog;
 class QEvent;
 class QFrame;
 class QLabel;
 class QMainWindow;
 class QMenu;
 class QMouseEvent;
+class QObject;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -21,6 +25,9 @@ class QWidget;
 
 namespace velmora {
 
+class BusyDialog;
+class PostBox;
+struct FileInfo;
 struct ListSpec;
 
 // The one controller: it builds the main window's widgets, owns the application
@@ -46,8 +53,23 @@ public:
     void on_file_tree_column_resize(QEvent* event);
     void on_config_tree_column_resize(QEvent* event);
 
-    // --- file list ---
+    // --- scan and file list ---
+    void choose_directory();
+    void scan_files();
+    // The scan worker's body: it gets copies of what it reads and reaches the
+    // window only through `post_box`.
+    static void scan_thread(std::filesystem::path scan_directory, Json file_status, std::shared_ptr<PostBox> post_box,
+                            VelmoraManager* manager);
+    void _display_file_list(const std::vector<FileInfo>& files, std::size_t total_scanned);
     void show_file_menu(QMouseEvent* event);
+    void set_file_status(std::string_view status);
+    void select_all_files();
+    void invert_selection();
+    void clear_selection();
+
+    // Opens the busy dialog of a scan or a header load and keeps its widgets.
+    void open_busy_dialog(const QString& title, const QString& heading, const QString& status);
+    void close_busy_dialog();
 
     // Replaces the status bar's one text.
     void set_status(const QString& text);
@@ -70,8 +92,8 @@ public:
     QTreeWidget* config_tree = nullptr;
     QLabel* status_bar = nullptr;
 
-    // The busy dialog of the current (or last) scan.
-    QDialog* scan_loading_dialog = nullptr;
+    // The busy dialog of the current scan or header load, while it is open.
+    BusyDialog* scan_loading_dialog = nullptr;
     QLabel* scan_status_label = nullptr;
     QProgressBar* scan_progress = nullptr;
 
@@ -91,6 +113,10 @@ public:
     QPushButton* mark_config_optional_button = nullptr;
     QPushButton* edit_selected_button = nullptr;
     QPushButton* save_header_button = nullptr;
+
+    // Workers post to the event loop through this box; it closes with the controller.
+    QObject* post_target = nullptr;
+    std::shared_ptr<PostBox> post_box;
 
 private:
     void create_left_pane();

@@ -57,9 +57,10 @@ Result<std::vector<std::filesystem::path>> find_config_files(const std::filesyst
         for (const auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
             if (error) break;
             // The entry's own type, not its target's: a symbolic link to a
-            // directory is not entered. The type comes with the listing.
+            // directory is not entered. Both answers come with the listing,
+            // without a system call, where the file system reports types.
             std::error_code type_error;
-            if (entries->symlink_status(type_error).type() == std::filesystem::file_type::directory)
+            if (!entries->is_symlink(type_error) && entries->is_directory(type_error))
                 subdirectories.push_back(entries->path().filename());
         }
         if (error) {

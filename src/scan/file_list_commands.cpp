@@ -1,21 +1,87 @@
-// The file list's pop-up menu.
+// Marking files and the selection commands of the file list.
+#include <algorithm>
+
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "app/qt_text.h"
 #include "app/velmora_manager.h"
+#include "scan/file_list_rows.h"
 
 namespace velmora {
+namespace {
+
+// The selected rows in list order; the view hands them back in the order
+// they were selected.
+QList<QTreeWidgetItem*> selected_rows_in_order(QTreeWidget* tree) {
+    QModelIndexList indexes = tree->selectionModel()->selectedRows();
+    std::sort(indexes.begin(), indexes.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(indexes.size());
+    for (const auto& index : indexes) rows << tree->topLevelItem(index.row());
+    return rows;
+}
+
+void select_rows(QTreeWidget* tree, const QItemSelection& selection) {
+    tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+}  // namespace
 
 void VelmoraManager::show_file_menu(QMouseEvent* event) {
     // Only the pointer's height counts: any column of the row will do.
     const QModelIndex index = file_tree->indexAt(QPoint(0, event->position().toPoint().y()));
     if (!index.isValid()) return;
     // One selection change, so the editor loads the row once.
-    file_tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    select_rows(file_tree, QItemSelection(index, index));
     file_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     file_menu->popup(event->globalPosition().toPoint());
+}
+
+void VelmoraManager::set_file_status(std::string_view status) {
+    const auto rows = selected_rows_in_order(file_tree);
+    if (rows.isEmpty()) {
+        ui.information(box_title::notice,
+                       QStringLiteral("请先选择要操作的文件\n\n提示：按住Ctrl可以多选，按住Shift可以范围选择"));
+        return;
+    }
+    const QString status_text = to_qstring(status);
+    for (auto* row : rows) {
+        row->setText(status_column, status_text);
+        state.file_status[row_relative_path(row)] = std::string(status);
+    }
+    set_status(QStringLiteral("已将 %1 个文件标记为 %2").arg(rows.size()).arg(status_text));
+}
+
+void VelmoraManager::select_all_files() {
+    const int count = file_tree->topLevelItemCount();
+    if (count == 0) {
+        ui.information(box_title::notice, QStringLiteral("没有可选择的文件，请先扫描文件"));
+        return;
+    }
+    file_tree->selectAll();
+    set_status(QStringLiteral("已选中全部 %1 个文件").arg(count));
+}
+
+void VelmoraManager::invert_selection() {
+    QItemSelection inverted;
+    int count = 0;
+    for (int row = 0; row < file_tree->topLevelItemCount(); ++row) {
+        if (file_tree->topLevelItem(row)->isSelected()) continue;
+        const QModelIndex index = file_tree->model()->index(row, 0);
+        inverted.select(index, index);
+        ++count;
+    }
+    select_rows(file_tree, inverted);
+    set_status(QStringLiteral("已选中 %1 个文件").arg(count));
+}
+
+void VelmoraManager::clear_selection() {
+    file_tree->clearSelection();
+    set_status(QStringLiteral("已清除选择"));
 }
 
 }  // namespace velmora

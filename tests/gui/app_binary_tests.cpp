@@ -1,4 +1,7 @@
 // The real program, started as a user starts it, under the offscreen platform.
+#include <filesystem>
+#include <fstream>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,25 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         program.waitForFinished();
+    }
+
+    void closing_the_window_during_a_scan_ends_the_program_at_once() {
+        QTemporaryDir tree;
+        std::string settings = "syscfg.defs:\n";
+        for (int i = 0; i < 20; ++i)
+            settings += "    S" + std::to_string(i) + ":\n        description: 'x'\n        value: " + std::to_string(i) + "\n";
+        for (int i = 0; i < 4000; ++i) {
+            const auto dir = std::filesystem::path(tree.path().toStdString()) / std::to_string(i % 40) / std::to_string(i);
+            std::filesystem::create_directories(dir);
+            std::ofstream(dir / "syscfg.yml") << settings;
+        }
+        QProcess program;
+        program.setWorkingDirectory(tree.path());
+        program.start(CLOSE_DURING_SCAN_PROBE, QStringList{tree.path()});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(program.readAllStandardOutput().contains("scanning when closed: 1"));
     }
 };
 

@@ -1,0 +1,29 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include "app/event_hook.h"
+#include "app/theme.h"
+#include "app/ui_seam.h"
+#include "app/velmora_manager.h"
+
+namespace velmora {
+
+int run_application(int argc, char** argv, const std::function<void(VelmoraManager&, QMainWindow&)>& started) {
+    QApplication application(argc, argv);
+    apply_theme(application);
+
+    QMainWindow window;
+    window.setObjectName("main_window");
+    auto ui = make_qt_ui_seam(&window);
+    VelmoraManager manager(&window, *ui);
+
+    // Closing the main window ends the event loop at once, even while a busy
+    // dialog is open (it refuses to close, which would keep quit() waiting).
+    on_event(&window, QEvent::Close, [](QEvent*) { QCoreApplication::exit(0); });
+    if (started) started(manager, window);
+    return application.exec();
+}
+
+}  // namespace velmora

@@ -1,0 +1,104 @@
+// Choosing the scan directory, the background scan and showing its result.
+#include <thread>
+
+#include <QDir>
+#include <QMainWindow>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include "app/busy_dialog.h"
+#include "app/post_box.h"
+#include "app/qt_text.h"
+#include "app/velmora_manager.h"
+#include "editor/config_definitions.h"
+#include "scan/file_list_rows.h"
+#include "scan/file_scan.h"
+#include "scan/path_order.h"
+
+namespace velmora {
+namespace {
+
+const QString scanning_directory_text = QStringLiteral("正在扫描目录...");
+
+}  // namespace
+
+void VelmoraManager::choose_directory() {
+    const auto chosen = ui.choose_directory(QStringLiteral("选择要扫描的目录"),
+                                            to_qstring(native_path_text(state.scan_directory)));
+    if (!chosen) return;
+    state.scan_directory = std::filesystem::path(to_utf8(QDir::toNativeSeparators(*chosen)));
+    const QString directory = to_qstring(native_path_text(state.scan_directory));
+    dir_label->setText(directory);
+    set_status(QStringLiteral("已选择目录: ") + directory);
+    if (ui.question(box_title::confirm, QStringLiteral("是否立即扫描该目录？"))) scan_files();
+}
+
+void VelmoraManager::scan_files() {
+    if (state._scanning) {
+        ui.information(box_title::notice, QStringLiteral("正在扫描中，请稍候..."));
+        return;
+    }
+    open_busy_dialog(QStringLiteral("扫描中"), QStringLiteral("🔍 正在扫描文件"), scanning_directory_text);
+    state._scanning = true;
+    set_status(QStringLiteral("正在扫描目录: ") + to_qstring(native_path_text(state.scan_directory)));
+    // Detached: closing the window ends the program without waiting for it.
+    std::thread(&VelmoraManager::scan_thread, state.scan_directory, state.file_status, post_box, this).detach();
+}
+
+void VelmoraManager::scan_thread(std::filesystem::path scan_directory, Json file_status,
+                                 std::shared_ptr<PostBox> post_box, VelmoraManager* manager) {
+    ScanOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    options.progress = [&](std::size_t index, std::size_t total) {
+        const QString text = QStringLiteral("正在扫描... %1/%2").arg(index).arg(total);
+        post_box->post([manager, text] {
+            if (manager->scan_status_label) manager->scan_status_label->setText(text);
+        });
+    };
+    auto result = scan_config_files(scan_directory, file_status, count_config_items, options);
+    if (!result) {
+        const QString error = to_qstring(result.error());
+        post_box->post([manager] { manager->close_busy_dialog(); });
+        post_box->post([manager, error] { manager->ui.error(box_title::error, QStringLiteral("扫描失败: ") + error); });
+        post_box->post([manager] { manager->state._scanning = false; });
+        return;
+    }
+    post_box->post([manager, result = std::move(*result)] { manager->_display_file_list(result.files, result.total); });
+}
+
+void VelmoraManager::_display_file_list(const std::vector<FileInfo>& files, std::size_t total_scanned) {
+    // The flag is cleared however the steps below end.
+    struct ClearScanning {
+        AppState& state;
+        ~ClearScanning() { state._scanning = false; }
+    } clear_scanning{state};
+
+    close_busy_dialog();
+    file_tree->clear();
+    if (!files.empty()) {
+        std::vector<std::string> relative_paths;
+        relative_paths.reserve(files.size());
+        for (const auto& file : files) relative_paths.push_back(file.rel_path);
+        const auto prefix = common_path_prefix(relative_paths);
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(static_cast<qsizetype>(files.size()));
+        for (const auto& file : files) rows << make_file_row(file, shown_path(file.rel_path, prefix));
+        file_tree->addTopLevelItems(rows);
+    }
+    set_status(QStringLiteral("找到 %1 个有效的 syscfg.yml 文件（共扫描 %2 个文件）").arg(files.size()).arg(total_scanned));
+}
+
+void VelmoraManager::open_busy_dialog(const QString& title, const QString& heading, const QString& status) {
+    scan_loading_dialog = new BusyDialog(root, title, heading, status);
+    scan_status_label = scan_loading_dialog->status_label();
+    scan_progress = scan_loading_dialog->progress_bar();
+}
+
+void VelmoraManager::close_busy_dialog() {
+    delete scan_loading_dialog;
+    scan_loading_dialog = nullptr;
+    scan_status_label = nullptr;
+    scan_progress = nullptr;
+}
+
+}  // namespace velmora

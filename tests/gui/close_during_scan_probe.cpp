@@ -1,0 +1,27 @@
+// Starts the program as main() does, scans the directory given as the first
+// argument and closes the main window while the scan runs. Prints whether the
+// scan was still running when the window closed.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/velmora_manager.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::filesystem::path tree = argv[1];
+    const int status = velmora::run_application(argc, argv, [&](velmora::VelmoraManager& manager, QMainWindow& window) {
+        manager.state.scan_directory = tree;
+        manager.scan_files();
+        QTimer::singleShot(50, &window, [&manager, &window] {
+            std::cout << "scanning when closed: " << manager.state._scanning << std::endl;
+            window.close();
+        });
+    });
+    std::cout.flush();
+    std::_Exit(status);
+}

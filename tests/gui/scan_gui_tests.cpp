@@ -1,0 +1,293 @@
+// Scanning, the busy dialog, the file list and its commands on the real controller.
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/busy_dialog.h"
+#include "manager_harness.h"
+#include "scan/file_list_rows.h"
+#include "yml_fixtures.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+QStringList row_texts(QTreeWidgetItem* row) {
+    QStringList texts;
+    for (int column = 0; column < 4; ++column) texts << row->text(column);
+    return texts;
+}
+
+QStringList identities(QTreeWidget* tree) {
+    QStringList paths;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        paths << QString::fromStdString(row_relative_path(tree->topLevelItem(i)));
+    return paths;
+}
+
+// Runs every call the workers post one by one, recording the busy dialog's
+// status text after each, until the scan is over.
+QStringList run_scan_recording_progress(VelmoraManager& m) {
+    struct Recorder : QObject {
+        VelmoraManager* manager;
+        QStringList texts;
+        bool eventFilter(QObject* target, QEvent* event) override {
+            if (event->type() != QEvent::MetaCall) return false;
+            target->event(event);
+            if (manager->scan_status_label && (texts.isEmpty() || texts.last() != manager->scan_status_label->text()))
+                texts << manager->scan_status_label->text();
+            return true;
+        }
+    } recorder;
+    recorder.manager = &m;
+    recorder.texts << m.scan_status_label->text();
+    m.post_target->installEventFilter(&recorder);
+    const bool finished = QTest::qWaitFor([&] { return !m.state._scanning; }, 20000);
+    m.post_target->removeEventFilter(&recorder);
+    if (!finished) return {"scan did not finish"};
+    return recorder.texts;
+}
+
+void wait_for_scan(VelmoraManager& m) { QVERIFY(QTest::qWaitFor([&] { return !m.state._scanning; }, 20000)); }
+
+}  // namespace
+
+class ScanGuiTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void a_scan_fills_the_list_behind_the_busy_dialog() {
+        ManagerHarness h;
+        const auto project = h.work / "project";
+        write_text(project / "a/b/x/syscfg.yml", yml_with_settings(2));
+        write_text(project / "a/b/y/z/syscfg.yml", yml_with_settings(1));
+        write_text(project / "a/b/empty/syscfg.yml", "# nothing here\n");
+        h.work.write("velmora_manager_config.json",
+                     "{\"scan_directory\": \"" + project.string() + "\", \"file_status\": {\"a/b/x/syscfg.yml\": \"必须\"}}");
+        auto& m = h.start();
+
+        m.scan_files_button->click();
+        QVERIFY(m.state._scanning);
+        QCOMPARE(m.status_bar->text(), "正在扫描目录: " + QString::fromStdString(project.string()));
+        BusyDialog* dialog = m.scan_loading_dialog;
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QString("扫描中"));
+        QCOMPARE(dialog->findChild<QLabel*>("busy_heading")->text(), QString("🔍 正在扫描文件"));
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(dialog->size(), QSize(400, 150));
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        QCOMPARE(dialog->pos(), BusyDialog::origin_on_screen(dialog->screen()->size().width(),
+                                                             dialog->screen()->size().height()));
+        QCOMPARE(m.scan_progress->width(), 300);
+        QCOMPARE(m.scan_progress->maximum(), 0);  // indeterminate
+        dialog->reject();                           // Escape and the close button do nothing
+        QVERIFY(dialog->isVisible());
+
+        QCOMPARE(run_scan_recording_progress(m), (QStringList{"正在扫描目录...", "正在扫描... 3/3"}));
+        QVERIFY(!m.scan_loading_dialog);
+        QCOMPARE(m.status_bar->text(), QString("找到 2 个有效的 syscfg.yml 文件（共扫描 3 个文件）"));
+        QCOMPARE(m.file_tree->topLevelItemCount(), 2);
+        QCOMPARE(row_texts(m.file_tree->topLevelItem(0)), (QStringList{"syscfg.yml", "x/syscfg.yml", "必须", "2"}));
+        QCOMPARE(row_texts(m.file_tree->topLevelItem(1)), (QStringList{"syscfg.yml", "y/z/syscfg.yml", "未设置", "1"}));
+        QCOMPARE(identities(m.file_tree), (QStringList{"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml"}));
+        QVERIFY(m.file_tree->selectedItems().isEmpty());
+        QVERIFY(h.ui.calls.isEmpty());
+    }
+
+    void progress_is_shown_at_every_tenth_file() {
+        ManagerHarness h;
+        for (int i = 0; i < 25; ++i) write_text(h.work / ("d" + std::to_string(100 + i)) / "syscfg.yml", yml_with_settings(1));
+        auto& m = h.start();
+        m.scan_files();
+        QCOMPARE(run_scan_recording_progress(m),
+                 (QStringList{"正在扫描目录...", "正在扫描... 10/25", "正在扫描... 20/25", "正在扫描... 25/25"}));
+        QCOMPARE(m.file_tree->topLevelItemCount(), 25);
+    }
+
+    void a_missing_scan_directory_lists_nothing_without_an_error() {
+        ManagerHarness h;
+        h.work.write("velmora_manager_config.json", "{\"scan_directory\": \"" + (h.work / "absent").string() + "\"}");
+        auto& m = h.start();
+        m.scan_files();
+        wait_for_scan(m);
+        QCOMPARE(m.status_bar->text(), QString("找到 0 个有效的 syscfg.yml 文件（共扫描 0 个文件）"));
+        QVERIFY(h.ui.calls.isEmpty());
+    }
+
+    void a_second_scan_while_one_runs_gets_a_notice() {
+        ManagerHarness h;
+        write_text(h.work / "syscfg.yml", yml_with_settings(1));
+        auto& m = h.start();
+        m.scan_files();
+        auto* first_dialog = m.scan_loading_dialog;
+        m.scan_files();
+        QCOMPARE(h.ui.summary(), QStringList{"information|提示|正在扫描中，请稍候..."});
+        QCOMPARE(m.scan_loading_dialog, first_dialog);
+        wait_for_scan(m);
+        QCOMPARE(identities(m.file_tree), QStringList{"syscfg.yml"});
+        QCOMPARE(m.file_tree->topLevelItem(0)->text(1), QString("."));
+    }
+
+    void choosing_a_directory_and_answering_no_scans_nothing() {
+        ManagerHarness h;
+        write_text(h.work / "first/syscfg.yml", yml_with_settings(1));
+        auto& m = h.start();
+        m.scan_files();
+        wait_for_scan(m);
+        const auto chosen = h.work / "second";
+        h.ui.chooser_answers.push_back(QString::fromStdString(chosen.string()));
+        h.ui.question_answers.push_back(false);
+        m.choose_directory_button->click();
+        QCOMPARE(h.ui.summary(), (QStringList{"directory|选择要扫描的目录|" + QString::fromStdString(h.work.path().string()),
+                                              "question|确认|是否立即扫描该目录？"}));
+        QCOMPARE(m.state.scan_directory, chosen);
+        QCOMPARE(m.dir_label->text(), QString::fromStdString(chosen.string()));
+        QCOMPARE(m.status_bar->text(), "已选择目录: " + QString::fromStdString(chosen.string()));
+        QVERIFY(!m.state._scanning && !m.scan_loading_dialog);
+        QCOMPARE(m.file_tree->topLevelItemCount(), 1);
+
+        // Cancelling the chooser changes nothing at all.
+        h.ui.calls.clear();
+        m.choose_directory();
+        QCOMPARE(h.ui.calls.size(), 1);
+        QCOMPARE(m.state.scan_directory, chosen);
+    }
+
+    void choosing_a_directory_and_answering_yes_scans_it() {
+        ManagerHarness h;
+        write_text(h.work / "second/syscfg.yml", yml_with_settings(3));
+        auto& m = h.start();
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "second").string()));
+        h.ui.question_answers.push_back(true);
+        m.choose_directory();
+        QVERIFY(m.scan_loading_dialog);
+        wait_for_scan(m);
+        QCOMPARE(m.file_tree->topLevelItem(0)->text(3), QString("3"));
+    }
+
+    void a_failing_search_closes_the_dialog_and_reports() {
+        ManagerHarness h;
+        write_text(h.work / "project/ok/syscfg.yml", yml_with_settings(1));
+        auto& m = h.start();
+        m.scan_files();
+        wait_for_scan(m);
+        make_too_long_path(h.work.path());
+
+        QList<bool> dialog_open_at_box;
+        h.ui.while_open = [&](const UiCall&) { dialog_open_at_box << (m.scan_loading_dialog != nullptr); };
+        m.scan_files();
+        wait_for_scan(m);
+        QCOMPARE(h.ui.calls.size(), 1);
+        QCOMPARE(h.ui.calls[0].title, QString("错误"));
+        QVERIFY2(h.ui.calls[0].text.startsWith("扫描失败: ") && h.ui.calls[0].text.contains("too long"),
+                 qPrintable(h.ui.calls[0].text));
+        QCOMPARE(dialog_open_at_box, QList<bool>{false});
+        QVERIFY(!m.scan_loading_dialog);
+        QCOMPARE(m.file_tree->topLevelItemCount(), 1);  // the previous rows stay
+        QVERIFY(m.status_bar->text().startsWith("正在扫描目录: "));
+
+        // A new scan starts at once, without the notice.
+        h.ui.calls.clear();
+        m.scan_files();
+        QVERIFY(m.scan_loading_dialog);
+        wait_for_scan(m);
+        QCOMPARE(h.ui.calls.size(), 1);
+        QVERIFY(h.ui.calls[0].text.startsWith("扫描失败: "));
+    }
+
+    void marking_needs_a_selection_and_survives_a_rescan() {
+        ManagerHarness h;
+        for (const char* dir : {"a", "b", "c"}) write_text(h.work / dir / "syscfg.yml", yml_with_settings(1));
+        auto& m = h.start();
+        m.scan_files();
+        wait_for_scan(m);
+
+        m.mark_required_button->click();
+        QCOMPARE(h.ui.summary(), QStringList{"information|提示|请先选择要操作的文件\n\n提示：按住Ctrl可以多选，按住Shift可以范围选择"});
+        QVERIFY(m.state.file_status.empty());
+
+        m.file_tree->topLevelItem(2)->setSelected(true);
+        m.file_tree->topLevelItem(0)->setSelected(true);
+        m.mark_required_button->click();
+        QCOMPARE(m.status_bar->text(), QString("已将 2 个文件标记为 必须"));
+        QCOMPARE(QString::fromStdString(m.state.file_status.dump()),
+                 QString::fromUtf8("{\"a/syscfg.yml\":\"必须\",\"c/syscfg.yml\":\"必须\"}"));
+        QCOMPARE(m.file_tree->topLevelItem(0)->text(2), QString("必须"));
+        QCOMPARE(m.file_tree->topLevelItem(1)->text(2), QString("未设置"));
+
+        m.file_tree->clearSelection();
+        m.file_tree->topLevelItem(0)->setSelected(true);
+        m.clear_mark_button->click();
+        QCOMPARE(m.status_bar->text(), QString("已将 1 个文件标记为 未设置"));
+        QCOMPARE(m.state.file_status["a/syscfg.yml"].get<std::string>(), std::string("未设置"));
+
+        m.scan_files();
+        wait_for_scan(m);
+        QCOMPARE(m.file_tree->topLevelItem(0)->text(2), QString("未设置"));
+        QCOMPARE(m.file_tree->topLevelItem(2)->text(2), QString("必须"));
+    }
+
+    void the_menu_marks_the_row_under_the_pointer_alone() {
+        ManagerHarness h;
+        for (const char* dir : {"a", "b", "c"}) write_text(h.work / dir / "syscfg.yml", yml_with_settings(1));
+        auto& m = h.start();
+        m.scan_files();
+        wait_for_scan(m);
+        m.select_all_files();
+        auto* second = m.file_tree->topLevelItem(1);
+        QTest::mousePress(m.file_tree->viewport(), Qt::RightButton, {}, m.file_tree->visualItemRect(second).center());
+        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{second});
+        QTRY_VERIFY(m.file_menu->isVisible());
+        m.file_menu->actions()[1]->trigger();
+        m.file_menu->hide();
+        QCOMPARE(m.status_bar->text(), QString("已将 1 个文件标记为 可选"));
+        QCOMPARE(second->text(2), QString("可选"));
+        QCOMPARE(m.state.file_status.size(), 1u);
+        QCOMPARE(m.state.file_status["b/syscfg.yml"].get<std::string>(), std::string("可选"));
+
+        // On the heading line nothing happens.
+        QTest::mousePress(m.file_tree->header()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{second});
+    }
+
+    void selection_commands_report_their_counts() {
+        ManagerHarness h;
+        auto& m = h.start();
+        m.invert_selection_button->click();
+        QCOMPARE(m.status_bar->text(), QString("已选中 0 个文件"));
+        QVERIFY(h.ui.calls.isEmpty());
+        m.select_all_button->click();
+        QCOMPARE(h.ui.summary(), QStringList{"information|提示|没有可选择的文件，请先扫描文件"});
+
+        for (const char* dir : {"a", "b", "c"}) write_text(h.work / dir / "syscfg.yml", yml_with_settings(1));
+        m.scan_files();
+        wait_for_scan(m);
+        m.select_all_button->click();
+        QCOMPARE(m.status_bar->text(), QString("已选中全部 3 个文件"));
+        QCOMPARE(m.file_tree->selectedItems().size(), 3);
+        m.file_tree->topLevelItem(1)->setSelected(false);
+        m.invert_selection_button->click();
+        QCOMPARE(m.status_bar->text(), QString("已选中 1 个文件"));
+        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{m.file_tree->topLevelItem(1)});
+        m.clear_selection_button->click();
+        QCOMPARE(m.status_bar->text(), QString("已清除选择"));
+        QVERIFY(m.file_tree->selectedItems().isEmpty());
+    }
+
+    void the_controller_can_go_away_while_a_scan_runs() {
+        auto h = std::make_unique<ManagerHarness>();
+        for (int i = 0; i < 400; ++i) write_text(h->work / ("d" + std::to_string(i)) / "syscfg.yml", yml_with_settings(20));
+        h->start().scan_files();
+        h.reset();
+        // The worker goes on and posts into a closed box; nothing may crash.
+        QTest::qWait(300);
+    }
+};
+
+QTEST_MAIN(ScanGuiTests)
+#include "scan_gui_tests.moc"
