@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "cli/cli_commands.h"
+#include "cli/scan_command.h"
 #include "cli/show_command.h"
 
 namespace velmora::cli {
@@ -10,6 +11,7 @@ std::span<const Subcommand> subcommands() {
     static const Subcommand table[] = {
         {"help", "velmora-syscfg help", [](std::span<const std::string_view>) { return print_usage(); }},
         {"show", show_usage, run_show},
+        {"scan", scan_usage, run_scan},
     };
     return table;
 }

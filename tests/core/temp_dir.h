@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -17,8 +18,11 @@ public:
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+        // Trees deeper than the longest path the system accepts need rm,
+        // which walks them level by level.
+        if (error) (void)!std::system(("rm -rf '" + path_.string() + "'").c_str());
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

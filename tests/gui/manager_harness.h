@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,7 +23,12 @@ namespace velmora::testing {
 class WorkingDirectory {
 public:
     WorkingDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
-    ~WorkingDirectory() { QDir::setCurrent(previous_); }
+    ~WorkingDirectory() {
+        QDir::setCurrent(previous_);
+        // Trees deeper than the longest path the system accepts need rm,
+        // which walks them level by level.
+        if (!dir_.remove()) (void)!std::system(("rm -rf '" + path().string() + "'").c_str());
+    }
     std::filesystem::path path() const { return std::filesystem::path(dir_.path().toStdString()); }
     std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 
