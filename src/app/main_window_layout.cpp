@@ -251,6 +251,8 @@ QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_
     for (const auto& column : list.columns) headings << to_qstring(column.heading);
     tree->setHeaderLabels(headings);
     tree->setRootIsDecorated(false);
+    // Every row is 45 pixels high, so the view need not measure each one.
+    tree->setUniformRowHeights(true);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
