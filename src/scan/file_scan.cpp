@@ -80,7 +80,7 @@ Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory
     sort_paths(relative_paths);
 
     std::unordered_map<std::string, std::string> statuses;
-    for (const auto& [path, status] : file_status.items()) statuses.emplace(path, stored_status_text(status));
+    for (const auto& [path, status] : file_status.items()) statuses.emplace(path, stored_text(status));
 
     std::vector<std::filesystem::path> files;
     files.reserve(relative_paths.size());

@@ -14,7 +14,7 @@ std::string native_path_text(const std::filesystem::path& path) {
     return preferred.string();
 }
 
-std::string stored_status_text(const Json& stored) {
+std::string stored_text(const Json& stored) {
     if (stored.is_string()) return stored.get<std::string>();
     return stored.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -47,9 +47,9 @@ AppState default_app_state(const std::filesystem::path& working_directory);
 // A path's text in the platform's own form (backslashes on Windows).
 std::string native_path_text(const std::filesystem::path& path);
 
-// A stored file status as text: a text as it stands, anything a hand-edited
-// settings file put there as its JSON text.
-std::string stored_status_text(const Json& stored);
+// A stored text (a file status, an override value) as text: a text as it
+// stands, anything else a hand-edited settings file put there as its JSON text.
+std::string stored_text(const Json& stored);
 
 // Whether a JSON value counts as true: everything but null, false, zero, the
 // empty text and empty arrays and objects.
