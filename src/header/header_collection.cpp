@@ -1,0 +1,74 @@
+#include "header/header_collection.h"
+
+#include <system_error>
+#include <variant>
+
+#include "editor/config_definitions.h"
+#include "editor/config_overrides.h"
+
+namespace velmora {
+namespace {
+
+bool is_required_status(const Json& status) {
+    return status.is_string() && status.get_ref<const std::string&>() == file_status_text::required;
+}
+
+// Takes the marked definitions of one file into `entries`. Stops at the first
+// record that cannot be read; what was taken before it stays.
+Status take_marked_settings(const ConfigDefinitions& definitions, const Json& configurations,
+                            const std::string& rel_path, HeaderEntries& entries) {
+    const auto overrides = file_overrides(configurations, rel_path);
+    if (!overrides) return overrides.failure();
+    for (const auto& entry : definitions) {
+        if (!is_definition(entry.value)) continue;
+        const auto chosen = read_override(*overrides, entry.name);
+        if (!chosen) return chosen.failure();
+        if (!chosen->required) continue;
+
+        const YamlValue fallback = default_value(entry.value);
+        HeaderEntry header_entry;
+        const bool typed = chosen->value && !chosen->value->empty();
+        header_entry.value = typed ? *chosen->value : value_text(fallback);
+        // The kind follows the default even when the override is written.
+        header_entry.original_type = std::string(kind_name(fallback));
+        entries.insert_or_assign(entry.name, std::move(header_entry));
+    }
+    return success();
+}
+
+}  // namespace
+
+HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
+                                        const std::filesystem::path& scan_directory) {
+    HeaderCollection collection;
+    bool any_required = false;
+    if (file_status.is_object()) {
+        for (const auto& [rel_path, status] : file_status.items()) {
+            if (!is_required_status(status)) continue;
+            any_required = true;
+
+            const auto location = scan_directory / rel_path;
+            std::error_code error;
+            if (!std::filesystem::exists(location, error)) continue;  // also when it cannot be told
+
+            const DefinitionsReading reading = read_config_definitions(location);
+            if (const auto* failure = std::get_if<Failure>(&reading)) {
+                collection.warnings.push_back({rel_path, failure->description});
+            } else if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) {
+                collection.warnings.push_back({rel_path, malformed->description});
+            } else if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
+                const Status taken = take_marked_settings(*definitions, configurations, rel_path, collection.entries);
+                if (!taken) collection.warnings.push_back({rel_path, taken.error()});
+            }
+        }
+    }
+    if (!any_required)
+        collection.outcome = CollectionOutcome::no_required_file;
+    else if (collection.entries.empty())
+        collection.outcome = CollectionOutcome::nothing_collected;
+    else
+        collection.outcome = CollectionOutcome::collected;
+    return collection;
+}
+
+}  // namespace velmora

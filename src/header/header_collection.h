@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "header/header_text.h"
+#include "state/app_state.h"
+
+namespace velmora {
+
+// A required file that gave nothing: it could not be read, its definitions
+// were malformed, or its stored overrides could not be taken.
+struct CollectionWarning {
+    std::string rel_path;  // as stored in the file statuses
+    std::string error;     // the failure's own description
+};
+
+enum class CollectionOutcome {
+    collected,          // at least one setting: the header can be rendered
+    no_required_file,   // no file is marked required; nothing was read
+    nothing_collected,  // files were read, but no marked setting was found
+};
+
+struct HeaderCollection {
+    CollectionOutcome outcome = CollectionOutcome::no_required_file;
+    HeaderEntries entries;
+    std::vector<CollectionWarning> warnings;  // in the order of the files
+};
+
+// Collects the settings of a header from the application state: every file
+// whose status is required, in `file_status` order, read afresh below
+// `scan_directory`; of each, the definitions marked required in
+// `configurations`, with the override value when it is non-empty text and the
+// default's value text otherwise, always of the default's kind. A later file
+// replaces an earlier one's setting. A missing file or one without
+// definitions is passed over silently; every other failure of a file becomes
+// its warning and the next file follows, keeping what was collected.
+HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
+                                        const std::filesystem::path& scan_directory);
+
+}  // namespace velmora

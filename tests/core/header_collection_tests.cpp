@@ -1,0 +1,143 @@
+// Collecting the settings of a generated header from the file statuses and
+// override records of the application state.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "header/header_collection.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+class HeaderCollectionTest : public ::testing::Test {
+protected:
+    void write(const std::string& rel_path, const std::string& text) {
+        const auto path = dir / rel_path;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+
+    HeaderCollection collect() const { return collect_header_entries(file_status, configurations, dir.path()); }
+
+    testing::TempDir dir;
+    Json file_status = Json::object();
+    Json configurations = Json::object();
+};
+
+const Json marked = {{"required", true}};
+
+Json marked_with(const std::string& value) { return {{"required", true}, {"value", value}}; }
+
+TEST_F(HeaderCollectionTest, TakesMarkedSettingsOfRequiredFilesWithTheDefaultsKind) {
+    write("app/syscfg.yml",
+          "syscfg.defs:\n"
+          "  COUNT: {value: 0x10}\n"  // default used: its value text
+          "  LIMIT: {value: 8}\n"     // override on a number stays numeric, unchecked
+          "  LABEL: {value: node}\n"  // override 5 on a text stays a text
+          "  PAD: {value: x}\n"       // spaces are a non-empty override
+          "  FLAG: {value: yes}\n"
+          "  NOVALUE: {description: d}\n"
+          "  TYPED_ONLY: {value: 1}\n"  // typed but not marked
+          "  UNMARKED: {value: 1}\n"
+          "  PLAIN: 5\n");  // no definition, even when marked
+    write("opt/syscfg.yml", "syscfg.defs:\n  OPTIONAL_ONE: {value: 1}\n");
+    write("unset/syscfg.yml", "syscfg.defs:\n  UNSET_ONE: {value: 1}\n");
+    file_status = {{"opt/syscfg.yml", "可选"}, {"app/syscfg.yml", "必须"}, {"unset/syscfg.yml", "未设置"}};
+    configurations["app/syscfg.yml"] = {
+        {"COUNT", marked},
+        {"LIMIT", marked_with("abc")},
+        {"LABEL", marked_with("5")},
+        {"PAD", marked_with("  ")},
+        {"FLAG", marked_with("")},
+        {"NOVALUE", marked},
+        {"TYPED_ONLY", {{"value", "9"}}},
+        {"UNMARKED", {{"required", false}, {"value", "9"}}},
+        {"PLAIN", marked},
+    };
+    configurations["opt/syscfg.yml"] = {{"OPTIONAL_ONE", marked}};
+    configurations["unset/syscfg.yml"] = {{"UNSET_ONE", marked}};
+
+    const auto collection = collect();
+    EXPECT_EQ(collection.outcome, CollectionOutcome::collected);
+    EXPECT_TRUE(collection.warnings.empty());
+    const HeaderEntries expected = {
+        {"COUNT", {"16", "int"}}, {"LIMIT", {"abc", "int"}},  {"LABEL", {"5", "str"}},
+        {"PAD", {"  ", "str"}},   {"FLAG", {"True", "bool"}}, {"NOVALUE", {"", "str"}},
+    };
+    EXPECT_EQ(collection.entries, expected);
+}
+
+TEST_F(HeaderCollectionTest, ALaterFileInTheStatusOrderReplacesTheSettingWhole) {
+    write("z/syscfg.yml", "syscfg.defs:\n  SHARED: {value: 1}\n  ONLY_Z: {value: 2}\n");
+    write("a/syscfg.yml", "syscfg.defs:\n  SHARED: {value: text}\n");
+    file_status = {{"z/syscfg.yml", "必须"}, {"a/syscfg.yml", "必须"}};
+    configurations = {{"z/syscfg.yml", {{"SHARED", marked_with("9")}, {"ONLY_Z", marked}}},
+                      {"a/syscfg.yml", {{"SHARED", marked}}}};
+    const HeaderEntries expected = {{"ONLY_Z", {"2", "int"}}, {"SHARED", {"text", "str"}}};
+    EXPECT_EQ(collect().entries, expected);
+}
+
+TEST_F(HeaderCollectionTest, OutcomesWhenNothingIsRequiredOrNothingIsFound) {
+    EXPECT_EQ(collect().outcome, CollectionOutcome::no_required_file);
+    file_status = {{"a/syscfg.yml", "可选"}, {"b/syscfg.yml", 1}};
+    EXPECT_EQ(collect().outcome, CollectionOutcome::no_required_file);
+
+    // A required file recorded under another scan directory is missing here,
+    // and a marked setting its file no longer defines is not written.
+    write("b/syscfg.yml", "syscfg.defs:\n  KEPT: {value: 1}\n");
+    write("c/syscfg.yml", "syscfg.defs: {}\n");
+    write("d/syscfg.yml", "other: 1\n");
+    file_status = {
+        {"gone/syscfg.yml", "必须"}, {"b/syscfg.yml", "必须"}, {"c/syscfg.yml", "必须"}, {"d/syscfg.yml", "必须"}};
+    configurations = {{"gone/syscfg.yml", {{"OLD", marked}}}, {"b/syscfg.yml", {{"REMOVED", marked}}}};
+    const auto collection = collect();
+    EXPECT_EQ(collection.outcome, CollectionOutcome::nothing_collected);
+    EXPECT_TRUE(collection.entries.empty());
+    EXPECT_TRUE(collection.warnings.empty());
+}
+
+TEST_F(HeaderCollectionTest, FilesThatFailGiveTheirWarningInOrderAndTheRestIsCollected) {
+    write("first/syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n  B: {value: 2}\n");
+    write("malformed/syscfg.yml", "syscfg.defs:\n");
+    write("broken/syscfg.yml", "syscfg.defs: [unclosed\n");
+    write("records/syscfg.yml", "syscfg.defs:\n  C: {value: 3}\n  D: {value: 4}\n  E: {value: 5}\n");
+    write("overrides/syscfg.yml", "syscfg.defs:\n  F: {value: 6}\n");
+    write("last/syscfg.yml", "syscfg.defs:\n  G: {value: 7}\n");
+    file_status = {{"first/syscfg.yml", "必须"},   {"malformed/syscfg.yml", "必须"}, {"broken/syscfg.yml", "必须"},
+                   {"records/syscfg.yml", "必须"}, {"overrides/syscfg.yml", "必须"}, {"last/syscfg.yml", "必须"}};
+    configurations = {
+        {"first/syscfg.yml", {{"A", marked}, {"B", marked}}},
+        {"malformed/syscfg.yml", {{"X", marked}}},
+        // A hand-edited record that is no object stops its file there: what
+        // came before it stays, what comes after is not taken.
+        {"records/syscfg.yml", {{"C", marked}, {"D", "yes"}, {"E", marked}}},
+        {"overrides/syscfg.yml", Json::array({1, 2})},
+        {"last/syscfg.yml", {{"G", marked}}},
+    };
+
+    const auto collection = collect();
+    EXPECT_EQ(collection.outcome, CollectionOutcome::collected);
+    const HeaderEntries expected = {{"A", {"1", "int"}}, {"B", {"2", "int"}}, {"C", {"3", "int"}}, {"G", {"7", "int"}}};
+    EXPECT_EQ(collection.entries, expected);
+
+    ASSERT_EQ(collection.warnings.size(), 4u);
+    const char* const failed_files[] = {"malformed/syscfg.yml", "broken/syscfg.yml", "records/syscfg.yml",
+                                        "overrides/syscfg.yml"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(collection.warnings[i].rel_path, failed_files[i]);
+        EXPECT_FALSE(collection.warnings[i].error.empty());
+    }
+    EXPECT_NE(collection.warnings[2].error.find("'D'"), std::string::npos) << collection.warnings[2].error;
+}
+
+TEST_F(HeaderCollectionTest, WarningsAloneStillMeanNothingCollected) {
+    write("broken/syscfg.yml", "syscfg.defs:\n");
+    file_status = {{"broken/syscfg.yml", "必须"}};
+    const auto collection = collect();
+    EXPECT_EQ(collection.outcome, CollectionOutcome::nothing_collected);
+    EXPECT_EQ(collection.warnings.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora
