@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/result.h"
+
+namespace velmora {
+
+// What the description lookup found for one setting.
+struct ConfigDescription {
+    std::string description;   // the entry's description text
+    std::string default_text;  // the value text of the entry's default
+    std::string file;          // the syscfg.yml, relative to the searched directory
+};
+
+// Setting name to description, in the order the names were first met.
+class ConfigDescriptions {
+public:
+    struct Item {
+        std::string name;
+        ConfigDescription description;
+    };
+
+    const ConfigDescription* find(std::string_view name) const;
+    // Adds `name` unless it is known already; the first description stays.
+    bool add_if_new(std::string name, ConfigDescription description);
+
+    const std::vector<Item>& items() const { return items_; }
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+
+private:
+    // Lets the map be searched with a string_view, without a copy of the name.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
+    std::vector<Item> items_;
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> positions_;
+};
+
+// Looks every setting up in the syscfg.yml files below `working_directory`
+// (the process working directory; never the scan directory), met in the
+// search's depth-first order without sorting, each directory's own file
+// first. The first definition of a name wins. A file that cannot be read, or
+// has no or malformed definitions, is passed over silently; a failure of the
+// search itself, other than a refusal for lack of permission, is the
+// lookup's failure. Touches no shared state; runs on any thread.
+Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory);
+
+}  // namespace velmora

@@ -1,0 +1,17 @@
+#include "header/header_file.h"
+
+#include "common/text_file.h"
+#include "common/utf8.h"
+
+namespace velmora {
+
+Result<std::string> read_header_text(const std::filesystem::path& path) {
+    auto bytes = read_file_bytes(path);
+    if (!bytes) return bytes.failure();
+    if (const auto offset = find_invalid_utf8(*bytes))
+        return Failure{"'" + path.string() + "' is not valid UTF-8 (invalid byte at offset " + std::to_string(*offset) +
+                       ")"};
+    return normalize_line_endings(*bytes);
+}
+
+}  // namespace velmora

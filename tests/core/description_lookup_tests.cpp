@@ -1,0 +1,82 @@
+// The description lookup of header mode: search order, first definition wins.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "header/description_lookup.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+TEST(FindConfigDescriptions, AFilesOwnDefinitionsComeBeforeThoseBelowIt) {
+    testing::TempDir dir;
+    write(dir / "sub/deeper/syscfg.yml",
+          "syscfg.defs:\n  X: {description: deeper, value: 3}\n  Y: {description: deeper}\n"
+          "  Z: {description: deeper z, value: 0x10}\n");
+    write(dir / "sub/syscfg.yml", "syscfg.defs:\n  X: {description: sub}\n  Y: {description: sub, value: yes}\n");
+    write(dir / "syscfg.yml",
+          "syscfg.defs:\n  X:\n    description: |\n      root\n      text\n    value: '1'\n  PLAIN: 5\n");
+
+    const auto descriptions = find_config_descriptions(dir.path());
+    ASSERT_TRUE(descriptions.ok()) << descriptions.error();
+    ASSERT_EQ(descriptions->size(), 3u);
+
+    struct Expected {
+        std::string name, description, default_text, file;
+    };
+    const Expected expected[] = {
+        {"X", "root text ", "1", "syscfg.yml"},
+        {"Y", "sub", "True", "sub/syscfg.yml"},
+        {"Z", "deeper z", "16", "sub/deeper/syscfg.yml"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& item = descriptions->items()[i];
+        EXPECT_EQ(item.name, expected[i].name);
+        EXPECT_EQ(item.description.description, expected[i].description);
+        EXPECT_EQ(item.description.default_text, expected[i].default_text);
+        EXPECT_EQ(item.description.file, expected[i].file);
+        EXPECT_EQ(descriptions->find(expected[i].name), &item.description);
+    }
+    EXPECT_EQ(descriptions->find("PLAIN"), nullptr);  // not a definition
+}
+
+TEST(FindConfigDescriptions, FilesThatCannotBeReadArePassedOverSilently) {
+    testing::TempDir dir;
+    write(dir / "syscfg.yml", "syscfg.defs:\n");              // malformed
+    write(dir / "a/syscfg.yml", "syscfg.defs: [unclosed\n");  // not YAML
+    write(dir / "a/b/syscfg.yml", "other: 1\n");              // no definitions
+    write(dir / "a/b/c/syscfg.yml", "syscfg.defs:\n  X: {value: 2}\n");
+    const auto descriptions = find_config_descriptions(dir.path());
+    ASSERT_TRUE(descriptions.ok()) << descriptions.error();
+    ASSERT_EQ(descriptions->size(), 1u);
+    EXPECT_EQ(descriptions->find("X")->default_text, "2");
+    EXPECT_EQ(descriptions->find("X")->description, "");
+
+    EXPECT_TRUE(find_config_descriptions(dir / "missing")->empty());
+}
+
+TEST(FindConfigDescriptions, AFailureOfTheSearchFailsTheLookup) {
+    // A chain of directories longer than the system accepts. Each level is
+    // created from the one above, as one long path cannot be.
+    testing::TempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string name(200, 'd');
+    for (int level = 0; level < 25; ++level) {
+        std::filesystem::create_directory(name);
+        std::filesystem::current_path(name);
+    }
+    std::filesystem::current_path(previous);
+    const auto descriptions = find_config_descriptions(dir.path());
+    ASSERT_FALSE(descriptions.ok());
+    EXPECT_FALSE(descriptions.error().empty());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,76 @@
+// Reading a header file for header mode, and the entries of a saved header.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "header/header_file.h"
+#include "header/header_rows.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+TEST(ReadHeaderText, TakesAnyLineEndingAndKeepsAByteOrderMark) {
+    testing::TempDir dir;
+    const auto path = dir / "syscfg.h";
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF#define MYNEWT_VAL_A (1)\r\n"
+                                             "#define MYNEWT_VAL_B 2\r#define MYNEWT_VAL_C \"\xE4\xB8\xAD\"\r\n";
+    const auto text = read_header_text(path);
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(*text,
+              "\xEF\xBB\xBF#define MYNEWT_VAL_A (1)\n#define MYNEWT_VAL_B 2\n#define MYNEWT_VAL_C \"\xE4\xB8\xAD\"\n");
+    const HeaderSettings expected = {{"A", "1"}, {"B", "2"}, {"C", "\xE4\xB8\xAD"}};
+    EXPECT_EQ(parse_header_content(*text), expected);
+}
+
+TEST(ReadHeaderText, FailsOnTextThatIsNotUtf8AndOnAMissingFile) {
+    testing::TempDir dir;
+    std::ofstream(dir / "latin1.h", std::ios::binary) << "#define MYNEWT_VAL_A \"caf\xE9\"\n";
+    const auto latin1 = read_header_text(dir / "latin1.h");
+    ASSERT_FALSE(latin1.ok());
+    EXPECT_NE(latin1.error().find("not valid UTF-8"), std::string::npos) << latin1.error();
+    EXPECT_FALSE(read_header_text(dir / "missing.h").ok());
+}
+
+TEST(HeaderRows, DefaultsComeFromTheLookupOrStayEmpty) {
+    ConfigDescriptions descriptions;
+    descriptions.add_if_new("KNOWN", {"described", "16", "syscfg.yml"});
+    EXPECT_FALSE(descriptions.add_if_new("KNOWN", {"later", "99", "sub/syscfg.yml"}));
+    const auto rows = header_rows({{"UNKNOWN", "5"}, {"KNOWN", ""}}, descriptions);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "UNKNOWN");
+    EXPECT_EQ(rows[0].default_text, "");
+    EXPECT_EQ(rows[0].override_text, "5");
+    EXPECT_EQ(rows[1].name, "KNOWN");
+    EXPECT_EQ(rows[1].default_text, "16");
+    EXPECT_EQ(rows[1].override_text, "");
+}
+
+TEST(HeaderEntriesFromRows, ValueFallsBackToTheDefaultAndTheKindFollowsTheDefaultText) {
+    const std::string ideographic_space = "\xE3\x80\x80";
+    struct Case {
+        HeaderRow row;
+        HeaderEntry entry;
+    };
+    const Case cases[] = {
+        {{"N", "5", ""}, {"5", "int"}},
+        {{"N", "5", "abc"}, {"abc", "int"}},
+        {{"N", "1.5", "2"}, {"2", "float"}},
+        {{"N", "BLE", "5"}, {"5", "str"}},
+        {{"N", "", "5"}, {"5", "str"}},      // no default found: always quoted
+        {{"N", "True", "1"}, {"1", "str"}},  // a boolean default is no number
+        {{"N", "", ""}, {"", "str"}},
+        {{"N", "7", "  "}, {"  ", "int"}},  // spaces are a value
+        {{"N", ideographic_space + "7", ""}, {ideographic_space + "7", "int"}},
+    };
+    for (const Case& c : cases) {
+        const HeaderRow rows[] = {c.row};
+        EXPECT_EQ(header_entries_from_rows(rows), (HeaderEntries{{"N", c.entry}}))
+            << "default '" << c.row.default_text << "', override '" << c.row.override_text << "'";
+    }
+    const HeaderRow repeated[] = {{"N", "1", "2"}, {"M", "x", ""}, {"N", "a", "b"}};
+    EXPECT_EQ(header_entries_from_rows(repeated), (HeaderEntries{{"M", {"x", "str"}}, {"N", {"b", "str"}}}));
+}
+
+}  // namespace
+}  // namespace velmora
