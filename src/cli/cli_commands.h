@@ -10,6 +10,10 @@ namespace velmora::cli {
 inline constexpr int exit_ok = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
+// A header without any setting was read, or generation found no marked setting.
+inline constexpr int exit_no_settings = 3;
+// Generation found no file marked required.
+inline constexpr int exit_no_required_file = 4;
 
 // One subcommand: its name, its usage line and its body, which gets the
 // arguments after the subcommand's name and returns the exit status.

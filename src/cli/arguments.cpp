@@ -1,0 +1,26 @@
+#include "cli/arguments.h"
+
+#include <algorithm>
+
+namespace velmora::cli {
+
+std::optional<ParsedArguments> parse_arguments(std::span<const std::string_view> arguments,
+                                               std::initializer_list<std::string_view> value_options) {
+    ParsedArguments parsed;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (options_ended || argument == "-" || !argument.starts_with('-')) {
+            parsed.operands.push_back(argument);
+        } else if (argument == "--") {
+            options_ended = true;
+        } else {
+            const bool known = std::find(value_options.begin(), value_options.end(), argument) != value_options.end();
+            if (!known || i + 1 == arguments.size()) return std::nullopt;
+            if (!parsed.options.emplace(argument, arguments[++i]).second) return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+}  // namespace velmora::cli

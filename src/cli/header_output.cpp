@@ -1,0 +1,30 @@
+#include "cli/header_output.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "cli/cli_commands.h"
+#include "common/text_file.h"
+
+namespace velmora::cli {
+
+int emit_header(std::string_view text_lf, std::optional<std::string_view> out) {
+    if (out) {
+        const Status written = write_text_file(std::filesystem::path(std::string(*out)), text_lf);
+        if (!written) {
+            std::cerr << "cannot write the header: " << written.error() << '\n';
+            return exit_failure;
+        }
+        return exit_ok;
+    }
+    std::cout << to_platform_line_endings(text_lf);
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "cannot write the header to standard output\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,49 @@
+#include "cli/resave_command.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "cli/arguments.h"
+#include "cli/cli_commands.h"
+#include "cli/header_output.h"
+#include "header/description_lookup.h"
+#include "header/header_file.h"
+#include "header/header_rows.h"
+#include "header/header_text.h"
+
+namespace velmora::cli {
+
+int run_resave(std::span<const std::string_view> arguments) {
+    const auto parsed = parse_arguments(arguments, {"-o"});
+    if (!parsed || parsed->operands.size() != 1) {
+        std::cerr << "usage: " << resave_usage << '\n';
+        return exit_usage;
+    }
+    const auto text = read_header_text(std::filesystem::path(std::string(parsed->operands[0])));
+    if (!text) {
+        std::cerr << "cannot read the header: " << text.error() << '\n';
+        return exit_failure;
+    }
+    const HeaderSettings header = parse_header_content(*text);
+    if (header.empty()) {
+        std::cerr << "no valid settings found in the header\n";
+        return exit_no_settings;
+    }
+    std::error_code error;
+    const auto working_directory = std::filesystem::current_path(error);
+    if (error) {
+        std::cerr << "cannot tell the working directory: " << error.message() << '\n';
+        return exit_failure;
+    }
+    const auto descriptions = find_config_descriptions(working_directory);
+    if (!descriptions) {
+        std::cerr << "description lookup failed: " << descriptions.error() << '\n';
+        return exit_failure;
+    }
+    const auto rows = header_rows(header, *descriptions);
+    return emit_header(generate_header_content(header_entries_from_rows(rows)), parsed->option("-o"));
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,244 @@
+// velmora-syscfg read-header, render-header, generate and resave; the
+// generated header compiled by the system's C compiler.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "cli_runner.h"
+#include "header/header_text.h"
+#include "state/app_state.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::run_syscfg;
+using testing::shell_quoted;
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quoted(const std::filesystem::path& path) { return shell_quoted(path.string()); }
+
+// Runs the test's body in `directory`, as the program is run from there.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::filesystem::path& directory) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(directory);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+// A project of two packages, and a settings file that marks both required.
+// "net" comes later in the file statuses and so wins the shared setting.
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write(project / "pkg/app/syscfg.yml",
+              "syscfg.defs:\n"
+              "  COUNT: {description: how many, value: 0x10}\n"
+              "  NAME: {description: the name, value: node}\n"
+              "  FLAG: {value: yes}\n"
+              "  RATE: {value: 1.5}\n"
+              "  SHARED: {value: 1}\n"
+              "  QUOTED: {value: '\"q\"'}\n");
+        write(project / "pkg/net/syscfg.yml", "syscfg.defs:\n  SHARED: {value: text}\n  MTU: {value: 23}\n");
+        write(project / "pkg/broken/syscfg.yml", "syscfg.defs:\n");
+        settings = R"({
+  "file_status": {"pkg/app/syscfg.yml": "必须", "pkg/broken/syscfg.yml": "必须", "pkg/net/syscfg.yml": "必须"},
+  "configurations": {
+    "pkg/app/syscfg.yml": {"COUNT": {"required": true, "value": "5"}, "NAME": {"required": true},
+                           "FLAG": {"required": true}, "RATE": {"required": true},
+                           "SHARED": {"required": true}, "QUOTED": {"required": true}},
+    "pkg/net/syscfg.yml": {"SHARED": {"required": true, "value": "net"}, "MTU": {"required": true, "value": "23"}}
+  },
+  "scan_directory": )" +
+                   Json(project.path().string()).dump() + "\n}";
+        write(work / "velmora_manager_config.json", settings);
+    }
+
+    const HeaderEntries expected_entries = {
+        {"COUNT", {"5", "int"}},      {"FLAG", {"True", "bool"}}, {"MTU", {"23", "int"}},     {"NAME", {"node", "str"}},
+        {"QUOTED", {"\"q\"", "str"}}, {"RATE", {"1.5", "float"}}, {"SHARED", {"net", "str"}},
+    };
+
+    testing::TempDir project;
+    testing::TempDir work;
+    std::string settings;
+};
+
+TEST_F(ProjectTest, GenerateWritesTheSameBytesToAFileAndToStandardOutput) {
+    WorkingDirectory in(work.path());
+    const std::string expected = generate_header_content(expected_entries);
+
+    const auto to_stdout = run_syscfg("generate", "2>" + quoted(work / "stderr.txt"));
+    EXPECT_EQ(to_stdout.status, 0);
+    EXPECT_EQ(to_stdout.output, expected);
+    const std::string warnings = read(work / "stderr.txt");
+    EXPECT_TRUE(warnings.starts_with("warning: reading file pkg/broken/syscfg.yml failed: ")) << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+
+    const auto to_file = run_syscfg("generate -o " + quoted(work / "out/syscfg.h"));
+    EXPECT_EQ(to_file.status, 1);  // no such directory: the write fails
+    std::filesystem::create_directory(work / "out");
+    const auto written = run_syscfg("generate -o " + quoted(work / "out/syscfg.h"));
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.output, "");
+    EXPECT_EQ(read(work / "out/syscfg.h"), expected);
+}
+
+TEST_F(ProjectTest, GenerateTakesTheSettingsFileAndScanDirectoryGiven) {
+    testing::TempDir elsewhere;
+    WorkingDirectory in(elsewhere.path());
+    EXPECT_EQ(run_syscfg("generate").status, 1);  // no settings file here
+
+    const std::string settings_option = "--settings " + quoted(work / "velmora_manager_config.json");
+    EXPECT_EQ(run_syscfg("generate " + settings_option).output, generate_header_content(expected_entries));
+
+    // Another scan directory: only what is found there counts.
+    write(elsewhere / "pkg/net/syscfg.yml", "syscfg.defs:\n  MTU: {value: 40}\n");
+    const auto moved = run_syscfg("generate " + settings_option + " --scan-dir " + quoted(elsewhere.path()));
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(moved.output, generate_header_content({{"MTU", {"23", "int"}}}));
+    const auto empty = run_syscfg("generate " + settings_option + " --scan-dir " + quoted(elsewhere / "none"));
+    EXPECT_EQ(empty.status, 3);
+    EXPECT_EQ(empty.output, "");
+}
+
+TEST(CliGenerate, ExitStatusesOfItsFailures) {
+    testing::TempDir dir;
+    WorkingDirectory in(dir.path());
+    struct Case {
+        std::string settings;
+        int status;
+    };
+    const Case cases[] = {
+        {R"({"file_status": {"a/syscfg.yml": "可选"}})", 4},
+        {"{}", 4},
+        {R"({"file_status": {"a/syscfg.yml": "必须"}})", 3},
+        {"not json", 1},
+        {"\xEF\xBB\xBF{}", 1},
+        {R"({"file_status": []})", 1},
+        {R"({"scan_directory": 5})", 1},
+    };
+    for (const Case& c : cases) {
+        write(dir / "velmora_manager_config.json", c.settings);
+        const auto run = run_syscfg("generate");
+        EXPECT_EQ(run.status, c.status) << c.settings;
+        EXPECT_EQ(run.output, "") << c.settings;
+    }
+    EXPECT_EQ(run_syscfg("generate extra").status, 2);
+    EXPECT_EQ(run_syscfg("generate -o").status, 2);
+    EXPECT_EQ(run_syscfg("generate --unknown x").status, 2);
+}
+
+TEST(CliReadHeader, PrintsTheSettingsInFirstAppearanceOrder) {
+    testing::TempDir dir;
+    write(dir / "a.h", "/* #define MYNEWT_VAL_X 1 */\r\n#define MYNEWT_VAL_Y \"two\"\r\n#define MYNEWT_VAL_X (3)\r\n");
+    const auto run = run_syscfg("read-header " + quoted(dir / "a.h"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "{\n  \"X\": \"3\",\n  \"Y\": \"two\"\n}\n");
+
+    write(dir / "none.h", "#define OTHER 1\n");
+    EXPECT_EQ(run_syscfg("read-header " + quoted(dir / "none.h")).output, "{}\n");
+    EXPECT_EQ(run_syscfg("read-header " + quoted(dir / "none.h")).status, 3);
+
+    write(dir / "latin1.h", "#define MYNEWT_VAL_A \"caf\xE9\"\n");
+    const auto latin1 = run_syscfg("read-header " + quoted(dir / "latin1.h"), "2>&1");
+    EXPECT_EQ(latin1.status, 1);
+    EXPECT_NE(latin1.output.find("not valid UTF-8"), std::string::npos) << latin1.output;
+    EXPECT_EQ(run_syscfg("read-header " + quoted(dir / "missing.h")).status, 1);
+    EXPECT_EQ(run_syscfg("read-header").status, 2);
+}
+
+TEST(CliRenderHeader, RendersAJsonObjectOfEntries) {
+    testing::TempDir dir;
+    write(dir / "entries.json",
+          R"({"B": {"value": "x", "original_type": "str"}, "A": {"value": "5", "original_type": "int"}})");
+    const std::string expected = generate_header_content({{"A", {"5", "int"}}, {"B", {"x", "str"}}});
+    const auto run = run_syscfg("render-header " + quoted(dir / "entries.json"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run_syscfg("render-header " + quoted(dir / "entries.json") + " -o " + quoted(dir / "o.h")).status, 0);
+    EXPECT_EQ(read(dir / "o.h"), expected);
+
+    const char* const malformed[] = {"[]", "{", R"({"A": 5})", R"({"A": {"value": "5"}})",
+                                     R"({"A": {"value": 5, "original_type": "int"}})"};
+    for (const char* text : malformed) {
+        write(dir / "bad.json", text);
+        EXPECT_EQ(run_syscfg("render-header " + quoted(dir / "bad.json")).status, 1) << text;
+    }
+    EXPECT_EQ(run_syscfg("render-header " + quoted(dir / "missing.json")).status, 1);
+}
+
+TEST(CliResave, LooksDefaultsUpBelowTheWorkingDirectory) {
+    testing::TempDir dir;
+    write(dir / "syscfg.yml", "syscfg.defs:\n  COUNT: {value: 8}\n  FLAG: {value: true}\n");
+    write(dir / "sub/syscfg.yml", "syscfg.defs:\n  COUNT: {value: label}\n  NAME: {value: BLE}\n");
+    write(dir / "in.h",
+          "#define MYNEWT_VAL_COUNT \"12\"\n#define MYNEWT_VAL_FLAG (1)\n#define MYNEWT_VAL_NAME \"\"\n"
+          "#define MYNEWT_VAL_UNKNOWN (7)\n");
+    WorkingDirectory in(dir.path());
+    const std::string expected = generate_header_content(
+        {{"COUNT", {"12", "int"}}, {"FLAG", {"1", "str"}}, {"NAME", {"BLE", "str"}}, {"UNKNOWN", {"7", "str"}}});
+    const auto run = run_syscfg("resave in.h");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run_syscfg("resave in.h -o in.h").status, 0);  // the loaded file itself may be replaced
+    EXPECT_EQ(read(dir / "in.h"), expected);
+
+    write(dir / "none.h", "#define OTHER 1\n");
+    EXPECT_EQ(run_syscfg("resave none.h").status, 3);
+    EXPECT_EQ(run_syscfg("resave missing.h").status, 1);
+    EXPECT_EQ(run_syscfg("resave").status, 2);
+}
+
+TEST_F(ProjectTest, AGeneratedHeaderResavedKeepsEverySettingAndValue) {
+    WorkingDirectory in(work.path());
+    ASSERT_EQ(run_syscfg("generate -o generated.h").status, 0);
+    // Header mode looks defaults up below the working directory.
+    WorkingDirectory in_project(project.path());
+    const auto resaved = run_syscfg("resave " + quoted(work / "generated.h"));
+    ASSERT_EQ(resaved.status, 0);
+    const HeaderSettings generated = parse_header_content(read(work / "generated.h"));
+    EXPECT_EQ(generated.size(), expected_entries.size());
+    EXPECT_EQ(parse_header_content(resaved.output), generated);
+}
+
+TEST_F(ProjectTest, TheCCompilerAcceptsAGeneratedHeader) {
+    if (std::system("command -v cc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler named cc on PATH";
+    WorkingDirectory in(work.path());
+    ASSERT_EQ(run_syscfg("generate -o syscfg.h").status, 0);
+    write(work / "use.c",
+          "#include \"syscfg.h\"\n"
+          "#if MYNEWT_VAL(COUNT) != 5 || MYNEWT_VAL(MTU) != 23\n"
+          "#error wrong values\n"
+          "#endif\n"
+          "#if !defined MYNEWT_VAL_NAME || MYNEWT_VAL(COUNT) < 5\n"
+          "#error missing setting\n"
+          "#endif\n"
+          "const char *name = MYNEWT_VAL(NAME);\n"
+          "const char *quoted = MYNEWT_VAL(QUOTED);\n"
+          "double rate = MYNEWT_VAL(RATE);\n");
+    const std::string command =
+        "cc -std=c11 -Wall -Wextra -Werror -c " + quoted(work / "use.c") + " -o " + quoted(work / "use.o") + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace velmora
