@@ -33,32 +33,53 @@ std::string_view held_phrase(const YamlValue& value) {
     return "something else";
 }
 
-DefinitionsReading definitions_of(const YamlValue& document) {
+DefinitionsReading definitions_of(YamlValue& document) {
     // False (null, an empty file, 0, "", empty collections): no definitions.
     if (!is_truthy(document)) return NoDefinitions{};
     // A top level that is neither false nor a mapping (a list, a text, a
     // number) has no definitions either, whatever it holds.
     if (document.kind() != YamlKind::mapping) return NoDefinitions{};
-    const YamlValue* held = document.as_mapping()->find(definitions_key);
+
+    YamlValue* held = nullptr;
+    std::vector<YamlPair> top_level;  // taken apart when nothing else shares it
+    if (YamlMapping* unshared = document.unshared_mapping()) {
+        top_level = unshared->release_entries();
+        for (auto& pair : top_level)
+            if (pair.key.kind() == YamlKind::text && pair.key.as_text() == definitions_key) held = &pair.value;
+    } else if (const YamlValue* found = document.as_mapping()->find(definitions_key)) {
+        top_level.push_back({YamlValue::text(std::string(definitions_key)), *found});
+        held = &top_level.back().value;
+    }
     if (!held) return NoDefinitions{};
-    const YamlMapping* mapping = held->kind() == YamlKind::mapping ? held->as_mapping() : nullptr;
-    if (!mapping)
+    if (held->kind() != YamlKind::mapping || !held->as_mapping())
         return MalformedDefinitions{"\"syscfg.defs\" holds " + std::string(held_phrase(*held)) +
                                     ", not a mapping of settings"};
+    return ConfigDefinitions::from_mapping(*held);
+}
+
+}  // namespace
+
+ConfigDefinitions ConfigDefinitions::from_mapping(YamlValue& mapping) {
+    std::vector<YamlPair> pairs;
+    if (YamlMapping* unshared = mapping.unshared_mapping()) pairs = unshared->release_entries();
+    else if (const YamlMapping* shared = mapping.as_mapping()) pairs = shared->entries();
+
     ConfigDefinitions definitions;
-    definitions.reserve(mapping->size());
-    for (const auto& [key, value] : *mapping) {
+    definitions.entries_.reserve(pairs.size());
+    bool all_text = true;
+    for (const auto& pair : pairs) all_text = all_text && pair.key.kind() == YamlKind::text;
+    for (auto& [key, value] : pairs) {
         // A setting name that typing made into another kind than text (ON,
         // 123, ~) is known by its value text ("True", "123", "None") here and
         // so everywhere: the table, the overrides, generation and the
         // description lookup all agree. Two keys with one value text (123 and
         // '123') are then one setting, at the first place with the last value.
-        definitions.assign(key.kind() == YamlKind::text ? key.as_text() : value_text(key), value);
+        if (all_text) definitions.entries_.push_back({key.release_text(), std::move(value)});  // already unique
+        else definitions.assign(key.kind() == YamlKind::text ? key.release_text() : value_text(key), std::move(value));
     }
+    if (all_text) definitions.index_all();
     return definitions;
 }
-
-}  // namespace
 
 std::optional<std::size_t> ConfigDefinitions::position_of(std::string_view name) const {
     if (index_.built()) {
@@ -78,6 +99,13 @@ const YamlValue* ConfigDefinitions::find(std::string_view name) const {
     return position ? &entries_[*position].value : nullptr;
 }
 
+void ConfigDefinitions::index_all() {
+    index_.clear();
+    if (entries_.size() < PositionIndex::min_list_size) return;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        index_.insert(name_hash(entries_[i].name), static_cast<std::uint32_t>(i));
+}
+
 void ConfigDefinitions::assign(std::string name, YamlValue value) {
     if (const auto position = position_of(name)) {
         entries_[*position].value = std::move(value);
@@ -88,8 +116,7 @@ void ConfigDefinitions::assign(std::string name, YamlValue value) {
     if (index_.built()) {
         index_.insert(hash, static_cast<std::uint32_t>(entries_.size() - 1));
     } else if (entries_.size() >= PositionIndex::min_list_size) {
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            index_.insert(name_hash(entries_[i].name), static_cast<std::uint32_t>(i));
+        index_all();
     }
 }
 
@@ -97,7 +124,7 @@ DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes) {
     try {
         auto document = load_yaml_document(bytes);
         if (!document) return document.failure();
-        return definitions_of(*document);
+        return definitions_of(document.value());
     } catch (const std::bad_alloc&) {
         return Failure{"out of memory"};
     } catch (const std::exception& error) {

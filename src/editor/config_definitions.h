@@ -34,10 +34,14 @@ public:
     // A new name goes to the end; a known name keeps its place and takes the
     // new value.
     void assign(std::string name, YamlValue value);
-    void reserve(std::size_t count) { entries_.reserve(count); }
+
+    // Builds the definitions from a loaded "syscfg.defs" mapping, keyed by
+    // the value texts of its keys. Moves out of `mapping` what it alone owns.
+    static ConfigDefinitions from_mapping(YamlValue& mapping);
 
 private:
     std::optional<std::size_t> position_of(std::string_view name) const;
+    void index_all();
 
     std::vector<ConfigEntry> entries_;
     PositionIndex index_;

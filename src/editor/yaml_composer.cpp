@@ -70,6 +70,15 @@ std::string hex_code(unsigned value, int digits) {
     return out;
 }
 
+// Types of the YAML 1.1 repository, by what they tag.
+bool is_scalar_type(std::string_view type) {
+    return type == "str" || type == "int" || type == "float" || type == "bool" || type == "null" ||
+           type == "timestamp" || type == "binary";
+}
+bool is_collection_type(std::string_view type) {
+    return type == "seq" || type == "map" || type == "set" || type == "omap" || type == "pairs";
+}
+
 std::string short_tag(std::string_view tag) {
     if (tag.starts_with(repository_prefix)) return "!!" + std::string(tag.substr(repository_prefix.size()));
     return std::string(tag);
@@ -126,10 +135,6 @@ struct Anchor {
     std::uint64_t generation = 0;
 };
 
-struct Merge {
-    YamlValue source;  // a mapping, or a sequence of mappings
-};
-
 // A collection whose end has not been seen yet.
 struct Frame {
     YamlKind kind = YamlKind::sequence;
@@ -139,7 +144,8 @@ struct Frame {
     bool has_key = false;
     bool key_is_merge = false;
     YamlValue key;
-    std::vector<Merge> merges;
+    std::vector<YamlValue> merges;  // values of "<<": mappings, or sequences of mappings
+    std::size_t first_pending = 0;  // where its items or pairs start on the pending stack
     YamlExtent extent;
     std::string anchor;
     std::uint64_t anchor_generation = 0;
@@ -162,6 +168,11 @@ private:
     bool awaits_key() const;
 
     std::vector<Frame> stack_;
+    // Items and pairs of the open collections, innermost last. Each collection
+    // takes its own at its end in one allocation of the exact size, so that
+    // nothing grows by reallocation or keeps spare room.
+    std::vector<YamlValue> pending_items_;
+    std::vector<YamlPair> pending_pairs_;
     std::unordered_map<std::string, Anchor> anchors_;
     std::uint64_t anchor_generation_ = 0;
     std::uint64_t alias_nodes_ = 0;
@@ -170,11 +181,20 @@ private:
     YamlValue root_;
 };
 
+Failure invalid_utf8_failure(std::string_view bytes, std::size_t offset) {
+    return Failure{where(position_at_offset(bytes, offset)) + "invalid UTF-8 byte 0x" +
+                   hex_code(static_cast<unsigned char>(bytes[offset]), 2)};
+}
+
 Failure parser_failure(yaml_parser_t& parser, std::string_view text) {
     switch (parser.error) {
         case YAML_MEMORY_ERROR:
             return Failure{"out of memory while parsing"};
         case YAML_READER_ERROR: {
+            // libyaml checks the encoding as it reads; a bad sequence at or
+            // before where it stopped is described by its own lead byte.
+            const auto invalid = find_invalid_utf8(text);
+            if (invalid && *invalid <= parser.problem_offset) return invalid_utf8_failure(text, *invalid);
             const Position position = position_at_offset(text, parser.problem_offset);
             if (parser.problem_value >= 0 && std::strcmp(parser.problem, "control characters are not allowed") == 0)
                 return Failure{where(position) + "character U+" +
@@ -257,11 +277,9 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
         }
     } else if (tag.starts_with(repository_prefix)) {
         const std::string_view type = tag.substr(repository_prefix.size());
-        if (type == "seq" || type == "map" || type == "set" || type == "omap" || type == "pairs")
+        if (is_collection_type(type))
             return failure_at(event.start_mark, "the tag " + short_tag(tag) + " needs a collection, not a scalar");
-        if (type != "str" && type != "int" && type != "float" && type != "bool" && type != "null" &&
-            type != "timestamp" && type != "binary")
-            return failure_at(event.start_mark, "the tag " + short_tag(tag) + " is not allowed");
+        if (!is_scalar_type(type)) return failure_at(event.start_mark, "the tag " + short_tag(tag) + " is not allowed");
         value.emplace(construct_tagged_scalar(type, text));
     } else {
         return failure_at(event.start_mark, "the tag " + short_tag(tag) + " is not allowed");
@@ -291,8 +309,7 @@ std::optional<Failure> Composer::on_collection_start(const yaml_event_t& event, 
         else if (type == "seq") fits = !is_mapping;
         else if (type == "omap") kind = YamlKind::ordered_map, fits = !is_mapping;
         else if (type == "pairs") kind = YamlKind::pairs, fits = !is_mapping;
-        else if (type == "str" || type == "int" || type == "float" || type == "bool" || type == "null" ||
-                 type == "timestamp" || type == "binary")
+        else if (is_scalar_type(type))
             return failure_at(event.start_mark, "the tag " + short_tag(tag) + " needs a scalar, not a collection");
         else
             return failure_at(event.start_mark, "the tag " + short_tag(tag) + " is not allowed");
@@ -304,16 +321,17 @@ std::optional<Failure> Composer::on_collection_start(const yaml_event_t& event, 
     Frame& frame = stack_.emplace_back();
     frame.kind = kind;
     frame.start = event.start_mark;
-    YamlValue reference;
     if (kind == YamlKind::sequence) {
         frame.sequence = std::make_shared<YamlSequence>();
-        reference = YamlValue::reference_to(frame.sequence);
+        frame.first_pending = pending_items_.size();
     } else {
         frame.mapping = std::make_shared<YamlMapping>();
-        frame.mapping->reserve(4);  // most mappings of a configuration file are this small
-        reference = YamlValue::reference_to(kind, frame.mapping);
+        frame.first_pending = pending_pairs_.size();
     }
     if (!anchor.empty()) {
+        // Until its end, an alias to it refers back to it instead of copying.
+        YamlValue reference = kind == YamlKind::sequence ? YamlValue::reference_to(frame.sequence)
+                                                         : YamlValue::reference_to(kind, frame.mapping);
         define_anchor(anchor, std::move(reference), YamlExtent{1, 0}, true);
         frame.anchor = anchor;
         frame.anchor_generation = anchor_generation_;
@@ -329,10 +347,24 @@ std::optional<Failure> Composer::on_collection_end() {
                                            " levels through aliases");
     YamlValue value;
     if (frame.kind == YamlKind::sequence) {
+        const auto first = pending_items_.begin() + static_cast<std::ptrdiff_t>(frame.first_pending);
+        frame.sequence->items.assign(std::make_move_iterator(first), std::make_move_iterator(pending_items_.end()));
+        pending_items_.erase(first, pending_items_.end());
         frame.sequence->extent = frame.extent;
         value = YamlValue::sequence(frame.sequence);
     } else {
-        if (!frame.merges.empty()) apply_merges(frame);
+        const auto first = pending_pairs_.begin() + static_cast<std::ptrdiff_t>(frame.first_pending);
+        if (!frame.merges.empty()) {
+            apply_merges(frame);
+        } else {
+            frame.mapping->reserve(static_cast<std::size_t>(pending_pairs_.end() - first));
+            const bool listed = frame.kind == YamlKind::ordered_map || frame.kind == YamlKind::pairs;
+            for (auto pair = first; pair != pending_pairs_.end(); ++pair) {
+                if (listed) frame.mapping->append(std::move(pair->key), std::move(pair->value));
+                else frame.mapping->assign(std::move(pair->key), std::move(pair->value));
+            }
+        }
+        pending_pairs_.erase(first, pending_pairs_.end());
         frame.mapping->extent = frame.extent;
         value = YamlValue::mapping(frame.kind, frame.mapping);
     }
@@ -377,7 +409,7 @@ std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, co
     if (!is_merge_source) parent.extent.height = std::max(parent.extent.height, extent.height + 1);
     switch (parent.kind) {
         case YamlKind::sequence:
-            parent.sequence->items.push_back(std::move(value));
+            pending_items_.push_back(std::move(value));
             return std::nullopt;
         case YamlKind::ordered_map:
         case YamlKind::pairs: {
@@ -387,8 +419,10 @@ std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, co
             if (!item || item->size() != 1)
                 return failure_at(mark, std::string(kind_phrase(parent.kind)) +
                                             " lists mappings of one key each");
-            const YamlPair& pair = item->entries().front();
-            parent.mapping->append(pair.key, pair.value);
+            if (YamlMapping* unshared = value.unshared_mapping())
+                pending_pairs_.push_back(std::move(unshared->release_entries().front()));
+            else
+                pending_pairs_.push_back(item->entries().front());
             return std::nullopt;
         }
         default:
@@ -409,11 +443,11 @@ std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, co
         // stood (two for a sequence of mappings).
         const std::uint32_t merged_height = value.kind() == YamlKind::sequence ? extent.height - 1 : extent.height;
         parent.extent.height = std::max(parent.extent.height, merged_height);
-        parent.merges.push_back({std::move(value)});
+        parent.merges.push_back(std::move(value));
     } else if (parent.kind == YamlKind::set) {
-        parent.mapping->assign(std::move(parent.key), YamlValue{});  // a set keeps its keys only
+        pending_pairs_.push_back({std::move(parent.key), YamlValue{}});  // a set keeps its keys only
     } else {
-        parent.mapping->assign(std::move(parent.key), std::move(value));
+        pending_pairs_.push_back({std::move(parent.key), std::move(value)});
     }
     return std::nullopt;
 }
@@ -451,29 +485,27 @@ void Composer::apply_merges(Frame& frame) {
         for (const auto& [key, value] : source)
             merged.assign(key, frame.kind == YamlKind::set ? YamlValue{} : value);
     };
-    for (const Merge& merge : frame.merges) {
-        if (merge.source.kind() == YamlKind::mapping) {
-            take(*merge.source.as_mapping());
+    for (const YamlValue& source : frame.merges) {
+        if (source.kind() == YamlKind::mapping) {
+            take(*source.as_mapping());
         } else {
-            const auto& items = merge.source.as_sequence()->items;
+            const auto& items = source.as_sequence()->items;
             for (auto item = items.rbegin(); item != items.rend(); ++item) take(*item->as_mapping());
         }
     }
-    for (const auto& [key, value] : *frame.mapping) merged.assign(key, value);
+    for (auto pair = pending_pairs_.begin() + static_cast<std::ptrdiff_t>(frame.first_pending);
+         pair != pending_pairs_.end(); ++pair)
+        merged.assign(std::move(pair->key), std::move(pair->value));
     *frame.mapping = std::move(merged);  // the same object, so references to it stay valid
-}
-
-Failure invalid_utf8_failure(std::string_view bytes, std::size_t offset) {
-    return Failure{where(position_at_offset(bytes, offset)) + "invalid UTF-8 byte 0x" +
-                   hex_code(static_cast<unsigned char>(bytes[offset]), 2)};
 }
 
 }  // namespace
 
 Result<YamlValue> load_yaml_document(std::string_view bytes) {
     try {
+        // Invalid UTF-8 is found by libyaml, which reads every byte of a
+        // document that loads.
         if (starts_with_byte_order_mark(bytes)) bytes.remove_prefix(utf8_byte_order_mark.size());
-        if (const auto invalid = find_invalid_utf8(bytes)) return invalid_utf8_failure(bytes, *invalid);
         std::string normalized;
         if (bytes.find('\r') != std::string_view::npos) {
             normalized = normalize_line_endings(bytes);

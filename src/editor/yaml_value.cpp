@@ -5,32 +5,26 @@
 
 namespace velmora {
 
-YamlValue YamlValue::boolean(bool value) { return {YamlKind::boolean, value}; }
-YamlValue YamlValue::integer(std::int64_t value) { return {YamlKind::integer, value}; }
-YamlValue YamlValue::big_integer(std::string decimal) {
-    return {YamlKind::integer, BigInteger{std::move(decimal)}};
-}
-YamlValue YamlValue::floating(double value) { return {YamlKind::floating, value}; }
-YamlValue YamlValue::text(std::string value) { return {YamlKind::text, std::move(value)}; }
-YamlValue YamlValue::binary(std::string bytes) { return {YamlKind::binary, std::move(bytes)}; }
-YamlValue YamlValue::date(YamlTimestamp value) { return {YamlKind::date, value}; }
-YamlValue YamlValue::date_time(YamlTimestamp value) { return {YamlKind::date_time, value}; }
-YamlValue YamlValue::sequence(std::shared_ptr<YamlSequence> items) {
-    return {YamlKind::sequence, std::move(items)};
-}
+YamlValue YamlValue::boolean(bool value) { return YamlValue(Data(value)); }
+YamlValue YamlValue::integer(std::int64_t value) { return YamlValue(Data(value)); }
+YamlValue YamlValue::big_integer(std::string decimal) { return YamlValue(BigInteger{std::move(decimal)}); }
+YamlValue YamlValue::floating(double value) { return YamlValue(Data(value)); }
+YamlValue YamlValue::text(std::string value) { return YamlValue(Data(std::move(value))); }
+YamlValue YamlValue::binary(std::string bytes) { return YamlValue(Binary{std::move(bytes)}); }
+YamlValue YamlValue::date(YamlTimestamp value) { return YamlValue(Date{value}); }
+YamlValue YamlValue::date_time(YamlTimestamp value) { return YamlValue(DateTime{value}); }
+YamlValue YamlValue::sequence(std::shared_ptr<YamlSequence> items) { return YamlValue(Data(std::move(items))); }
 YamlValue YamlValue::mapping(YamlKind kind, std::shared_ptr<YamlMapping> entries) {
-    return {kind, std::move(entries)};
+    return YamlValue(OwnedMapping{std::move(entries), kind});
 }
-YamlValue YamlValue::reference_to(std::weak_ptr<YamlSequence> items) {
-    return {YamlKind::sequence, std::move(items)};
-}
+YamlValue YamlValue::reference_to(std::weak_ptr<YamlSequence> items) { return YamlValue(Data(std::move(items))); }
 YamlValue YamlValue::reference_to(YamlKind kind, std::weak_ptr<YamlMapping> entries) {
-    return {kind, std::move(entries)};
+    return YamlValue(EnclosingMapping{std::move(entries), kind});
 }
 
 bool YamlValue::is_reference() const {
     return std::holds_alternative<std::weak_ptr<YamlSequence>>(data_) ||
-           std::holds_alternative<std::weak_ptr<YamlMapping>>(data_);
+           std::holds_alternative<EnclosingMapping>(data_);
 }
 
 bool YamlValue::as_bool() const {
@@ -50,14 +44,16 @@ double YamlValue::as_double() const {
 
 const std::string& YamlValue::as_text() const {
     static const std::string empty;
-    const auto* value = std::get_if<std::string>(&data_);
-    return value ? *value : empty;
+    if (const auto* text = std::get_if<std::string>(&data_)) return *text;
+    if (const auto* binary = std::get_if<Binary>(&data_)) return binary->bytes;
+    return empty;
 }
 
 const YamlTimestamp& YamlValue::as_timestamp() const {
     static const YamlTimestamp none;
-    const auto* value = std::get_if<YamlTimestamp>(&data_);
-    return value ? *value : none;
+    if (const auto* date = std::get_if<Date>(&data_)) return date->value;
+    if (const auto* date_time = std::get_if<DateTime>(&data_)) return date_time->value;
+    return none;
 }
 
 const YamlSequence* YamlValue::as_sequence() const {
@@ -68,15 +64,24 @@ const YamlSequence* YamlValue::as_sequence() const {
 }
 
 const YamlMapping* YamlValue::as_mapping() const {
-    if (const auto* owned = std::get_if<std::shared_ptr<YamlMapping>>(&data_)) return owned->get();
-    if (const auto* enclosing = std::get_if<std::weak_ptr<YamlMapping>>(&data_))
-        return enclosing->lock().get();
+    if (const auto* owned = std::get_if<OwnedMapping>(&data_)) return owned->entries.get();
+    if (const auto* enclosing = std::get_if<EnclosingMapping>(&data_)) return enclosing->entries.lock().get();
     return nullptr;
 }
 
 const std::string* YamlValue::big_integer_decimal() const {
     const auto* value = std::get_if<BigInteger>(&data_);
     return value ? &value->decimal : nullptr;
+}
+
+YamlMapping* YamlValue::unshared_mapping() {
+    auto* owned = std::get_if<OwnedMapping>(&data_);
+    return owned && owned->entries.use_count() == 1 ? owned->entries.get() : nullptr;
+}
+
+std::string YamlValue::release_text() {
+    auto* text = std::get_if<std::string>(&data_);
+    return text ? std::move(*text) : std::string();
 }
 
 // ---- keys
@@ -201,6 +206,11 @@ void YamlMapping::assign(YamlValue key, YamlValue value) {
         for (std::size_t i = 0; i < entries_.size(); ++i)
             index_.insert(yaml_key_hash(entries_[i].key), static_cast<std::uint32_t>(i));
     }
+}
+
+std::vector<YamlPair> YamlMapping::release_entries() {
+    index_.clear();
+    return std::move(entries_);
 }
 
 void YamlMapping::append(YamlValue key, YamlValue value) {

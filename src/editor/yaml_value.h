@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,8 +72,8 @@ public:
     static YamlValue reference_to(std::weak_ptr<YamlSequence> items);
     static YamlValue reference_to(YamlKind kind, std::weak_ptr<YamlMapping> entries);
 
-    YamlKind kind() const { return kind_; }
-    bool is_collection() const { return kind_ >= YamlKind::sequence; }
+    YamlKind kind() const;
+    bool is_collection() const { return kind() >= YamlKind::sequence; }
     // An alias inside its own anchor: the enclosing collection, not a copy of it.
     bool is_reference() const;
 
@@ -91,20 +92,54 @@ public:
     // Decimal digits of a big integer; null for any other value.
     const std::string* big_integer_decimal() const;
 
+    // For taking a freshly loaded value apart without copying it: the
+    // mapping when this value alone owns it (no alias shares it), else null.
+    YamlMapping* unshared_mapping();
+    // Moves the characters of a text out, leaving it empty.
+    std::string release_text();
+
 private:
+    // Each kind has alternatives of its own, so the alternative names the
+    // kind and no separate field is needed: a value takes 40 bytes.
     struct BigInteger {
         std::string decimal;
     };
-    using Data = std::variant<std::monostate, bool, std::int64_t, BigInteger, double, std::string,
-                              YamlTimestamp, std::shared_ptr<YamlSequence>,
-                              std::shared_ptr<YamlMapping>, std::weak_ptr<YamlSequence>,
-                              std::weak_ptr<YamlMapping>>;
+    struct Binary {
+        std::string bytes;
+    };
+    struct Date {
+        YamlTimestamp value;
+    };
+    struct DateTime {
+        YamlTimestamp value;
+    };
+    struct OwnedMapping {
+        std::shared_ptr<YamlMapping> entries;
+        YamlKind kind;
+    };
+    struct EnclosingMapping {
+        std::weak_ptr<YamlMapping> entries;
+        YamlKind kind;
+    };
+    using Data = std::variant<std::monostate, bool, std::int64_t, BigInteger, double, std::string, Binary, Date,
+                              DateTime, std::shared_ptr<YamlSequence>, std::weak_ptr<YamlSequence>, OwnedMapping,
+                              EnclosingMapping>;
 
-    YamlValue(YamlKind kind, Data data) : data_(std::move(data)), kind_(kind) {}
+    explicit YamlValue(Data data) : data_(std::move(data)) {}
 
     Data data_;
-    YamlKind kind_ = YamlKind::null;
 };
+
+inline YamlKind YamlValue::kind() const {
+    static constexpr YamlKind by_alternative[] = {
+        YamlKind::null,   YamlKind::boolean, YamlKind::integer,   YamlKind::integer,  YamlKind::floating,
+        YamlKind::text,   YamlKind::binary,  YamlKind::date,      YamlKind::date_time, YamlKind::sequence,
+        YamlKind::sequence};
+    const std::size_t alternative = data_.index();
+    if (alternative < std::size(by_alternative)) return by_alternative[alternative];
+    if (const auto* owned = std::get_if<OwnedMapping>(&data_)) return owned->kind;
+    return std::get<EnclosingMapping>(data_).kind;
+}
 
 // What walking a collection in full costs, counted while it is built so that
 // limits hold without walking it: `nodes` counts every node an expansion of its
@@ -145,6 +180,8 @@ public:
     // every pair); never mixed with assign on one mapping.
     void append(YamlValue key, YamlValue value);
     void reserve(std::size_t count) { entries_.reserve(count); }
+    // Moves the pairs out, leaving the mapping empty.
+    std::vector<YamlPair> release_entries();
 
     YamlExtent extent;
 

@@ -111,8 +111,12 @@ TEST(YamlComposer, FailuresSayWhere) {
         {"a: 1\n\tb: 2\n", "line 2, column 1: found a tab character that violates indentation (while scanning a "
                            "plain scalar at line 1, column 4)"},
         {"ok: 1\nbad: \xFF\n", "line 2, column 6: invalid UTF-8 byte 0xFF"},
+        {"a: 1 # caf\xE9\n", "line 1, column 11: invalid UTF-8 byte 0xE9"},
+        {"a: 1\n\xE4\xB8", "line 2, column 1: invalid UTF-8 byte 0xE4"},
+        {"a: \xED\xA0\x80\n", "line 1, column 4: invalid UTF-8 byte 0xED"},
         {"\xEF\xBB\xBF" "a: \xC3\x28", "line 1, column 4: invalid UTF-8 byte 0xC3"},
         {"a: b\x07", "line 1, column 5: character U+0007 is not allowed in YAML text"},
+        {"a: b\x07\xFF", "line 1, column 5: character U+0007 is not allowed in YAML text"},
         {std::string("a: \"x\0\"", 7), "line 1, column 6: character U+0000 is not allowed in YAML text"},
         {"a: 1\r\nb: \x1B\r\n", "line 2, column 4: character U+001B is not allowed in YAML text"},
     };
