@@ -1,13 +1,12 @@
 #include "app/busy_dialog.h"
 
-#include <cmath>
-
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/dialog_geometry.h"
 #include "app/theme.h"
 
 namespace velmora {
@@ -59,8 +58,7 @@ BusyDialog::BusyDialog(QWidget* owner, const QString& title, const QString& head
 }
 
 QPoint BusyDialog::origin_on_screen(int screen_width, int screen_height) {
-    return QPoint(static_cast<int>(std::trunc(screen_width / 2.0 - dialog_width / 2.0)),
-                  static_cast<int>(std::trunc(screen_height / 2.0 - dialog_height / 2.0)));
+    return centred_origin(screen_width, screen_height, dialog_width, dialog_height);
 }
 
 }  // namespace velmora

@@ -135,6 +135,20 @@ void VelmoraManager::create_left_pane() {
     file_tree->setObjectName("file_tree");
     file_tree->setHeaderHidden(false);
     row_layout(list_row)->addWidget(file_tree);
+    // The notification is queued: it runs after the click or command that
+    // changed the selection has finished. Changes made by one command reach
+    // it once, so a file is not read and reported twice.
+    QObject::connect(file_tree, &QTreeWidget::itemSelectionChanged, post_target, [this] {
+        if (selection_notification_pending) return;
+        selection_notification_pending = true;
+        QMetaObject::invokeMethod(
+            post_target,
+            [this] {
+                selection_notification_pending = false;
+                on_file_select();
+            },
+            Qt::QueuedConnection);
+    });
     on_event(file_tree->viewport(), QEvent::MouseButtonPress, [this](QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
             show_file_menu(static_cast<QMouseEvent*>(event));
@@ -226,6 +240,10 @@ void VelmoraManager::create_right_pane() {
     config_tree = create_list_view(config_tree_list, diagnostic::building_config_tree);
     config_tree->setObjectName("config_tree");
     row_layout(table_row)->addWidget(config_tree);
+    on_event(config_tree->viewport(), QEvent::MouseButtonDblClick, [this](QEvent* event) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            edit_config_value(static_cast<QMouseEvent*>(event));
+    });
 
     auto* actions = add_row(pane, "config_button_frame", 5, 5);
     auto* actions_caption = make_label(QStringLiteral("快捷操作:"));
@@ -237,6 +255,9 @@ void VelmoraManager::create_right_pane() {
     edit_selected_button = make_button(QStringLiteral("编辑选中项"), "edit_selected_button", ButtonRole::info);
     save_header_button =
         make_button(QStringLiteral("保存到 syscfg.h"), "save_header_button", ButtonRole::success, true);
+    QObject::connect(mark_config_required_button, &QPushButton::clicked, [this] { mark_config_required(); });
+    QObject::connect(mark_config_optional_button, &QPushButton::clicked, [this] { mark_config_optional(); });
+    QObject::connect(edit_selected_button, &QPushButton::clicked, [this] { edit_selected_config(); });
     for (QWidget* widget : {static_cast<QWidget*>(actions_caption), static_cast<QWidget*>(mark_config_required_button),
                             static_cast<QWidget*>(mark_config_optional_button),
                             static_cast<QWidget*>(edit_selected_button), static_cast<QWidget*>(save_header_button)})

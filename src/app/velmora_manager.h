@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -21,11 +22,13 @@ class QPushButton;
 class QSplitter;
 class QString;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace velmora {
 
 class BusyDialog;
+class ValueEditDialog;
 class PostBox;
 struct FileInfo;
 struct ListSpec;
@@ -66,6 +69,16 @@ public:
     void select_all_files();
     void invert_selection();
     void clear_selection();
+
+    // --- configuration editor ---
+    void on_file_select();
+    void load_yml_config(const std::string& rel_path);
+    void edit_config_value(QMouseEvent* event);
+    void mark_config_required();
+    void mark_config_optional();
+    void edit_selected_config();
+    void edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts);
+    void save_value(ValueEditDialog& dialog);
 
     // Opens the busy dialog of a scan or a header load and keeps its widgets.
     void open_busy_dialog(const QString& title, const QString& heading, const QString& status);
@@ -117,12 +130,14 @@ public:
     // Workers post to the event loop through this box; it closes with the controller.
     QObject* post_target = nullptr;
     std::shared_ptr<PostBox> post_box;
+    bool selection_notification_pending = false;
 
 private:
     void create_left_pane();
     void create_right_pane();
     void create_status_bar();
     QTreeWidget* create_list_view(const ListSpec& list, std::string_view building_diagnostic);
+    void mark_selected_configs(bool required);
     void record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view diagnostic);
 };
 

@@ -1,0 +1,162 @@
+// The configuration table: showing a file's settings and the commands on its rows.
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "app/qt_text.h"
+#include "app/theme.h"
+#include "app/ui_texts.h"
+#include "app/velmora_manager.h"
+#include "editor/config_definitions.h"
+#include "editor/config_overrides.h"
+#include "editor/config_table_rows.h"
+#include "editor/description_wrap.h"
+#include "scan/file_list_rows.h"
+
+namespace velmora {
+namespace {
+
+// The selected rows of a view in list order, whatever order they were selected in.
+QList<QTreeWidgetItem*> selected_rows_of(QTreeWidget* tree) {
+    QModelIndexList indexes = tree->selectionModel()->selectedRows();
+    std::sort(indexes.begin(), indexes.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QList<QTreeWidgetItem*> rows;
+    for (const auto& index : indexes) rows << tree->topLevelItem(index.row());
+    return rows;
+}
+
+QString reading_error(const DefinitionsReading& reading) {
+    if (const auto* failure = std::get_if<Failure>(&reading)) return to_qstring(failure->description);
+    return to_qstring(std::get<MalformedDefinitions>(reading).description);
+}
+
+}  // namespace
+
+void VelmoraManager::on_file_select() {
+    const auto rows = selected_rows_of(file_tree);
+    if (rows.isEmpty()) return;
+    load_yml_config(row_relative_path(rows.first()));
+}
+
+void VelmoraManager::load_yml_config(const std::string& rel_path) {
+    state.current_yml = rel_path;
+    if (state.is_header_mode) {
+        state.is_header_mode = false;
+        state.current_header_file.reset();
+        if (!state.left_panel_visible) toggle_left_panel();
+    }
+    current_file_label->setText(QStringLiteral("文件: ") + to_qstring(rel_path));
+    set_text_colour(current_file_label, TextColour::black);
+    config_tree->clear();
+
+    const auto reading = read_config_definitions(state.scan_directory / std::filesystem::path(rel_path));
+    if (std::holds_alternative<NoDefinitions>(reading)) {
+        set_status(QStringLiteral("该文件没有配置项定义"));
+        return;
+    }
+    const auto fail = [this](const QString& error) {
+        ui.error(box_title::error, QStringLiteral("加载配置文件失败: ") + error);
+        set_status(QStringLiteral("加载失败"));
+    };
+    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
+    if (!definitions) return fail(reading_error(reading));
+
+    const auto overrides = file_overrides(state.configurations, rel_path);
+    if (!overrides) return fail(to_qstring(overrides.error()));
+    for (const auto& entry : *definitions) {
+        if (!is_definition(entry.value)) continue;
+        const auto chosen = read_override(*overrides, entry.name);
+        if (!chosen) return fail(to_qstring(chosen.error()));
+        auto* row = new QTreeWidgetItem(config_tree);
+        rewrite_row(row, {to_qstring(entry.name), to_qstring(wrap_description_text(description_text(entry.value))),
+                          to_qstring(value_text(default_value(entry.value))),
+                          chosen->required ? configured_yes : configured_no, to_qstring(chosen->value.value_or(""))});
+    }
+    set_status(QStringLiteral("加载了 %1 个配置项").arg(definitions->size()));
+}
+
+void VelmoraManager::edit_config_value(QMouseEvent* event) {
+    if (!state.current_yml && !state.is_header_mode) return;
+    const QPoint at = event->position().toPoint();
+    QTreeWidgetItem* row = config_tree->itemAt(at);
+    const int column = config_tree->header()->visualIndexAt(at.x());
+    if (!row || (column != configured_column && column != override_column)) return;
+
+    auto texts = row_texts(row);
+    const QString& name = texts[name_column];
+    Json* record = nullptr;
+    if (!state.is_header_mode) {
+        // The record exists from the first double-click on, even if the edit is then cancelled.
+        auto ensured = ensure_override_record(state.configurations, *state.current_yml, to_utf8(name));
+        if (!ensured) {
+            ui.error(box_title::error, ui_text::invalid_record + to_qstring(ensured.error()));
+            return;
+        }
+        record = *ensured;
+    }
+    if (column == override_column) {
+        edit_value_dialog(row, name, texts);
+        return;
+    }
+    if (state.is_header_mode) return;
+    const bool configured = texts[configured_column] != configured_yes;
+    texts[configured_column] = configured ? configured_yes : configured_no;
+    (*record)["required"] = configured;
+    rewrite_row(row, texts);
+}
+
+void VelmoraManager::mark_config_required() { mark_selected_configs(true); }
+
+void VelmoraManager::mark_config_optional() { mark_selected_configs(false); }
+
+void VelmoraManager::mark_selected_configs(bool required) {
+    if (state.is_header_mode) {
+        ui.information(box_title::notice, QStringLiteral(".h文件模式下所有配置项默认都需要配置"));
+        return;
+    }
+    if (!state.current_yml) {
+        ui.information(box_title::notice, QStringLiteral("请先选择一个文件"));
+        return;
+    }
+    const auto rows = selected_rows_of(config_tree);
+    if (rows.isEmpty()) {
+        ui.information(box_title::notice, QStringLiteral("请先选择要标记的配置项"));
+        return;
+    }
+    for (auto* row : rows) {
+        auto texts = row_texts(row);
+        texts[configured_column] = required ? configured_yes : configured_no;
+        auto record = ensure_override_record(state.configurations, *state.current_yml, to_utf8(texts[name_column]));
+        if (!record) {
+            ui.error(box_title::error, ui_text::invalid_record + to_qstring(record.error()));
+            return;
+        }
+        (**record)["required"] = required;
+        rewrite_row(row, texts);
+    }
+    set_status((required ? QStringLiteral("已将 %1 个配置项标记为配置") : QStringLiteral("已将 %1 个配置项标记为不配置"))
+                   .arg(rows.size()));
+}
+
+void VelmoraManager::edit_selected_config() {
+    if (!state.current_yml && !state.is_header_mode) {
+        ui.information(box_title::notice, QStringLiteral("请先选择一个文件或加载.h文件"));
+        return;
+    }
+    const auto rows = selected_rows_of(config_tree);
+    if (rows.isEmpty()) {
+        ui.information(box_title::notice, QStringLiteral("请先选择一个配置项"));
+        return;
+    }
+    if (rows.size() > 1) {
+        ui.information(box_title::notice, QStringLiteral("一次只能编辑一个配置项，请只选择一项"));
+        return;
+    }
+    const auto texts = row_texts(rows.first());
+    edit_value_dialog(rows.first(), texts[name_column], texts);
+}
+
+}  // namespace velmora

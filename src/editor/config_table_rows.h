@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+
+#include <QString>
+
+class QTreeWidgetItem;
+
+namespace velmora {
+
+// Columns of the configuration table, by their place among the shown columns.
+enum ConfigColumn { name_column = 0, description_column, default_column, configured_column, override_column };
+
+// The five texts of a row, in column order.
+using ConfigRowTexts = std::array<QString, 5>;
+
+// The texts of the configured column.
+inline const QString configured_yes = QStringLiteral("是");
+inline const QString configured_no = QStringLiteral("否");
+
+ConfigRowTexts row_texts(const QTreeWidgetItem* row);
+void rewrite_row(QTreeWidgetItem* row, const ConfigRowTexts& texts);
+
+}  // namespace velmora

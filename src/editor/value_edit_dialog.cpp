@@ -1,0 +1,99 @@
+#include "editor/value_edit_dialog.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/dialog_geometry.h"
+#include "app/theme.h"
+
+namespace velmora {
+namespace {
+
+constexpr int dialog_width = 600;
+constexpr int dialog_height = 350;
+
+// Adds `widget` centred, with the given space above and below.
+void add_centred(QVBoxLayout* layout, QWidget* widget, int above, int below) {
+    layout->addSpacing(above);
+    layout->addWidget(widget, 0, Qt::AlignHCenter);
+    layout->addSpacing(below);
+}
+
+QLabel* make_label(const QString& text, const char* name) {
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setContentsMargins(10, 0, 10, 0);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QString& name,
+                                 const ConfigRowTexts& texts, std::function<void(ValueEditDialog&)> on_save)
+    : QDialog(owner), row_(row), name_(name), texts_(texts) {
+    setObjectName("value_edit_dialog");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("编辑配置: ") + name);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* name_label = make_label(QStringLiteral("配置名: ") + name, "value_name_label");
+    name_label->setFont(arial_font(10, true));
+    add_centred(layout, name_label, 5, 5);
+
+    auto* description = make_label(QStringLiteral("描述: ") + texts[description_column], "value_description_label");
+    description->setWordWrap(true);
+    description->setMaximumWidth(350 + 20);  // lines wrap again at 350 pixels of text
+    add_centred(layout, description, 5, 5);
+
+    add_centred(layout, make_label(QStringLiteral("默认值: ") + texts[default_column], "value_default_label"), 5, 5);
+    add_centred(layout, make_label(QStringLiteral("修改值:"), "value_entry_label"), 10, 0);
+
+    entry_ = new QLineEdit(texts[override_column]);
+    entry_->setObjectName("value_entry");
+    entry_->setFixedWidth(entry_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40 + 12);
+    add_centred(layout, entry_, 5, 5);
+
+    auto* buttons = new QWidget;
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(0, 0, 0, 0);
+    button_row->setSpacing(10);  // 5 pixels on each side of each button
+    auto* save = new QPushButton(QStringLiteral("保存"));
+    save->setObjectName("value_save_button");
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName("value_cancel_button");
+    // Enter in the entry saves through the entry alone, not again through a default button.
+    save->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    button_row->addWidget(save);
+    button_row->addWidget(cancel);
+    add_centred(layout, buttons, 10, 10);
+    layout->addStretch(1);
+
+    const auto save_and_close = [this, on_save = std::move(on_save)] {
+        on_save(*this);
+        close();
+    };
+    connect(save, &QPushButton::clicked, this, save_and_close);
+    connect(entry_, &QLineEdit::returnPressed, this, save_and_close);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(dialog_width, dialog_height);
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(centred_origin(screen->size().width(), screen->size().height(), dialog_width, dialog_height));
+    show();
+    entry_->setFocus();
+}
+
+}  // namespace velmora

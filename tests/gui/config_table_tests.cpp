@@ -1,0 +1,266 @@
+// The configuration table, its commands and the value edit dialog on the real controller.
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "editor/config_table_rows.h"
+#include "editor/value_edit_dialog.h"
+#include "manager_harness.h"
+#include "scan/file_list_rows.h"
+#include "yml_fixtures.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// Two settings with descriptions and defaults of several kinds, and one entry
+// that is no definition.
+const char* const sample_yml =
+    "syscfg.defs:\n"
+    "    POOL_SIZE:\n"
+    "        description: >\n"
+    "            Number of buffers.\n"
+    "        value: 0x10\n"
+    "    NOT_A_DEFINITION: 5\n"
+    "    LABEL:\n"
+    "        description: 'Label shown to peers.'\n"
+    "        value: 'pool'\n"
+    "    FLAG:\n"
+    "        value: on\n";
+
+QStringList texts_of(QTreeWidgetItem* row) {
+    QStringList texts;
+    for (const auto& text : row_texts(row)) texts << text;
+    return texts;
+}
+
+QPoint cell_centre(QTreeWidget* tree, QTreeWidgetItem* row, int column) {
+    const QRect rect = tree->visualItemRect(row);
+    return QPoint(tree->header()->sectionViewportPosition(column) + tree->columnWidth(column) / 2, rect.center().y());
+}
+
+void double_click(QTreeWidget* tree, QPoint at) { QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at); }
+
+ValueEditDialog* open_value_dialog(QMainWindow* window) { return window->findChild<ValueEditDialog*>(); }
+
+// A harness with a scanned tree of three files, none selected yet.
+struct Editor {
+    ManagerHarness h;
+    VelmoraManager* m = nullptr;
+
+    explicit Editor(const std::string& settings = "{}") {
+        write_text(h.work / "a/syscfg.yml", sample_yml);
+        write_text(h.work / "b/syscfg.yml", yml_with_settings(2, "B"));
+        write_text(h.work / "c/syscfg.yml", yml_with_settings(3, "C"));
+        h.work.write("velmora_manager_config.json", settings);
+        m = &h.start();
+        m->scan_files();
+        QTest::qWaitFor([&] { return !m->state._scanning; }, 20000);
+    }
+    QTreeWidgetItem* file_row(int index) const { return m->file_tree->topLevelItem(index); }
+    QTreeWidgetItem* config_row(int index) const { return m->config_tree->topLevelItem(index); }
+    // Selects one file and waits for the queued notification to show it.
+    void show_file(int index) {
+        m->file_tree->clearSelection();
+        file_row(index)->setSelected(true);
+        QTRY_COMPARE(m->state.current_yml.value_or(""), row_relative_path(file_row(index)));
+    }
+    Json record(const std::string& name) const { return m->state.configurations["a/syscfg.yml"][name]; }
+};
+
+}  // namespace
+
+class ConfigTableTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void selecting_a_file_shows_its_settings() {
+        Editor e("{\"configurations\": {\"a/syscfg.yml\": {\"LABEL\": {\"required\": true, \"value\": \" x \"}}}}");
+        e.show_file(0);
+        QCOMPARE(e.m->current_file_label->text(), QString("文件: a/syscfg.yml"));
+        QCOMPARE(e.m->current_file_label->property("textColor").toString(), QString("black"));
+        QCOMPARE(e.m->config_tree->topLevelItemCount(), 3);
+        QCOMPARE(texts_of(e.config_row(0)), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "否", ""}));
+        QCOMPARE(texts_of(e.config_row(1)), (QStringList{"LABEL", "Label shown to peers.", "pool", "是", " x "}));
+        QCOMPARE(texts_of(e.config_row(2)), (QStringList{"FLAG", "", "True", "否", ""}));
+        QCOMPARE(e.m->status_bar->text(), QString("加载了 4 个配置项"));
+        QCOMPARE(e.m->state.configurations.dump(), std::string("{\"a/syscfg.yml\":{\"LABEL\":{\"required\":true,\"value\":\" x \"}}}"));
+    }
+
+    void the_first_selected_row_in_list_order_is_shown() {
+        Editor e;
+        e.show_file(1);
+        e.file_row(0)->setSelected(true);  // as a Ctrl-click on the first row
+        QTRY_COMPARE(e.m->state.current_yml.value_or(""), std::string("a/syscfg.yml"));
+        e.file_row(0)->setSelected(false);
+        e.file_row(2)->setSelected(true);
+        QTRY_COMPARE(e.m->state.current_yml.value_or(""), std::string("b/syscfg.yml"));
+        QCOMPARE(e.m->status_bar->text(), QString("加载了 2 个配置项"));
+        // Clearing the selection keeps the table as it is.
+        e.m->clear_selection();
+        QTest::qWait(20);
+        QCOMPARE(e.m->status_bar->text(), QString("已清除选择"));
+        QCOMPARE(e.m->config_tree->topLevelItemCount(), 2);
+    }
+
+    void files_without_definitions_or_unreadable_report() {
+        Editor e;
+        write_text(e.h.work / "a/syscfg.yml", "other: 1\n");
+        e.show_file(0);
+        QCOMPARE(e.m->status_bar->text(), QString("该文件没有配置项定义"));
+        QCOMPARE(e.m->config_tree->topLevelItemCount(), 0);
+
+        write_text(e.h.work / "b/syscfg.yml", "syscfg.defs: [1\n");
+        e.show_file(1);
+        QCOMPARE(e.h.ui.calls.size(), 1);
+        QCOMPARE(e.h.ui.calls[0].title, QString("错误"));
+        QVERIFY2(e.h.ui.calls[0].text.startsWith("加载配置文件失败: line "), qPrintable(e.h.ui.calls[0].text));
+        QCOMPARE(e.m->status_bar->text(), QString("加载失败"));
+        QCOMPARE(e.m->current_file_label->text(), QString("文件: b/syscfg.yml"));
+
+        write_text(e.h.work / "c/syscfg.yml", "syscfg.defs:\n");
+        e.show_file(2);
+        QCOMPARE(e.h.ui.calls.size(), 2);
+        QVERIFY(e.h.ui.calls[1].text.startsWith("加载配置文件失败: "));
+    }
+
+    void a_hand_edited_record_that_is_no_mapping_ends_the_load() {
+        Editor e("{\"configurations\": {\"a/syscfg.yml\": {\"LABEL\": \"yes\"}}}");
+        e.show_file(0);
+        QCOMPARE(e.h.ui.calls.size(), 1);
+        QVERIFY(e.h.ui.calls[0].text.startsWith("加载配置文件失败: "));
+        QCOMPARE(e.m->status_bar->text(), QString("加载失败"));
+        QCOMPARE(e.m->config_tree->topLevelItemCount(), 1);  // the rows before it stay
+        // The commands that change records refuse it rather than replace it.
+        e.m->config_tree->topLevelItem(0)->setSelected(true);
+        e.m->state.configurations["a/syscfg.yml"]["POOL_SIZE"] = 3;
+        e.m->mark_config_required();
+        QCOMPARE(e.h.ui.calls.size(), 2);
+        QVERIFY(e.h.ui.calls[1].text.startsWith("配置记录无效: "));
+        QVERIFY(e.m->state.configurations["a/syscfg.yml"]["POOL_SIZE"] == Json(3));
+    }
+
+    void double_clicks_toggle_and_edit_only_their_columns() {
+        Editor e;
+        e.show_file(0);
+        auto* row = e.config_row(0);
+        for (int column : {name_column, description_column, default_column}) double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, column));
+        double_click(e.m->config_tree, QPoint(5, e.m->config_tree->viewport()->height() - 3));
+        QVERIFY(e.m->state.configurations.empty());
+
+        double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, configured_column));
+        QCOMPARE(row->text(configured_column), QString("是"));
+        QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"required\": true}"));
+        double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, configured_column));
+        QCOMPARE(row->text(configured_column), QString("否"));
+        QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"required\": false}"));
+
+        // A double-click on the override column makes the record first; cancelling keeps it empty.
+        double_click(e.m->config_tree, cell_centre(e.m->config_tree, e.config_row(1), override_column));
+        auto* dialog = open_value_dialog(e.h.window.get());
+        QVERIFY(dialog);
+        QVERIFY(e.record("LABEL") == Json::object());
+        dialog->findChild<QPushButton*>("value_cancel_button")->click();
+        QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
+        QVERIFY(e.record("LABEL") == Json::object());
+        QCOMPARE(e.config_row(1)->text(override_column), QString(""));
+    }
+
+    void the_value_dialog_saves_exactly_what_was_typed() {
+        Editor e;
+        e.show_file(0);
+        e.config_row(0)->setSelected(true);
+        e.m->edit_selected_button->click();
+        auto* dialog = open_value_dialog(e.h.window.get());
+        QVERIFY(dialog);
+        QVERIFY(e.m->state.configurations.empty());  // no record before the dialog saves
+        QCOMPARE(dialog->windowTitle(), QString("编辑配置: POOL_SIZE"));
+        QCOMPARE(dialog->size(), QSize(600, 350));
+        QCOMPARE(dialog->pos(), QPoint(dialog->screen()->size().width() / 2 - 300, dialog->screen()->size().height() / 2 - 175));
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(dialog->findChild<QLabel*>("value_name_label")->text(), QString("配置名: POOL_SIZE"));
+        QCOMPARE(dialog->findChild<QLabel*>("value_description_label")->text(), QString("描述: Number of buffers. "));
+        QCOMPARE(dialog->findChild<QLabel*>("value_default_label")->text(), QString("默认值: 16"));
+        auto* entry = dialog->findChild<QLineEdit*>("value_entry");
+        QCOMPARE(entry->text(), QString(""));
+        QTRY_VERIFY(entry->hasFocus() || QApplication::focusWidget() == entry);
+        entry->setText("  0x20 ");
+        QTest::keyClick(entry, Qt::Key_Return);
+        QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
+        QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"value\": \"  0x20 \"}"));
+        QCOMPARE(e.config_row(0)->text(override_column), QString("  0x20 "));
+
+        // Saving an emptied entry stores the empty text; "required" comes after "value" here.
+        e.m->mark_config_required();
+        e.m->edit_selected_config();
+        dialog = open_value_dialog(e.h.window.get());
+        dialog->findChild<QLineEdit*>("value_entry")->clear();
+        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
+        QCOMPARE(e.record("POOL_SIZE").dump(), std::string("{\"value\":\"\",\"required\":true}"));
+        QCOMPARE(texts_of(e.config_row(0)), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "是", ""}));
+    }
+
+    void marking_commands_answer_misuse_with_notices() {
+        Editor e;
+        e.m->mark_config_required();
+        e.m->edit_selected_config();
+        e.show_file(2);
+        e.m->mark_config_optional();
+        e.m->edit_selected_config();
+        e.m->config_tree->selectAll();
+        e.m->edit_selected_config();
+        QCOMPARE(e.h.ui.summary(), (QStringList{"information|提示|请先选择一个文件", "information|提示|请先选择一个文件或加载.h文件",
+                                                "information|提示|请先选择要标记的配置项", "information|提示|请先选择一个配置项",
+                                                "information|提示|一次只能编辑一个配置项，请只选择一项"}));
+        e.m->state.configurations["c/syscfg.yml"]["C_2"]["value"] = "kept";
+        e.m->mark_config_required_button->click();
+        QCOMPARE(e.m->status_bar->text(), QString("已将 3 个配置项标记为配置"));
+        e.m->mark_config_optional_button->click();
+        QCOMPARE(e.m->status_bar->text(), QString("已将 3 个配置项标记为不配置"));
+        QCOMPARE(e.m->state.configurations["c/syscfg.yml"].dump(),
+                 std::string("{\"C_2\":{\"value\":\"kept\",\"required\":false},\"C_1\":{\"required\":false},\"C_3\":{\"required\":false}}"));
+        for (int i = 0; i < 3; ++i) QCOMPARE(e.config_row(i)->text(configured_column), QString("否"));
+
+        e.m->state.is_header_mode = true;
+        e.m->mark_config_required();
+        QCOMPARE(e.h.ui.calls.last().text, QString(".h文件模式下所有配置项默认都需要配置"));
+    }
+
+    void in_header_mode_the_dialog_changes_only_the_row() {
+        Editor e;
+        e.show_file(0);
+        e.m->state.is_header_mode = true;
+        e.m->state.current_yml.reset();
+        auto* row = e.config_row(1);
+        double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, configured_column));
+        QCOMPARE(row->text(configured_column), QString("否"));
+        double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, override_column));
+        auto* dialog = open_value_dialog(e.h.window.get());
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("value_entry")->setText("new");
+        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QCOMPARE(row->text(override_column), QString("new"));
+        QVERIFY(e.m->state.configurations.empty());
+    }
+
+    void selecting_a_file_leaves_header_mode() {
+        Editor e;
+        e.m->state.is_header_mode = true;
+        e.m->state.current_header_file = "x.h";
+        e.m->toggle_left_panel();
+        write_text(e.h.work / "a/syscfg.yml", ": bad");
+        e.show_file(0);  // even a file that then fails to load
+        QVERIFY(!e.m->state.is_header_mode && !e.m->state.current_header_file);
+        QVERIFY(e.m->state.left_panel_visible);
+        QCOMPARE(e.m->main_container->count(), 2);
+        QCOMPARE(e.m->status_bar->text(), QString("加载失败"));
+    }
+};
+
+QTEST_MAIN(ConfigTableTests)
+#include "config_table_tests.moc"
