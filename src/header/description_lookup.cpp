@@ -1,43 +1,66 @@
 #include "header/description_lookup.h"
 
+#include <functional>
 #include <variant>
 
+#include "common/ordered_parallel.h"
 #include "editor/config_definitions.h"
 #include "scan/config_search.h"
 #include "scan/path_order.h"
 
 namespace velmora {
+namespace {
+
+std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+// What one file offers the lookup: its definitions in document order, with
+// the texts taken while the document is alive (a default may refer to
+// collections that only the document keeps). Nothing for any other outcome.
+std::vector<ConfigDescriptions::Item> file_descriptions(const std::filesystem::path& root,
+                                                        const std::filesystem::path& relative) {
+    std::vector<ConfigDescriptions::Item> items;
+    const DefinitionsReading reading = read_config_definitions(root / relative);
+    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
+    if (!definitions) return items;
+    const std::string file = relative_path_text(relative);
+    items.reserve(definitions->size());
+    for (const auto& entry : *definitions) {
+        if (!is_definition(entry.value)) continue;
+        items.push_back({entry.name, {description_text(entry.value), value_text(default_value(entry.value)), file}});
+    }
+    return items;
+}
+
+}  // namespace
 
 const ConfigDescription* ConfigDescriptions::find(std::string_view name) const {
-    const auto found = positions_.find(name);
-    return found != positions_.end() ? &items_[found->second].description : nullptr;
+    const auto position =
+        index_.find(name_hash(name), [&](std::uint32_t candidate) { return items_[candidate].name == name; });
+    return position ? &items_[*position].description : nullptr;
 }
 
 bool ConfigDescriptions::add_if_new(std::string name, ConfigDescription description) {
-    const auto [position, added] = positions_.try_emplace(name, items_.size());
-    if (added) items_.push_back({std::move(name), std::move(description)});
-    return added;
+    const std::size_t hash = name_hash(name);
+    if (index_.find(hash, [&](std::uint32_t candidate) { return items_[candidate].name == name; })) return false;
+    items_.push_back({std::move(name), std::move(description)});
+    index_.insert(hash, static_cast<std::uint32_t>(items_.size() - 1));
+    return true;
 }
 
-Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory) {
+Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory, unsigned threads) {
     auto found = find_config_files(working_directory);
     if (!found) return found.failure();
+    const auto& files = *found;
 
+    // Files are read in parallel but taken in the search's order, so the
+    // first definition met is the one a single pass would keep.
     ConfigDescriptions descriptions;
-    for (const auto& relative : *found) {
-        const DefinitionsReading reading = read_config_definitions(working_directory / relative);
-        const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
-        if (!definitions) continue;
-        std::string file;  // made once per file, and only when it defines something new
-        for (const auto& entry : *definitions) {
-            if (!is_definition(entry.value) || descriptions.find(entry.name)) continue;
-            if (file.empty()) file = relative_path_text(relative);
-            // The value text is taken while the document is alive: a default
-            // may refer to collections that only the document keeps.
-            descriptions.add_if_new(entry.name,
-                                    {description_text(entry.value), value_text(default_value(entry.value)), file});
-        }
-    }
+    run_in_order<std::vector<ConfigDescriptions::Item>>(
+        files.size(), threads == 0 ? every_core() : threads,
+        [&](std::size_t index) { return file_descriptions(working_directory, files[index]); },
+        [&](std::size_t, std::vector<ConfigDescriptions::Item>&& items) {
+            for (auto& item : items) descriptions.add_if_new(std::move(item.name), std::move(item.description));
+        });
     return descriptions;
 }
 

@@ -2,13 +2,12 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/result.h"
+#include "editor/position_index.h"
 
 namespace velmora {
 
@@ -36,14 +35,8 @@ public:
     bool empty() const { return items_.empty(); }
 
 private:
-    // Lets the map be searched with a string_view, without a copy of the name.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
-
     std::vector<Item> items_;
-    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> positions_;
+    PositionIndex index_;  // positions by name hash; stays valid when copied or moved
 };
 
 // Looks every setting up in the syscfg.yml files below `working_directory`
@@ -53,6 +46,9 @@ private:
 // has no or malformed definitions, is passed over silently; a failure of the
 // search itself, other than a refusal for lack of permission, is the
 // lookup's failure. Touches no shared state; runs on any thread.
-Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory);
+// The files are read on `threads` threads (0: one per core); the result is the
+// same on any number.
+Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory,
+                                                    unsigned threads = 0);
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "header/description_lookup.h"
+#include "scan/config_search.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -44,6 +45,32 @@ TEST(FindConfigDescriptions, AFilesOwnDefinitionsComeBeforeThoseBelowIt) {
         EXPECT_EQ(descriptions->find(expected[i].name), &item.description);
     }
     EXPECT_EQ(descriptions->find("PLAIN"), nullptr);  // not a definition
+}
+
+TEST(FindConfigDescriptions, TheResultIsTheSameOnAnyNumberOfThreads) {
+    testing::TempDir dir;
+    for (int i = 0; i < 60; ++i) {
+        const std::string directory = "group" + std::to_string(i % 4) + "/pkg" + std::to_string(i);
+        write(dir / directory / "syscfg.yml", "syscfg.defs:\n  SHARED: {description: " + directory + "}\n  OWN_" +
+                                                  std::to_string(i) + ": {value: " + std::to_string(i) + "}\n");
+    }
+    const auto first_file = find_config_files(dir.path());
+    ASSERT_TRUE(first_file.ok());
+    const auto one = find_config_descriptions(dir.path(), 1);
+    ASSERT_TRUE(one.ok());
+    ASSERT_EQ(one->size(), 61u);
+    EXPECT_EQ(one->items()[0].name, "SHARED");
+    EXPECT_EQ(one->items()[0].description.file, first_file->front().string());
+    for (const unsigned threads : {2u, 4u}) {
+        const auto many = find_config_descriptions(dir.path(), threads);
+        ASSERT_TRUE(many.ok());
+        ASSERT_EQ(many->size(), one->size());
+        for (std::size_t i = 0; i < one->size(); ++i) {
+            EXPECT_EQ(many->items()[i].name, one->items()[i].name);
+            EXPECT_EQ(many->items()[i].description.description, one->items()[i].description.description);
+            EXPECT_EQ(many->items()[i].description.file, one->items()[i].description.file);
+        }
+    }
 }
 
 TEST(FindConfigDescriptions, FilesThatCannotBeReadArePassedOverSilently) {
