@@ -1,0 +1,64 @@
+// Header generation from 500 required files of 20 settings each, every
+// setting marked and every other one overridden: the collection (each file
+// read afresh) and the rendering of the collected 10,000 settings.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "header/header_collection.h"
+#include "syscfg_generator.h"
+
+namespace {
+
+constexpr int required_files = 500;
+constexpr int settings_per_file = 20;
+
+struct Project {
+    std::filesystem::path root;
+    velmora::Json file_status = velmora::Json::object();
+    velmora::Json configurations = velmora::Json::object();
+};
+
+// The generator's tree layout, with every file marked required.
+Project make_project() {
+    Project project;
+    project.root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(required_files));
+    velmora::bench::write_realistic_tree(project.root, required_files);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(project.root)) {
+        if (entry.path().filename() != "syscfg.yml") continue;
+        const std::string rel_path = std::filesystem::relative(entry.path(), project.root).string();
+        const std::string package = entry.path().parent_path().filename().string().substr(std::string("module").size());
+        project.file_status[rel_path] = "必须";
+        velmora::Json& overrides = project.configurations[rel_path];
+        for (int i = 0; i < settings_per_file; ++i) {
+            velmora::Json record = {{"required", true}};
+            if (i % 2 == 0) record["value"] = std::to_string(i);
+            overrides["PKG" + package + "_SETTING_" + std::to_string(i)] = record;
+        }
+    }
+    return project;
+}
+
+void BM_CollectHeaderEntries(benchmark::State& state) {
+    const Project project = make_project();
+    for (auto _ : state) {
+        auto collection = velmora::collect_header_entries(project.file_status, project.configurations, project.root);
+        if (collection.entries.size() != required_files * settings_per_file) state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(collection);
+    }
+}
+BENCHMARK(BM_CollectHeaderEntries)->Unit(benchmark::kMillisecond);
+
+void BM_CollectAndRender(benchmark::State& state) {
+    const Project project = make_project();
+    for (auto _ : state) {
+        auto collection = velmora::collect_header_entries(project.file_status, project.configurations, project.root);
+        std::string text = velmora::generate_header_content(collection.entries);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_CollectAndRender)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,85 @@
+// The core steps of loading a header: reading and parsing a header of 5,000
+// settings, and the description lookup over a tree of 10,000 syscfg.yml files
+// (each defining 20 settings), then the rows the table is filled from.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/ordered_parallel.h"
+#include "header/description_lookup.h"
+#include "header/header_file.h"
+#include "header/header_rows.h"
+#include "header/header_text.h"
+#include "syscfg_generator.h"
+
+namespace {
+
+constexpr int header_settings = 5'000;
+constexpr int tree_files = 10'000;
+
+// The same tree the scan benchmark uses, made once and kept between runs.
+std::filesystem::path lookup_tree() {
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(tree_files));
+    velmora::bench::write_realistic_tree(root, tree_files);
+    return root;
+}
+
+// A header of settings the tree defines, with values as a project has them.
+std::filesystem::path header_file() {
+    velmora::HeaderEntries entries;
+    for (int i = 0; i < header_settings; ++i) {
+        const std::string name = "PKG" + std::to_string(i * 2) + "_SETTING_" + std::to_string(i % 20);
+        entries[name] = i % 4 == 3 ? velmora::HeaderEntry{"ble_dev_" + std::to_string(i), "str"}
+                                   : velmora::HeaderEntry{std::to_string(i * 8), "int"};
+    }
+    const auto path = std::filesystem::temp_directory_path() / "velmora-bench-header-5000.h";
+    std::ofstream(path) << velmora::generate_header_content(entries);
+    return path;
+}
+
+void BM_ReadAndParseHeader(benchmark::State& state) {
+    const auto path = header_file();
+    for (auto _ : state) {
+        auto text = velmora::read_header_text(path);
+        if (!text) state.SkipWithError(text.error().c_str());
+        auto settings = velmora::parse_header_content(*text);
+        if (settings.size() != header_settings) state.SkipWithError("wrong number of settings");
+        benchmark::DoNotOptimize(settings);
+    }
+}
+BENCHMARK(BM_ReadAndParseHeader)->Unit(benchmark::kMillisecond);
+
+void BM_FindConfigDescriptions(benchmark::State& state) {
+    const auto root = lookup_tree();
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        auto descriptions = velmora::find_config_descriptions(root, threads);
+        if (!descriptions || descriptions->size() != tree_files * 20u) state.SkipWithError("lookup failed");
+        benchmark::DoNotOptimize(descriptions);
+    }
+    state.counters["threads"] = threads == 0 ? velmora::every_core() : threads;
+    state.counters["files/s"] =
+        benchmark::Counter(static_cast<double>(tree_files) * state.iterations(), benchmark::Counter::kIsRate);
+}
+// Argument: threads, 0 for one per core.
+BENCHMARK(BM_FindConfigDescriptions)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeaderRows(benchmark::State& state) {
+    const auto descriptions = velmora::find_config_descriptions(lookup_tree());
+    const auto text = velmora::read_header_text(header_file());
+    if (!descriptions || !text) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    const auto header = velmora::parse_header_content(*text);
+    for (auto _ : state) {
+        auto rows = velmora::header_rows(header, *descriptions);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_HeaderRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
