@@ -208,8 +208,10 @@ void VelmoraManager::create_right_pane() {
     title->setFont(arial_font(12, true));
     generate_header_button = make_button(QStringLiteral("生成 syscfg.h"), "generate_header_button", ButtonRole::primary);
     save_config_button = make_button(QStringLiteral("保存配置"), "save_config_button", ButtonRole::success);
+    QObject::connect(generate_header_button, &QPushButton::clicked, [this] { generate_header(); });
     QObject::connect(save_config_button, &QPushButton::clicked, [this] { save_config(); });
     load_header_button = make_button(QStringLiteral("加载 syscfg.h"), "load_header_button", ButtonRole::info, true);
+    QObject::connect(load_header_button, &QPushButton::clicked, [this] { load_header_file(); });
     row_layout(top)->addWidget(toggle_button);
     row_layout(top)->addSpacing(6);  // 10 pixels right of the toggle button in all
     row_layout(top)->addWidget(title);
@@ -258,6 +260,7 @@ void VelmoraManager::create_right_pane() {
     QObject::connect(mark_config_required_button, &QPushButton::clicked, [this] { mark_config_required(); });
     QObject::connect(mark_config_optional_button, &QPushButton::clicked, [this] { mark_config_optional(); });
     QObject::connect(edit_selected_button, &QPushButton::clicked, [this] { edit_selected_config(); });
+    QObject::connect(save_header_button, &QPushButton::clicked, [this] { save_header_file(); });
     for (QWidget* widget : {static_cast<QWidget*>(actions_caption), static_cast<QWidget*>(mark_config_required_button),
                             static_cast<QWidget*>(mark_config_optional_button),
                             static_cast<QWidget*>(edit_selected_button), static_cast<QWidget*>(save_header_button)})

@@ -28,7 +28,9 @@ class QWidget;
 namespace velmora {
 
 class BusyDialog;
+class ConfigDescriptions;
 class ValueEditDialog;
+struct HeaderSetting;
 class PostBox;
 struct FileInfo;
 struct ListSpec;
@@ -79,6 +81,16 @@ public:
     void edit_selected_config();
     void edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts);
     void save_value(ValueEditDialog& dialog);
+
+    // --- header output and header mode ---
+    void generate_header();
+    void load_header_file();
+    // The header loading worker's body; like the scan's, it reaches the
+    // window only through `post_box`.
+    static void load_thread(QString chosen_path, std::shared_ptr<PostBox> post_box, VelmoraManager* manager);
+    void _display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
+                                 const ConfigDescriptions& descriptions);
+    void save_header_file();
 
     // Opens the busy dialog of a scan or a header load and keeps its widgets.
     void open_busy_dialog(const QString& title, const QString& heading, const QString& status);
@@ -138,6 +150,7 @@ private:
     void create_status_bar();
     QTreeWidget* create_list_view(const ListSpec& list, std::string_view building_diagnostic);
     void mark_selected_configs(bool required);
+    void write_header(const std::string& text, const QString& saved_message, const QString& saved_status);
     void record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view diagnostic);
 };
 

@@ -1,76 +1,11 @@
 #include "scan/file_scan.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
+#include "common/ordered_parallel.h"
 #include "scan/path_order.h"
 
 namespace velmora {
-namespace {
-
-// Counts files on several threads while the calling thread hands each result
-// on in list order as soon as every file before it is done.
-class OrderedCounter {
-public:
-    OrderedCounter(const std::vector<std::filesystem::path>& files, const CountSettings& count)
-        : files_(files), count_(count), counts_(files.size()), done_(files.size()) {}
-
-    template <class OnCounted>
-    void run(unsigned threads, OnCounted on_counted) {
-        std::vector<std::thread> helpers;
-        const std::size_t helper_count = std::min<std::size_t>(threads > 0 ? threads - 1 : 0, files_.size());
-        for (std::size_t i = 0; i < helper_count; ++i)
-            helpers.emplace_back([this] {
-                while (count_next()) {
-                }
-            });
-        std::size_t in_order = 0;
-        while (in_order < files_.size()) {
-            while (in_order < files_.size() && done_[in_order].load(std::memory_order_acquire)) {
-                on_counted(in_order, counts_[in_order]);
-                ++in_order;
-            }
-            if (in_order == files_.size()) break;
-            if (!count_next()) {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return done_[in_order].load(std::memory_order_acquire); });
-            }
-        }
-        for (auto& helper : helpers) helper.join();
-    }
-
-private:
-    bool count_next() {
-        const std::size_t index = next_.fetch_add(1);
-        if (index >= files_.size()) return false;
-        std::size_t count = 0;
-        try {
-            count = count_(files_[index]);
-        } catch (...) {
-            count = 0;  // a count never fails the scan
-        }
-        counts_[index] = count;
-        {
-            std::lock_guard lock(mutex_);
-            done_[index].store(true, std::memory_order_release);
-        }
-        changed_.notify_all();
-        return true;
-    }
-
-    const std::vector<std::filesystem::path>& files_;
-    const CountSettings& count_;
-    std::vector<std::size_t> counts_;
-    std::vector<std::atomic<bool>> done_;
-    std::atomic<std::size_t> next_{0};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-};
-
-}  // namespace
 
 Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
                                      const CountSettings& count_settings, const ScanOptions& options) {
@@ -88,8 +23,15 @@ Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory
 
     ScanResult result;
     result.total = files.size();
-    OrderedCounter counter(files, count_settings);
-    counter.run(std::max(1u, options.threads), [&](std::size_t index, std::size_t count) {
+    const auto count_file = [&](std::size_t index) -> std::size_t {
+        try {
+            return count_settings(files[index]);
+        } catch (...) {
+            return 0;  // a count never fails the scan
+        }
+    };
+    run_in_order<std::size_t>(files.size(), std::max(1u, options.threads), count_file,
+                              [&](std::size_t index, std::size_t count) {
         if (count > 0) {
             FileInfo info;
             info.file_name = std::string(config_file_name);

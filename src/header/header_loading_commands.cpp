@@ -1,0 +1,116 @@
+// "加载 syscfg.h": reading a header on a worker, looking its settings up and
+// showing them in the table (header mode).
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include "app/post_box.h"
+#include "app/qt_text.h"
+#include "app/theme.h"
+#include "app/velmora_manager.h"
+#include "editor/config_table_rows.h"
+#include "editor/description_wrap.h"
+#include "header/description_lookup.h"
+#include "header/header_file.h"
+#include "header/header_rows.h"
+#include "header/header_text.h"
+
+namespace velmora {
+namespace {
+
+const QString parsing_file_text = QStringLiteral("正在解析文件...");
+
+}  // namespace
+
+void VelmoraManager::load_header_file() {
+    const auto chosen = ui.choose_open_file(QStringLiteral("选择 syscfg.h 文件"),
+                                            {{QStringLiteral("Header files"), QStringLiteral("*.h")},
+                                             {QStringLiteral("All files"), QStringLiteral("*.*")}});
+    if (!chosen) return;
+    open_busy_dialog(QStringLiteral("加载中"), QStringLiteral("🔄 正在加载 .h 文件"), parsing_file_text);
+    set_status(QStringLiteral("正在解析.h文件..."));
+    // Detached: closing the window ends the program without waiting for it.
+    std::thread(&VelmoraManager::load_thread, *chosen, post_box, this).detach();
+}
+
+void VelmoraManager::load_thread(QString chosen_path, std::shared_ptr<PostBox> post_box, VelmoraManager* manager) {
+    const auto set_dialog_text = [&](const QString& text) {
+        post_box->post([manager, text] {
+            if (manager->scan_status_label) manager->scan_status_label->setText(text);
+        });
+    };
+    const auto fail = [&](const std::string& error) {
+        post_box->post([manager] { manager->close_busy_dialog(); });
+        post_box->post([manager, error = to_qstring(error)] {
+            manager->ui.error(box_title::error, QStringLiteral("加载文件失败: ") + error);
+        });
+        post_box->post([manager] { manager->set_status(QStringLiteral("加载失败")); });
+    };
+
+    set_dialog_text(parsing_file_text);
+    const auto text = read_header_text(std::filesystem::path(to_utf8(chosen_path)));
+    if (!text) return fail(text.error());
+    auto header = parse_header_content(*text);
+    if (header.empty()) {
+        post_box->post([manager] { manager->close_busy_dialog(); });
+        post_box->post([manager] { manager->ui.warning(box_title::warning, QStringLiteral("未找到有效的配置项")); });
+        return;
+    }
+    set_dialog_text(QStringLiteral("正在扫描yml文件查找描述..."));
+    post_box->post([manager] { manager->set_status(QStringLiteral("正在查找配置项描述...")); });
+
+    std::error_code error;
+    const auto working_directory = std::filesystem::current_path(error);
+    if (error) return fail(error.message());
+    auto descriptions = find_config_descriptions(working_directory);
+    if (!descriptions) return fail(descriptions.error());
+
+    post_box->post([manager] { manager->close_busy_dialog(); });
+    post_box->post([manager, chosen_path, header = std::move(header), descriptions = std::move(*descriptions)] {
+        manager->_display_header_configs(chosen_path, header, descriptions);
+    });
+}
+
+void VelmoraManager::_display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
+                                             const ConfigDescriptions& descriptions) {
+    try {
+        state.is_header_mode = true;
+        state.current_header_file = to_utf8(chosen_path);
+        state.current_yml.reset();
+        if (state.left_panel_visible) toggle_left_panel();
+        current_file_label->setText(QStringLiteral("已加载 .h 文件: ") + QFileInfo(chosen_path).fileName());
+        set_text_colour(current_file_label, TextColour::blue);
+        config_tree->clear();
+
+        const QString no_description = QStringLiteral("未找到描述");
+        const auto rows = header_rows(header, descriptions);
+        const auto total = rows.size();
+        for (std::size_t index = 0; index < total; ++index) {
+            const auto& setting = rows[index];
+            const ConfigDescription* found = descriptions.find(setting.name);
+            auto* row = new QTreeWidgetItem(config_tree);
+            rewrite_row(row, {to_qstring(setting.name),
+                              found ? to_qstring(wrap_description_text(found->description)) : no_description,
+                              to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
+            const std::size_t number = index + 1;
+            if (number % 10 == 0 || number == total) {
+                set_status(QStringLiteral("正在显示... %1/%2").arg(number).arg(total));
+                // Show the progress now: lay out and draw what changed, and nothing else.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                status_bar->repaint();
+            }
+        }
+        const QString loaded = QStringLiteral("已加载 %1 个配置项").arg(total);
+        set_status(loaded);
+        ui.information(box_title::success, loaded + QStringLiteral("\n可以直接修改值并保存到.h文件"));
+    } catch (const std::exception& error) {
+        ui.error(box_title::error, QStringLiteral("显示配置项失败: ") + to_qstring(error.what()));
+        set_status(QStringLiteral("显示失败"));
+    }
+}
+
+}  // namespace velmora
