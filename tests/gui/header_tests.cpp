@@ -1,0 +1,280 @@
+// Header generation, header mode and saving an edited header on the real controller.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/busy_dialog.h"
+#include "common/text_file.h"
+#include "editor/config_table_rows.h"
+#include "editor/value_edit_dialog.h"
+#include "header/header_text.h"
+#include "manager_harness.h"
+#include "yml_fixtures.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// Settings of the first file: an integer, a text and a boolean default.
+const char* const first_yml =
+    "syscfg.defs:\n"
+    "    COUNT:\n"
+    "        description: 'How many.'\n"
+    "        value: 0x10\n"
+    "    NAME:\n"
+    "        description: 'Device name.'\n"
+    "        value: 'dev'\n"
+    "    ENABLED:\n"
+    "        value: yes\n";
+
+const char* const second_yml =
+    "syscfg.defs:\n"
+    "    COUNT:\n"
+    "        value: 7\n"
+    "    RATE:\n"
+    "        value: 1.5\n";
+
+QStringList header_lines(const std::string& text) {
+    QStringList lines;
+    for (const auto& setting : parse_header_content(text))
+        lines << QString::fromStdString(setting.name + "=" + setting.value);
+    return lines;
+}
+
+// Records every text the status bar is drawn with.
+struct StatusPainted : QObject {
+    QLabel* label;
+    QStringList texts;
+    explicit StatusPainted(QLabel* watched) : label(watched) { label->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != label->text())) texts << label->text();
+        return false;
+    }
+};
+
+}  // namespace
+
+class HeaderTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void generation_writes_the_marked_settings_of_required_files() {
+        ManagerHarness h;
+        write_text(h.work / "project/one/syscfg.yml", first_yml);
+        write_text(h.work / "project/two/syscfg.yml", second_yml);
+        write_text(h.work / "project/three/syscfg.yml", first_yml);
+        h.work.write("velmora_manager_config.json", "{\"scan_directory\": \"" + (h.work / "project").string() +
+                                                        "\", \"file_status\": {\"one/syscfg.yml\": \"必须\", "
+                                                        "\"two/syscfg.yml\": \"必须\", \"three/syscfg.yml\": \"可选\"}, "
+                                                        "\"configurations\": {"
+                                                        "\"one/syscfg.yml\": {\"COUNT\": {\"required\": true, \"value\": \"abc\"},"
+                                                        " \"NAME\": {\"required\": true, \"value\": \" 5 \"},"
+                                                        " \"ENABLED\": {\"required\": true}},"
+                                                        "\"two/syscfg.yml\": {\"RATE\": {\"required\": true},"
+                                                        " \"COUNT\": {\"value\": \"9\"}},"
+                                                        "\"three/syscfg.yml\": {\"NAME\": {\"required\": true}}}}");
+        auto& m = h.start();
+        const auto target = h.work / "out.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
+        m.generate_header_button->click();
+
+        QCOMPARE(h.ui.summary(), (QStringList{"save||syscfg.h", "information|成功|文件已保存到: " + QString::fromStdString(target.string())}));
+        const auto& request = h.ui.calls[0].save_request;
+        QCOMPARE(request.default_suffix, QString(".h"));
+        QCOMPARE(request.directory, QDir::currentPath());
+        QCOMPARE(request.filters.size(), 2);
+        QCOMPARE(request.filters[0].name + request.filters[0].pattern, QString("Header files*.h"));
+        QCOMPARE(request.filters[1].name + request.filters[1].pattern, QString("All files*.*"));
+        QCOMPARE(m.status_bar->text(), "syscfg.h 已生成: " + QString::fromStdString(target.string()));
+
+        const std::string written = *read_file_bytes(target);
+        QVERIFY(written.find("#define MYNEWT_VAL_COUNT (abc)\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_NAME \" 5 \"\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_ENABLED (True)\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_RATE (1.5)\n") != std::string::npos);
+        QCOMPARE(header_lines(written), (QStringList{"COUNT=abc", "ENABLED=True", "NAME= 5 ", "RATE=1.5"}));
+        QCOMPARE(written.back(), '/');
+    }
+
+    void generation_warns_and_skips() {
+        ManagerHarness h;
+        write_text(h.work / "bad/syscfg.yml", "syscfg.defs:\n");
+        write_text(h.work / "empty/syscfg.yml", "syscfg.defs: {}\n");
+        auto& m = h.start();
+        m.generate_header();
+        QCOMPARE(h.ui.summary(), QStringList{"warning|警告|没有标记为必须的配置文件"});
+
+        h.ui.calls.clear();
+        m.state.file_status["missing/syscfg.yml"] = "必须";
+        m.state.file_status["bad/syscfg.yml"] = "必须";
+        m.state.file_status["empty/syscfg.yml"] = "必须";
+        m.generate_header();
+        QCOMPARE(h.ui.calls.size(), 2);
+        QVERIFY(h.ui.calls[0].text.startsWith("读取文件 bad/syscfg.yml 失败: "));
+        QCOMPARE(h.ui.calls[1].text, QString("没有找到任何配置项"));
+        QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
+    }
+
+    void cancelling_or_failing_to_write_changes_nothing() {
+        ManagerHarness h;
+        write_text(h.work / "a/syscfg.yml", first_yml);
+        h.work.write("velmora_manager_config.json",
+                     "{\"file_status\": {\"a/syscfg.yml\": \"必须\"}, \"configurations\": {\"a/syscfg.yml\": {\"NAME\": {\"required\": true}}}}");
+        auto& m = h.start();
+        m.generate_header();
+        QCOMPARE(h.ui.calls.size(), 1);
+        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "no/such/dir/x.h").string()));
+        m.generate_header();
+        QCOMPARE(h.ui.calls.size(), 3);
+        QCOMPARE(h.ui.calls[2].title, QString("错误"));
+        QVERIFY(h.ui.calls[2].text.startsWith("保存文件失败: "));
+        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+    }
+
+    void loading_a_header_fills_the_table_in_header_mode() {
+        ManagerHarness h;
+        std::string header_text = "/* test */\n";
+        for (int i = 1; i <= 25; ++i)
+            header_text += "#define MYNEWT_VAL_SETTING_" + std::to_string(i) + " (" + std::to_string(i * 10) + ")\n";
+        header_text += "#define MYNEWT_VAL_UNKNOWN \"x\"\n";
+        h.work.write("in/syscfg.h", header_text);
+        write_text(h.work / "pkg/syscfg.yml", yml_with_settings(25));
+        auto& m = h.start();
+        StatusPainted painted(m.status_bar);
+
+        const QString chosen = QString::fromStdString((h.work / "in/syscfg.h").string());
+        h.ui.chooser_answers.push_back(chosen);
+        m.load_header_button->click();
+        QCOMPARE(h.ui.calls[0].kind, QString("open"));
+        QCOMPARE(h.ui.calls[0].title, QString("选择 syscfg.h 文件"));
+        QCOMPARE(h.ui.calls[0].filters.size(), 2);
+        QVERIFY(m.scan_loading_dialog);
+        QCOMPARE(m.scan_loading_dialog->windowTitle(), QString("加载中"));
+        QCOMPARE(m.scan_loading_dialog->findChild<QLabel*>("busy_heading")->text(), QString("🔄 正在加载 .h 文件"));
+        QCOMPARE(m.scan_status_label->text(), QString("正在解析文件..."));
+        QCOMPARE(m.status_bar->text(), QString("正在解析.h文件..."));
+
+        QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 2, 20000);
+        QCOMPARE(h.ui.summary()[1], QString("information|成功|已加载 26 个配置项\n可以直接修改值并保存到.h文件"));
+        QVERIFY(!m.scan_loading_dialog);
+        QVERIFY(m.state.is_header_mode && !m.state.current_yml);
+        QCOMPARE(QString::fromStdString(*m.state.current_header_file), chosen);
+        QVERIFY(!m.state.left_panel_visible);
+        QCOMPARE(m.current_file_label->text(), QString("已加载 .h 文件: syscfg.h"));
+        QCOMPARE(m.current_file_label->property("textColor").toString(), QString("blue"));
+        QCOMPARE(m.config_tree->topLevelItemCount(), 26);
+        const auto first = row_texts(m.config_tree->topLevelItem(0));
+        QCOMPARE((QStringList{first.begin(), first.end()}), (QStringList{"SETTING_1", "Setting 1.", "1", "是", "10"}));
+        const auto unknown = row_texts(m.config_tree->topLevelItem(25));
+        QCOMPARE((QStringList{unknown.begin(), unknown.end()}), (QStringList{"UNKNOWN", "未找到描述", "", "是", "x"}));
+        QCOMPARE(m.status_bar->text(), QString("已加载 26 个配置项"));
+        QVERIFY(painted.texts.contains("正在显示... 10/26"));
+        QVERIFY(painted.texts.contains("正在显示... 20/26"));
+        QVERIFY(painted.texts.contains("正在显示... 26/26"));
+        QVERIFY(!painted.texts.contains("正在显示... 25/26"));
+
+        // The marking commands refuse, the configured column does not react.
+        m.config_tree->topLevelItem(0)->setSelected(true);
+        m.mark_config_optional();
+        QCOMPARE(h.ui.calls.last().text, QString(".h文件模式下所有配置项默认都需要配置"));
+    }
+
+    void a_header_without_settings_or_not_utf8_is_reported() {
+        ManagerHarness h;
+        h.work.write("plain.h", "#ifndef X\n#define X 1\n#endif\n");
+        h.work.write("latin1.h", "#define MYNEWT_VAL_A \"\xE9\"\n");
+        auto& m = h.start();
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "plain.h").string()));
+        m.load_header_file();
+        QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 2, 20000);
+        QCOMPARE(h.ui.summary()[1], QString("warning|警告|未找到有效的配置项"));
+        QVERIFY(!m.scan_loading_dialog);
+        QCOMPARE(m.status_bar->text(), QString("正在解析.h文件..."));
+        QVERIFY(!m.state.is_header_mode);
+
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "latin1.h").string()));
+        m.load_header_file();
+        QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 4, 20000);
+        QCOMPARE(h.ui.calls[3].title, QString("错误"));
+        QVERIFY2(h.ui.calls[3].text.startsWith("加载文件失败: "), qPrintable(h.ui.calls[3].text));
+        QCOMPARE(m.status_bar->text(), QString("加载失败"));
+        QVERIFY(!m.state.is_header_mode);
+
+        // Cancelling the chooser does nothing.
+        m.load_header_file();
+        QCOMPARE(h.ui.calls.size(), 5);
+        QVERIFY(!m.scan_loading_dialog);
+    }
+
+    void an_edited_header_is_saved_as_a_new_one() {
+        ManagerHarness h;
+        write_text(h.work / "pkg/syscfg.yml", "syscfg.defs:\n    NUM:\n        value: 5\n    TEXT:\n        value: BLE\n"
+                                               "    FLAG:\n        value: true\n");
+        h.work.write("in.h", "#define MYNEWT_VAL_TEXT (1)\n#define MYNEWT_VAL_NUM \"7\"\n#define MYNEWT_VAL_FLAG (1)\n"
+                             "#define MYNEWT_VAL_OTHER \"\"\n");
+        auto& m = h.start();
+        m.save_header_file();
+        QCOMPARE(h.ui.summary(), QStringList{"information|提示|请先加载.h文件"});
+        m.state.is_header_mode = true;
+        m.save_header_file();
+        QCOMPARE(h.ui.calls.last().text, QString("没有加载的.h文件"));
+        m.state.is_header_mode = false;
+
+        h.ui.calls.clear();
+        const QString loaded = QString::fromStdString((h.work / "in.h").string());
+        h.ui.chooser_answers.push_back(loaded);
+        m.load_header_file();
+        QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 2, 20000);
+
+        // Edit NUM through the dialog: only the row changes.
+        m.config_tree->topLevelItem(1)->setSelected(true);
+        m.edit_selected_config();
+        auto* dialog = h.window->findChild<ValueEditDialog*>();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("value_entry")->setText("abc");
+        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QVERIFY(m.state.configurations.empty());
+
+        const auto target = h.work / "saved.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
+        m.save_header_button->click();
+        QCOMPARE(h.ui.calls.last().text, "文件已另存为: " + QString::fromStdString(target.string()));
+        QCOMPARE(m.status_bar->text(), "syscfg.h 已另存为: " + QString::fromStdString(target.string()));
+        QCOMPARE(QString::fromStdString(*m.state.current_header_file), loaded);
+        const std::string written = *read_file_bytes(target);
+        QVERIFY(written.find("#define MYNEWT_VAL_NUM (abc)\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_TEXT \"1\"\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_FLAG \"1\"\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_OTHER \"\"\n") != std::string::npos);
+    }
+
+    void a_generated_header_survives_loading_and_saving() {
+        ManagerHarness h;
+        write_text(h.work / "a/syscfg.yml", first_yml);
+        h.work.write("velmora_manager_config.json",
+                     "{\"file_status\": {\"a/syscfg.yml\": \"必须\"}, \"configurations\": {\"a/syscfg.yml\": {"
+                     "\"COUNT\": {\"required\": true}, \"NAME\": {\"required\": true, \"value\": \"x y\"}, "
+                     "\"ENABLED\": {\"required\": true}}}}");
+        auto& m = h.start();
+        const auto generated = h.work / "generated.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(generated.string()));
+        m.generate_header();
+        h.ui.chooser_answers.push_back(QString::fromStdString(generated.string()));
+        m.load_header_file();
+        QTRY_VERIFY_WITH_TIMEOUT(m.state.is_header_mode, 20000);
+        const auto saved = h.work / "saved.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(saved.string()));
+        m.save_header_file();
+        QCOMPARE(header_lines(*read_file_bytes(saved)), header_lines(*read_file_bytes(generated)));
+        QCOMPARE(header_lines(*read_file_bytes(saved)), (QStringList{"COUNT=16", "ENABLED=True", "NAME=x y"}));
+    }
+};
+
+QTEST_MAIN(HeaderTests)
+#include "header_tests.moc"
