@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,6 +24,7 @@ namespace velmora {
 namespace {
 
 const QString parsing_file_text = QStringLiteral("正在解析文件...");
+constexpr qint64 progress_draw_interval_ms = 16;
 
 }  // namespace
 
@@ -66,12 +68,17 @@ void VelmoraManager::load_thread(QString chosen_path, std::shared_ptr<PostBox> p
     std::error_code error;
     const auto working_directory = std::filesystem::current_path(error);
     if (error) return fail(error.message());
-    auto descriptions = find_config_descriptions(working_directory);
+    const auto descriptions = find_config_descriptions(working_directory);
     if (!descriptions) return fail(descriptions.error());
+    // Only the header's own settings travel to the event loop; the rest of
+    // the lookup is freed here, off the event loop.
+    ConfigDescriptions shown;
+    for (const auto& setting : header)
+        if (const auto* found = descriptions->find(setting.name)) shown.add_if_new(setting.name, *found);
 
     post_box->post([manager] { manager->close_busy_dialog(); });
-    post_box->post([manager, chosen_path, header = std::move(header), descriptions = std::move(*descriptions)] {
-        manager->_display_header_configs(chosen_path, header, descriptions);
+    post_box->post([manager, chosen_path, header = std::move(header), shown = std::move(shown)] {
+        manager->_display_header_configs(chosen_path, header, shown);
     });
 }
 
@@ -89,19 +96,36 @@ void VelmoraManager::_display_header_configs(const QString& chosen_path, const s
         const QString no_description = QStringLiteral("未找到描述");
         const auto rows = header_rows(header, descriptions);
         const auto total = rows.size();
+        // The table is drawn once it is full; while it fills, only the status
+        // bar's progress is drawn, which stays cheap however long the table is.
+        config_tree->setUpdatesEnabled(false);
+        const struct RedrawWhenDone {
+            QTreeWidget* tree;
+            ~RedrawWhenDone() { tree->setUpdatesEnabled(true); }
+        } redraw_when_done{config_tree};
+        QElapsedTimer since_drawn;
+        QList<QTreeWidgetItem*> batch;  // rows join the table ten at a time, at each progress step
         for (std::size_t index = 0; index < total; ++index) {
             const auto& setting = rows[index];
             const ConfigDescription* found = descriptions.find(setting.name);
-            auto* row = new QTreeWidgetItem(config_tree);
+            auto* row = new QTreeWidgetItem;
             rewrite_row(row, {to_qstring(setting.name),
                               found ? to_qstring(wrap_description_text(found->description)) : no_description,
                               to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
+            batch << row;
             const std::size_t number = index + 1;
             if (number % 10 == 0 || number == total) {
+                config_tree->addTopLevelItems(batch);
+                batch.clear();
                 set_status(QStringLiteral("正在显示... %1/%2").arg(number).arg(total));
-                // Show the progress now: lay out and draw what changed, and nothing else.
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                status_bar->repaint();
+                // Draw the progress now, the first and the last at once and the
+                // others no more often than the screen can show them, so that
+                // drawing does not slow a long fill down.
+                if (number == total || !since_drawn.isValid() || since_drawn.elapsed() >= progress_draw_interval_ms) {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    status_bar->repaint();
+                    since_drawn.start();
+                }
             }
         }
         const QString loaded = QStringLiteral("已加载 %1 个配置项").arg(total);

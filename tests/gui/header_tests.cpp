@@ -174,10 +174,12 @@ private slots:
         const auto unknown = row_texts(m.config_tree->topLevelItem(25));
         QCOMPARE((QStringList{unknown.begin(), unknown.end()}), (QStringList{"UNKNOWN", "未找到描述", "", "是", "x"}));
         QCOMPARE(m.status_bar->text(), QString("已加载 26 个配置项"));
+        // Progress is drawn while the table fills: the first and the last step
+        // at once, the steps between as often as the screen can show them.
         QVERIFY(painted.texts.contains("正在显示... 10/26"));
-        QVERIFY(painted.texts.contains("正在显示... 20/26"));
         QVERIFY(painted.texts.contains("正在显示... 26/26"));
-        QVERIFY(!painted.texts.contains("正在显示... 25/26"));
+        for (const auto& text : painted.texts)
+            QVERIFY2(!text.startsWith("正在显示") || text.endsWith("0/26") || text.endsWith("26/26"), qPrintable(text));
 
         // The marking commands refuse, the configured column does not react.
         m.config_tree->topLevelItem(0)->setSelected(true);

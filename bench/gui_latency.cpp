@@ -1,0 +1,108 @@
+// How long the event loop is blocked while the GUI does its long jobs, under
+// the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/bench/gui_latency scan [FILES]
+//   QT_QPA_PLATFORM=offscreen build/bench/gui_latency header [SETTINGS]
+// "scan" scans a generated tree of FILES syscfg.yml (default 10,000); "header"
+// loads a header of SETTINGS settings (default 5,000) whose descriptions are
+// looked up in the same tree of 10,000 files. A 1 ms timer records the longest
+// gap between its ticks from the command until the table or list is filled.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/theme.h"
+#include "app/ui_seam.h"
+#include "app/velmora_manager.h"
+#include "common/text_file.h"
+#include "scan/file_scan.h"
+#include "syscfg_generator.h"
+
+namespace {
+
+// Answers every chooser with one path and every box silently.
+class SilentUi final : public velmora::UiSeam {
+public:
+    QString chosen;
+    bool success_shown = false;
+    void information(const QString& title, const QString&) override { success_shown = title == "成功"; }
+    void warning(const QString&, const QString& text) override { std::printf("warning: %s\n", qPrintable(text)); }
+    void error(const QString&, const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
+    bool question(const QString&, const QString&) override { return false; }
+    std::optional<QString> choose_directory(const QString&, const QString&) override { return chosen; }
+    std::optional<QString> choose_open_file(const QString&, const QList<velmora::FileFilter>&) override {
+        return chosen;
+    }
+    std::optional<QString> choose_save_file(const velmora::SaveFileRequest&) override { return chosen; }
+};
+
+std::string header_of(int settings) {
+    std::string text = "/* generated for the benchmark */\n";
+    for (int i = 0; i < settings; ++i) {
+        const std::string name = "PKG" + std::to_string(i / 20 * 2) + "_SETTING_" + std::to_string(i % 20);
+        text += "#ifndef MYNEWT_VAL_" + name + "\n#define MYNEWT_VAL_" + name + " (" + std::to_string(i) +
+                ")\n#endif\n\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool header_mode = argc > 1 && std::strcmp(argv[1], "header") == 0;
+    const int amount = argc > 2 ? std::atoi(argv[2]) : header_mode ? 5000 : 10000;
+    const int tree_files = header_mode ? 10000 : amount;
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(tree_files));
+    velmora::bench::write_realistic_tree(root, tree_files);
+
+    QApplication application(argc, argv);
+    velmora::apply_theme(application);
+    QMainWindow window;
+    SilentUi ui;
+    QDir::setCurrent(QString::fromStdString(root.string()));  // the lookup searches below here
+    std::streambuf* diagnostics = std::cout.rdbuf(nullptr);   // keep the report readable
+    velmora::VelmoraManager manager(&window, ui);
+    std::cout.rdbuf(diagnostics);
+
+    QElapsedTimer clock;
+    qint64 last_tick = 0, longest_gap = 0, longest_gap_end = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    const auto finished = [&] { return header_mode ? ui.success_shown : !manager.state._scanning; };
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (now - last_tick > longest_gap) {
+            longest_gap = now - last_tick;
+            longest_gap_end = now;
+        }
+        last_tick = now;
+        if (!finished()) return;
+        ticker.stop();
+        QTreeWidget* filled = header_mode ? manager.config_tree : manager.file_tree;
+        std::printf("%s of %d: %.0f ms in all, %d rows, longest event-loop gap %.1f ms (ending at %.0f ms)\n",
+                    header_mode ? "header" : "scan", amount, static_cast<double>(now) / 1e6,
+                    filled->topLevelItemCount(), static_cast<double>(longest_gap) / 1e6,
+                    static_cast<double>(longest_gap_end) / 1e6);
+        application.quit();
+    });
+
+    clock.start();
+    if (header_mode) {
+        const auto header = std::filesystem::temp_directory_path() / "velmora-bench-header.h";
+        (void)velmora::write_text_file(header, header_of(amount));
+        ui.chosen = QString::fromStdString(header.string());
+        manager.load_header_file();
+    } else {
+        manager.state.scan_directory = root;
+        manager.scan_files();
+    }
+    ticker.start();
+    return application.exec();
+}
