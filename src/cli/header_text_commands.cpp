@@ -45,7 +45,7 @@ Result<HeaderEntries> read_entries_file(const std::filesystem::path& path) {
     try {
         document = Json::parse(*bytes);
     } catch (const Json::exception& error) {
-        return Failure{error.what()};
+        return Failure{json_error_text(error)};
     }
     return entries_from_json(document);
 }

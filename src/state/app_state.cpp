@@ -19,6 +19,14 @@ std::string stored_text(const Json& stored) {
     return stored.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string json_error_text(const Json::exception& error) {
+    std::string message = error.what();
+    if (message.starts_with("[json.exception.")) {
+        if (const auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
+    }
+    return message;
+}
+
 bool json_truthy(const Json& value) {
     switch (value.type()) {
     case Json::value_t::null: return false;

@@ -51,6 +51,10 @@ std::string native_path_text(const std::filesystem::path& path);
 // stands, anything else a hand-edited settings file put there as its JSON text.
 std::string stored_text(const Json& stored);
 
+// The message of a JSON library failure without its bracketed tag
+// ("[json.exception.parse_error.101] "), which means nothing to a user.
+std::string json_error_text(const Json::exception& error);
+
 // Whether a JSON value counts as true: everything but null, false, zero, the
 // empty text and empty arrays and objects.
 bool json_truthy(const Json& value);

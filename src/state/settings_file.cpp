@@ -10,15 +10,6 @@
 namespace velmora {
 namespace {
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the
-// bracketed tag means nothing to a user.
-std::string without_exception_tag(std::string message) {
-    if (message.starts_with("[json.exception.")) {
-        if (const auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
-    }
-    return message;
-}
-
 Status take_object_member(const Json& document, const char* name, Json& target) {
     const auto member = document.find(name);
     if (member == document.end()) {
@@ -51,7 +42,7 @@ Result<Json> read_settings_document(const std::filesystem::path& path) {
     try {
         document = Json::parse(*bytes, track_depth);
     } catch (const Json::exception& error) {
-        return Failure{without_exception_tag(error.what())};
+        return Failure{json_error_text(error)};
     }
     if (deepest > depth_limit)
         return Failure{"the file nests deeper than " + std::to_string(depth_limit) + " levels"};
@@ -89,7 +80,7 @@ Result<std::string> settings_text(const Json& document) {
     try {
         return document.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::strict);
     } catch (const Json::exception& error) {
-        return Failure{without_exception_tag(error.what())};
+        return Failure{json_error_text(error)};
     }
 }
 
