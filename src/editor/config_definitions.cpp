@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view definitions_key = "syscfg.defs";
 
-std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+// Names hash as text keys do, so that the index of a loaded mapping whose keys
+// are all texts serves the definitions as it is.
+std::size_t name_hash(std::string_view name) { return yaml_text_key_hash(name); }
 
 std::string_view held_phrase(const YamlValue& value) {
     switch (value.kind()) {
@@ -61,7 +63,8 @@ DefinitionsReading definitions_of(YamlValue& document) {
 
 ConfigDefinitions ConfigDefinitions::from_mapping(YamlValue& mapping) {
     std::vector<YamlPair> pairs;
-    if (YamlMapping* unshared = mapping.unshared_mapping()) pairs = unshared->release_entries();
+    PositionIndex index;
+    if (YamlMapping* unshared = mapping.unshared_mapping()) pairs = unshared->release_entries(&index);
     else if (const YamlMapping* shared = mapping.as_mapping()) pairs = shared->entries();
 
     ConfigDefinitions definitions;
@@ -74,10 +77,14 @@ ConfigDefinitions ConfigDefinitions::from_mapping(YamlValue& mapping) {
         // so everywhere: the table, the overrides, generation and the
         // description lookup all agree. Two keys with one value text (123 and
         // '123') are then one setting, at the first place with the last value.
-        if (all_text) definitions.entries_.push_back({key.release_text(), std::move(value)});  // already unique
+        if (all_text) definitions.entries_.push_back({key.release_text(), std::move(value)});  // unique already
         else definitions.assign(key.kind() == YamlKind::text ? key.release_text() : value_text(key), std::move(value));
     }
-    if (all_text) definitions.index_all();
+    if (all_text) {
+        // Same positions, same hashes: the mapping's index fits as it is.
+        if (index.built()) definitions.index_ = std::move(index);
+        else definitions.index_all();
+    }
     return definitions;
 }
 

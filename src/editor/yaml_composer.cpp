@@ -161,7 +161,7 @@ private:
     std::optional<Failure> on_collection_start(const yaml_event_t& event, bool is_mapping);
     std::optional<Failure> on_collection_end();
     std::optional<Failure> on_alias(const yaml_event_t& event);
-    std::optional<Failure> add_node(YamlValue value, YamlExtent extent, const yaml_mark_t& mark, bool is_merge_key);
+    std::optional<Failure> add_node(YamlValue&& value, YamlExtent extent, const yaml_mark_t& mark, bool is_merge_key);
     std::optional<Failure> check_merge_source(const YamlValue& source, const yaml_mark_t& mark) const;
     void apply_merges(Frame& frame);
     void define_anchor(std::string_view name, YamlValue value, YamlExtent extent, bool open);
@@ -262,34 +262,38 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
     const std::string_view tag = view(scalar.tag);
 
     bool is_merge_key = false;
-    std::optional<Result<YamlValue>> value;
+    YamlValue value;
+    const auto take = [&](Result<YamlValue>&& typed) -> std::optional<Failure> {
+        if (!typed.ok()) return failure_at(event.start_mark, typed.error());
+        value = std::move(typed).value();
+        return std::nullopt;
+    };
     // Only plain scalars are typed: without a tag, or with the non-specific
     // tag "!", which leaves a plain scalar to typing. A quoted or block
     // scalar is a text, whatever libyaml's implicit flag says for "! '12'".
     if (tag.empty() || tag == "!") {
         if (!scalar.plain_implicit || scalar.style != YAML_PLAIN_SCALAR_STYLE) {
-            value.emplace(YamlValue::text(std::string(text)));
+            value = YamlValue::text(std::string(text));
         } else if (text == "<<" && awaits_key()) {
             is_merge_key = true;
-            value.emplace(YamlValue::text(std::string(text)));
-        } else {
-            value.emplace(resolve_plain_scalar(text));
+            value = YamlValue::text(std::string(text));
+        } else if (auto failure = take(resolve_plain_scalar(text))) {
+            return failure;
         }
     } else if (tag.starts_with(repository_prefix)) {
         const std::string_view type = tag.substr(repository_prefix.size());
         if (is_collection_type(type))
             return failure_at(event.start_mark, "the tag " + short_tag(tag) + " needs a collection, not a scalar");
         if (!is_scalar_type(type)) return failure_at(event.start_mark, "the tag " + short_tag(tag) + " is not allowed");
-        value.emplace(construct_tagged_scalar(type, text));
+        if (auto failure = take(construct_tagged_scalar(type, text))) return failure;
     } else {
         return failure_at(event.start_mark, "the tag " + short_tag(tag) + " is not allowed");
     }
-    if (!value->ok()) return failure_at(event.start_mark, value->error());
 
     // A long text costs more to show or copy than a short one.
     const YamlExtent extent{1 + text.size() / 64, 0};
-    if (scalar.anchor) define_anchor(view(scalar.anchor), value->value(), extent, false);
-    return add_node(std::move(*value).value(), extent, event.start_mark, is_merge_key);
+    if (scalar.anchor) define_anchor(view(scalar.anchor), value, extent, false);
+    return add_node(std::move(value), extent, event.start_mark, is_merge_key);
 }
 
 std::optional<Failure> Composer::on_collection_start(const yaml_event_t& event, bool is_mapping) {
@@ -361,7 +365,7 @@ std::optional<Failure> Composer::on_collection_end() {
             const bool listed = frame.kind == YamlKind::ordered_map || frame.kind == YamlKind::pairs;
             for (auto pair = first; pair != pending_pairs_.end(); ++pair) {
                 if (listed) frame.mapping->append(std::move(pair->key), std::move(pair->value));
-                else frame.mapping->assign(std::move(pair->key), std::move(pair->value));
+                else frame.mapping->assign(std::move(*pair));
             }
         }
         pending_pairs_.erase(first, pending_pairs_.end());
@@ -389,7 +393,7 @@ std::optional<Failure> Composer::on_alias(const yaml_event_t& event) {
             return failure_at(event.start_mark, "aliases expand the document past " +
                                                     std::to_string(yaml_max_alias_nodes) + " nodes");
     }
-    return add_node(anchor.value, anchor.extent, event.start_mark, false);
+    return add_node(YamlValue(anchor.value), anchor.extent, event.start_mark, false);
 }
 
 void Composer::define_anchor(std::string_view name, YamlValue value, YamlExtent extent, bool open) {
@@ -397,7 +401,7 @@ void Composer::define_anchor(std::string_view name, YamlValue value, YamlExtent 
     anchors_.insert_or_assign(std::string(name), Anchor{std::move(value), extent, open, ++anchor_generation_});
 }
 
-std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, const yaml_mark_t& mark,
+std::optional<Failure> Composer::add_node(YamlValue&& value, YamlExtent extent, const yaml_mark_t& mark,
                                           bool is_merge_key) {
     if (stack_.empty()) {
         root_ = std::move(value);
@@ -445,9 +449,9 @@ std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, co
         parent.extent.height = std::max(parent.extent.height, merged_height);
         parent.merges.push_back(std::move(value));
     } else if (parent.kind == YamlKind::set) {
-        pending_pairs_.push_back({std::move(parent.key), YamlValue{}});  // a set keeps its keys only
+        pending_pairs_.emplace_back(std::move(parent.key), YamlValue{});  // a set keeps its keys only
     } else {
-        pending_pairs_.push_back({std::move(parent.key), std::move(value)});
+        pending_pairs_.emplace_back(std::move(parent.key), std::move(value));
     }
     return std::nullopt;
 }
@@ -495,7 +499,7 @@ void Composer::apply_merges(Frame& frame) {
     }
     for (auto pair = pending_pairs_.begin() + static_cast<std::ptrdiff_t>(frame.first_pending);
          pair != pending_pairs_.end(); ++pair)
-        merged.assign(std::move(pair->key), std::move(pair->value));
+        merged.assign(std::move(*pair));
     *frame.mapping = std::move(merged);  // the same object, so references to it stay valid
 }
 

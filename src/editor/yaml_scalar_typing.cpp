@@ -550,7 +550,7 @@ Result<YamlValue> resolve_plain_scalar(std::string_view text) {
         case 'n':
         case 'N':
             if (is_null_word(text)) return YamlValue{};
-            [[fallthrough]];
+            [[fallthrough]];  // "no" starts with n as well
         case 'y':
         case 'Y':
         case 't':

@@ -92,11 +92,11 @@ std::size_t mix(std::size_t hash, YamlKind kind) {
     return hash * 0x9E3779B97F4A7C15ULL + static_cast<std::size_t>(kind);
 }
 
-std::size_t text_key_hash(std::string_view text) {
+}  // namespace
+
+std::size_t yaml_text_key_hash(std::string_view text) {
     return mix(std::hash<std::string_view>{}(text), YamlKind::text);
 }
-
-}  // namespace
 
 bool same_yaml_key(const YamlValue& a, const YamlValue& b) {
     if (a.kind() != b.kind()) return false;
@@ -140,7 +140,7 @@ std::size_t yaml_key_hash(const YamlValue& key) {
             return mix(value == 0.0 ? 0 : std::bit_cast<std::uint64_t>(value), key.kind());
         }
         case YamlKind::text:
-            return text_key_hash(key.as_text());
+            return yaml_text_key_hash(key.as_text());
         case YamlKind::binary:
             return mix(std::hash<std::string>{}(key.as_text()), key.kind());
         case YamlKind::date:
@@ -183,7 +183,7 @@ const YamlValue* YamlMapping::find(std::string_view text_key) const {
         return pair.key.kind() == YamlKind::text && pair.key.as_text() == text_key;
     };
     if (index_.built()) {
-        const auto position = index_.find(text_key_hash(text_key), [&](std::uint32_t candidate) {
+        const auto position = index_.find(yaml_text_key_hash(text_key), [&](std::uint32_t candidate) {
             return matches(entries_[candidate]);
         });
         return position ? &entries_[*position].value : nullptr;
@@ -193,28 +193,39 @@ const YamlValue* YamlMapping::find(std::string_view text_key) const {
     return nullptr;
 }
 
-void YamlMapping::assign(YamlValue key, YamlValue value) {
-    if (const auto position = position_of(key)) {
-        entries_[*position].value = std::move(value);
+void YamlMapping::assign(YamlPair&& pair) {
+    if (index_.built()) {
+        const std::size_t hash = yaml_key_hash(pair.key);
+        const auto position = index_.find(hash, [&](std::uint32_t candidate) {
+            return same_yaml_key(entries_[candidate].key, pair.key);
+        });
+        if (position) {
+            entries_[*position].value = std::move(pair.value);
+        } else {
+            entries_.push_back(std::move(pair));
+            index_.insert(hash, static_cast<std::uint32_t>(entries_.size() - 1));
+        }
         return;
     }
-    const std::size_t hash = index_.built() ? yaml_key_hash(key) : 0;
-    entries_.push_back({std::move(key), std::move(value)});
-    if (index_.built()) {
-        index_.insert(hash, static_cast<std::uint32_t>(entries_.size() - 1));
-    } else if (entries_.size() >= PositionIndex::min_list_size) {
+    if (const auto position = position_of(pair.key)) {
+        entries_[*position].value = std::move(pair.value);
+        return;
+    }
+    entries_.push_back(std::move(pair));
+    if (entries_.size() >= PositionIndex::min_list_size) {
         for (std::size_t i = 0; i < entries_.size(); ++i)
             index_.insert(yaml_key_hash(entries_[i].key), static_cast<std::uint32_t>(i));
     }
 }
 
-std::vector<YamlPair> YamlMapping::release_entries() {
+std::vector<YamlPair> YamlMapping::release_entries(PositionIndex* index) {
+    if (index) *index = std::move(index_);
     index_.clear();
     return std::move(entries_);
 }
 
 void YamlMapping::append(YamlValue key, YamlValue value) {
-    entries_.push_back({std::move(key), std::move(value)});
+    entries_.emplace_back(std::move(key), std::move(value));
 }
 
 // ---- kinds

@@ -157,6 +157,10 @@ public:
 };
 
 struct YamlPair {
+    YamlPair() = default;
+    YamlPair(YamlValue&& pair_key, YamlValue&& pair_value) : key(std::move(pair_key)), value(std::move(pair_value)) {}
+    YamlPair(const YamlValue& pair_key, const YamlValue& pair_value) : key(pair_key), value(pair_value) {}
+
     YamlValue key;
     YamlValue value;
 };
@@ -175,13 +179,15 @@ public:
 
     // A new key goes to the end; a known key keeps its place and takes the new
     // value.
-    void assign(YamlValue key, YamlValue value);
+    void assign(YamlPair&& pair);
+    void assign(YamlValue key, YamlValue value) { assign(YamlPair(std::move(key), std::move(value))); }
     // Adds the pair without looking for its key (ordered maps and pairs keep
     // every pair); never mixed with assign on one mapping.
     void append(YamlValue key, YamlValue value);
     void reserve(std::size_t count) { entries_.reserve(count); }
-    // Moves the pairs out, leaving the mapping empty.
-    std::vector<YamlPair> release_entries();
+    // Moves the pairs out, leaving the mapping empty; the index, if built,
+    // goes with them (positions keyed by yaml_key_hash).
+    std::vector<YamlPair> release_entries(PositionIndex* index = nullptr);
 
     YamlExtent extent;
 
@@ -196,6 +202,8 @@ private:
 // (so 0x10 and 16 are one key, while the text "16" is another).
 bool same_yaml_key(const YamlValue& a, const YamlValue& b);
 std::size_t yaml_key_hash(const YamlValue& key);
+// yaml_key_hash of a text key.
+std::size_t yaml_text_key_hash(std::string_view text);
 
 // "int", "float", "bool" and "str" for those kinds (header generation reads
 // them); the others only tell kinds apart.
