@@ -5,7 +5,8 @@
 namespace velmora::cli {
 
 std::optional<ParsedArguments> parse_arguments(std::span<const std::string_view> arguments,
-                                               std::initializer_list<std::string_view> value_options) {
+                                               std::initializer_list<std::string_view> value_options,
+                                               std::initializer_list<std::string_view> flag_options) {
     ParsedArguments parsed;
     bool options_ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -14,6 +15,8 @@ std::optional<ParsedArguments> parse_arguments(std::span<const std::string_view>
             parsed.operands.push_back(argument);
         } else if (argument == "--") {
             options_ended = true;
+        } else if (std::find(flag_options.begin(), flag_options.end(), argument) != flag_options.end()) {
+            if (!parsed.flags.insert(argument).second) return std::nullopt;
         } else {
             const bool known = std::find(value_options.begin(), value_options.end(), argument) != value_options.end();
             if (!known || i + 1 == arguments.size()) return std::nullopt;

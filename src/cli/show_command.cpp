@@ -6,39 +6,31 @@
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
+#include "cli/arguments.h"
 #include "cli/cli_commands.h"
+#include "cli/json_output.h"
 #include "editor/config_definitions.h"
+#include "editor/description_wrap.h"
 
 namespace velmora::cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// What `show` was asked for; options that change the output belong here.
+// What `show` was asked for.
 struct ShowOptions {
     std::filesystem::path file;
+    bool wrap = false;  // descriptions as the table shows them
 };
 
 std::optional<ShowOptions> parse_show_arguments(std::span<const std::string_view> arguments) {
-    std::optional<std::filesystem::path> file;
-    bool options_ended = false;
-    for (const std::string_view argument : arguments) {
-        if (!options_ended && argument == "--") {
-            options_ended = true;
-            continue;
-        }
-        if (!options_ended && argument.size() > 1 && argument.starts_with('-')) return std::nullopt;  // no options yet
-        if (file) return std::nullopt;
-        file = std::filesystem::path(std::string(argument));
-    }
-    if (!file) return std::nullopt;
-    return ShowOptions{*file};
+    const auto parsed = parse_arguments(arguments, {}, {"--wrap"});
+    if (!parsed || parsed->operands.size() != 1) return std::nullopt;
+    return ShowOptions{std::filesystem::path(std::string(parsed->operands.front())), parsed->flag("--wrap")};
 }
 
-// The description as printed: one line, not wrapped.
-std::string shown_description(const YamlValue& entry, const ShowOptions&) { return description_text(entry); }
+// The description as printed: one line, or wrapped as the table shows it.
+std::string shown_description(const YamlValue& entry, const ShowOptions& options) {
+    return options.wrap ? wrap_description_text(description_text(entry)) : description_text(entry);
+}
 
 // Kinds that header generation tells apart by name; the rest are "other".
 std::string_view shown_kind(const YamlValue& value) {
@@ -85,9 +77,7 @@ int run_show(std::span<const std::string_view> arguments) {
         return exit_usage;
     }
     const DefinitionsReading reading = read_config_definitions(options->file);
-    // Texts are valid UTF-8 once read; replacing stays safe for anything else.
-    std::cout << reading_json(reading, *options).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
-    std::cout.flush();
+    print_json(reading_json(reading, *options));
     return std::holds_alternative<Failure>(reading) ? exit_failure : exit_ok;
 }
 

@@ -5,10 +5,10 @@
 
 namespace velmora::cli {
 
-inline constexpr std::string_view show_usage = "velmora-syscfg show FILE";
+inline constexpr std::string_view show_usage = "velmora-syscfg show [--wrap] FILE";
 
 // `show FILE`: prints the reading of one syscfg.yml as JSON on standard
-// output. Exits with exit_failure when the read fails, exit_usage for bad
+// output; with --wrap the descriptions are wrapped as the table shows them. Exits with exit_failure when the read fails, exit_usage for bad
 // arguments, exit_ok for every other outcome.
 int run_show(std::span<const std::string_view> arguments);
 

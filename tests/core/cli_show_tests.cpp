@@ -1,34 +1,17 @@
 // velmora-syscfg show: the JSON it prints and its exit statuses.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "cli_runner.h"
 #include "temp_dir.h"
 
 namespace velmora {
 namespace {
 
-struct ProgramRun {
-    std::string output;
-    int status = -1;
-};
-
-// Runs velmora-syscfg with `arguments` (already quoted for the shell).
-ProgramRun run_syscfg(const std::string& arguments, const std::string& redirect = "2>/dev/null") {
-    const std::string command = std::string("'") + VELMORA_SYSCFG_PROGRAM + "' " + arguments + " " + redirect;
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, count);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing::ProgramRun;
+using testing::run_syscfg;
 
 std::string write_file(const testing::TempDir& dir, const std::string& name, const std::string& content) {
     std::ofstream(dir / name, std::ios::binary) << content;
@@ -110,11 +93,25 @@ TEST(CliShow, EveryOutcomeButFailureExitsZero) {
               "  \"error\": \"line 2, column 7: mapping values are not allowed in this context\"\n}\n");
 }
 
+TEST(CliShow, WrapShowsDescriptionsAsTheTableDoes) {
+    testing::TempDir dir;
+    const std::string ideographs = "中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文"
+                                   "中文中文中文中文中文中文中文中文中文中文x";
+    const auto file = write_file(dir, "syscfg.yml", "syscfg.defs:\n  A:\n    description: " + ideographs + "\n");
+    const ProgramRun run = run_syscfg("show --wrap " + file);
+    EXPECT_EQ(run.status, 0);
+    // 61 characters: 59 ideographs on the first line, the rest on the second.
+    EXPECT_NE(run.output.find("\"description\": \"" + ideographs.substr(0, 59 * 3) + "\\n" + ideographs.substr(59 * 3) +
+                              "\""),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(CliShow, BadArgumentsPrintTheUsageLine) {
-    for (const char* arguments : {"show", "show a.yml b.yml", "show --wrap a.yml"}) {
+    for (const char* arguments : {"show", "show a.yml b.yml", "show --bogus a.yml", "show --wrap --wrap a.yml"}) {
         const ProgramRun run = run_syscfg(arguments, "2>&1 >/dev/null");
         EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_EQ(run.output, "usage: velmora-syscfg show FILE\n") << arguments;
+        EXPECT_EQ(run.output, "usage: velmora-syscfg show [--wrap] FILE\n") << arguments;
     }
 }
 
