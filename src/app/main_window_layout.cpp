@@ -52,6 +52,23 @@ QPushButton* make_button(const QString& text, const char* name, ButtonRole role,
     return button;
 }
 
+// A row of buttons: a caption at the left edge, then the buttons from the left.
+void fill_button_row(QFrame* row, const QString& caption, std::initializer_list<QPushButton*> buttons) {
+    auto* label = make_label(caption);
+    label->setContentsMargins(5, 0, 5, 0);
+    row_layout(row)->addWidget(label);
+    for (auto* button : buttons) row_layout(row)->addWidget(button);
+    row_layout(row)->addStretch(1);
+}
+
+// A tip line: Arial 9 pt in a named colour, aligned left.
+void add_tip_row(QVBoxLayout* pane, const char* name, const QString& text, TextColour colour) {
+    auto* tip = make_label(text);
+    tip->setFont(arial_font(9));
+    set_text_colour(tip, colour);
+    row_layout(add_row(pane, name, 0, 5))->addWidget(tip, 1);
+}
+
 QVBoxLayout* pane_layout(QFrame* pane) {
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -124,11 +141,8 @@ void VelmoraManager::create_left_pane() {
     row_layout(directory_row)->addWidget(directory_caption);
     row_layout(directory_row)->addWidget(dir_label, 1);
 
-    auto* tip_row = add_row(pane, "left_tip_frame", 0, 5);
-    auto* tip = make_label(QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"));
-    tip->setFont(arial_font(9));
-    set_text_colour(tip, TextColour::green);
-    row_layout(tip_row)->addWidget(tip, 1);
+    add_tip_row(pane, "left_tip_frame", QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"),
+                TextColour::green);
 
     auto* list_row = add_row(pane, "list_frame", 5, 5, 1);
     file_tree = create_list_view(file_tree_list, diagnostic::building_file_tree);
@@ -162,30 +176,19 @@ void VelmoraManager::create_left_pane() {
     pane->addWidget(buttons);
 
     auto* select_row = add_row(button_rows, "select_frame", 0, 2);
-    auto* select_caption = make_label(QStringLiteral("选择:"));
-    select_caption->setContentsMargins(5, 0, 5, 0);
     select_all_button = make_button(QStringLiteral("全选"), "select_all_button", ButtonRole::plain);
     invert_selection_button = make_button(QStringLiteral("反选"), "invert_selection_button", ButtonRole::plain);
     clear_selection_button = make_button(QStringLiteral("清除选择"), "clear_selection_button", ButtonRole::plain);
-    for (QWidget* widget : {static_cast<QWidget*>(select_caption), static_cast<QWidget*>(select_all_button),
-                            static_cast<QWidget*>(invert_selection_button),
-                            static_cast<QWidget*>(clear_selection_button)})
-        row_layout(select_row)->addWidget(widget);
-    row_layout(select_row)->addStretch(1);
+    fill_button_row(select_row, QStringLiteral("选择:"), {select_all_button, invert_selection_button, clear_selection_button});
     QObject::connect(select_all_button, &QPushButton::clicked, [this] { select_all_files(); });
     QObject::connect(invert_selection_button, &QPushButton::clicked, [this] { invert_selection(); });
     QObject::connect(clear_selection_button, &QPushButton::clicked, [this] { clear_selection(); });
 
     auto* mark_row = add_row(button_rows, "mark_frame", 0, 0);
-    auto* mark_caption = make_label(QStringLiteral("标记:"));
-    mark_caption->setContentsMargins(5, 0, 5, 0);
     mark_required_button = make_button(ui_text::mark_required, "mark_required_button", ButtonRole::success);
     mark_optional_button = make_button(ui_text::mark_optional, "mark_optional_button", ButtonRole::warning);
     clear_mark_button = make_button(ui_text::clear_mark, "clear_mark_button", ButtonRole::secondary);
-    for (QWidget* widget : {static_cast<QWidget*>(mark_caption), static_cast<QWidget*>(mark_required_button),
-                            static_cast<QWidget*>(mark_optional_button), static_cast<QWidget*>(clear_mark_button)})
-        row_layout(mark_row)->addWidget(widget);
-    row_layout(mark_row)->addStretch(1);
+    fill_button_row(mark_row, QStringLiteral("标记:"), {mark_required_button, mark_optional_button, clear_mark_button});
 
     file_menu = new QMenu(file_tree);
     file_menu->setObjectName("file_menu");
@@ -231,12 +234,9 @@ void VelmoraManager::create_right_pane() {
     info_layout->addWidget(current_file_label, 1);
     row_layout(info_row)->addWidget(info_box);
 
-    auto* tip_row = add_row(pane, "tip_frame", 0, 5);
-    auto* tip = make_label(QStringLiteral(
-        "💡 操作提示：双击「是否配置」列标记是否需要配置；双击「修改值」列编辑配置值"));
-    tip->setFont(arial_font(9));
-    set_text_colour(tip, TextColour::blue);
-    row_layout(tip_row)->addWidget(tip, 1);
+    add_tip_row(pane, "tip_frame",
+                QStringLiteral("💡 操作提示：双击「是否配置」列标记是否需要配置；双击「修改值」列编辑配置值"),
+                TextColour::blue);
 
     auto* table_row = add_row(pane, "config_frame", 5, 5, 1);
     config_tree = create_list_view(config_tree_list, diagnostic::building_config_tree);
@@ -248,8 +248,6 @@ void VelmoraManager::create_right_pane() {
     });
 
     auto* actions = add_row(pane, "config_button_frame", 5, 5);
-    auto* actions_caption = make_label(QStringLiteral("快捷操作:"));
-    actions_caption->setContentsMargins(5, 0, 5, 0);
     mark_config_required_button =
         make_button(QStringLiteral("标记为配置"), "mark_config_required_button", ButtonRole::success);
     mark_config_optional_button =
@@ -261,11 +259,8 @@ void VelmoraManager::create_right_pane() {
     QObject::connect(mark_config_optional_button, &QPushButton::clicked, [this] { mark_config_optional(); });
     QObject::connect(edit_selected_button, &QPushButton::clicked, [this] { edit_selected_config(); });
     QObject::connect(save_header_button, &QPushButton::clicked, [this] { save_header_file(); });
-    for (QWidget* widget : {static_cast<QWidget*>(actions_caption), static_cast<QWidget*>(mark_config_required_button),
-                            static_cast<QWidget*>(mark_config_optional_button),
-                            static_cast<QWidget*>(edit_selected_button), static_cast<QWidget*>(save_header_button)})
-        row_layout(actions)->addWidget(widget);
-    row_layout(actions)->addStretch(1);
+    fill_button_row(actions, QStringLiteral("快捷操作:"), {mark_config_required_button, mark_config_optional_button,
+                                                          edit_selected_button, save_header_button});
 }
 
 QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_view building_diagnostic) {

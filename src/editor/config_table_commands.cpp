@@ -7,6 +7,7 @@
 
 #include "app/qt_text.h"
 #include "app/theme.h"
+#include "app/tree_selection.h"
 #include "app/ui_texts.h"
 #include "app/velmora_manager.h"
 #include "editor/config_definitions.h"
@@ -18,16 +19,6 @@
 namespace velmora {
 namespace {
 
-// The selected rows of a view in list order, whatever order they were selected in.
-QList<QTreeWidgetItem*> selected_rows_of(QTreeWidget* tree) {
-    QModelIndexList indexes = tree->selectionModel()->selectedRows();
-    std::sort(indexes.begin(), indexes.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QList<QTreeWidgetItem*> rows;
-    for (const auto& index : indexes) rows << tree->topLevelItem(index.row());
-    return rows;
-}
-
 QString reading_error(const DefinitionsReading& reading) {
     if (const auto* failure = std::get_if<Failure>(&reading)) return to_qstring(failure->description);
     return to_qstring(std::get<MalformedDefinitions>(reading).description);
@@ -36,7 +27,7 @@ QString reading_error(const DefinitionsReading& reading) {
 }  // namespace
 
 void VelmoraManager::on_file_select() {
-    const auto rows = selected_rows_of(file_tree);
+    const auto rows = selected_rows_in_order(file_tree);
     if (rows.isEmpty()) return;
     load_yml_config(row_relative_path(rows.first()));
 }
@@ -121,7 +112,7 @@ void VelmoraManager::mark_selected_configs(bool required) {
         ui.information(box_title::notice, QStringLiteral("请先选择一个文件"));
         return;
     }
-    const auto rows = selected_rows_of(config_tree);
+    const auto rows = selected_rows_in_order(config_tree);
     if (rows.isEmpty()) {
         ui.information(box_title::notice, QStringLiteral("请先选择要标记的配置项"));
         return;
@@ -146,7 +137,7 @@ void VelmoraManager::edit_selected_config() {
         ui.information(box_title::notice, QStringLiteral("请先选择一个文件或加载.h文件"));
         return;
     }
-    const auto rows = selected_rows_of(config_tree);
+    const auto rows = selected_rows_in_order(config_tree);
     if (rows.isEmpty()) {
         ui.information(box_title::notice, QStringLiteral("请先选择一个配置项"));
         return;

@@ -1,29 +1,16 @@
 // Marking files and the selection commands of the file list.
-#include <algorithm>
-
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
 #include "app/qt_text.h"
+#include "app/tree_selection.h"
 #include "app/velmora_manager.h"
 #include "scan/file_list_rows.h"
 
 namespace velmora {
 namespace {
-
-// The selected rows in list order; the view hands them back in the order
-// they were selected.
-QList<QTreeWidgetItem*> selected_rows_in_order(QTreeWidget* tree) {
-    QModelIndexList indexes = tree->selectionModel()->selectedRows();
-    std::sort(indexes.begin(), indexes.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(indexes.size());
-    for (const auto& index : indexes) rows << tree->topLevelItem(index.row());
-    return rows;
-}
 
 void select_rows(QTreeWidget* tree, const QItemSelection& selection) {
     tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

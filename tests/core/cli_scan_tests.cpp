@@ -50,16 +50,8 @@ TEST(CliScan, BadArgumentsAndFailures) {
     EXPECT_EQ(run_syscfg("scan /no/such/dir").output, "{\n  \"total\": 0,\n  \"files\": []\n}\n");
 
     // A chain of directories longer than the system accepts fails the search.
-    // Each level is created from the one above, as one long path cannot be.
     testing::TempDir dir;
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    const std::string name(200, 'd');
-    for (int level = 0; level < 25; ++level) {
-        std::filesystem::create_directory(name);
-        std::filesystem::current_path(name);
-    }
-    std::filesystem::current_path(previous);
+    testing::make_too_long_path(dir.path());
     const auto run = run_syscfg("scan " + shell_quoted(dir.path().string()), "2>&1");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("scan failed: "), std::string::npos) << run.output;

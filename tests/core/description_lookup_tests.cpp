@@ -89,17 +89,9 @@ TEST(FindConfigDescriptions, FilesThatCannotBeReadArePassedOverSilently) {
 }
 
 TEST(FindConfigDescriptions, AFailureOfTheSearchFailsTheLookup) {
-    // A chain of directories longer than the system accepts. Each level is
-    // created from the one above, as one long path cannot be.
+    // A chain of directories longer than the system accepts fails the search.
     testing::TempDir dir;
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    const std::string name(200, 'd');
-    for (int level = 0; level < 25; ++level) {
-        std::filesystem::create_directory(name);
-        std::filesystem::current_path(name);
-    }
-    std::filesystem::current_path(previous);
+    testing::make_too_long_path(dir.path());
     const auto descriptions = find_config_descriptions(dir.path());
     ASSERT_FALSE(descriptions.ok());
     EXPECT_FALSE(descriptions.error().empty());

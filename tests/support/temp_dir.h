@@ -34,4 +34,18 @@ private:
     std::filesystem::path path_;
 };
 
+// Builds below `root` a chain of directories whose full path is longer than
+// the system accepts, so that a search meets a failure other than a refusal.
+// Each level is created from the one above, as one long path cannot be.
+inline void make_too_long_path(const std::filesystem::path& root) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    const std::string name(200, 'd');
+    for (int level = 0; level < 25; ++level) {
+        std::filesystem::create_directory(name);
+        std::filesystem::current_path(name);
+    }
+    std::filesystem::current_path(previous);
+}
+
 }  // namespace velmora::testing
