@@ -26,10 +26,14 @@ Status take_object_member(const Json& document, const char* name, Json& target) 
 Result<Json> read_settings_document(const std::filesystem::path& path) {
     auto bytes = read_file_bytes(path);
     if (!bytes) return bytes.failure();
+    return parse_settings_document(*bytes);
+}
+
+Result<Json> parse_settings_document(std::string_view bytes) {
     // The JSON parser would skip a byte-order mark silently; the file format has none.
-    if (starts_with_byte_order_mark(*bytes))
+    if (starts_with_byte_order_mark(bytes))
         return Failure{"the file begins with a UTF-8 byte-order mark"};
-    if (const auto offset = find_invalid_utf8(*bytes))
+    if (const auto offset = find_invalid_utf8(bytes))
         return Failure{"the file is not valid UTF-8 (invalid byte at offset " + std::to_string(*offset) + ")"};
     // Writing a document back recurses once per level: refuse absurd nesting.
     constexpr int depth_limit = 256;
@@ -40,7 +44,7 @@ Result<Json> read_settings_document(const std::filesystem::path& path) {
     };
     Json document;
     try {
-        document = Json::parse(*bytes, track_depth);
+        document = Json::parse(bytes, track_depth);
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "common/result.h"
 #include "state/app_state.h"
@@ -12,6 +13,9 @@ namespace velmora {
 // is not UTF-8, begins with a byte-order mark, is not JSON, or its top level
 // is not an object.
 Result<Json> read_settings_document(const std::filesystem::path& path);
+
+// The same for the file's bytes already in memory.
+Result<Json> parse_settings_document(std::string_view bytes);
 
 // Takes the stored members into the state in file order of importance:
 // "file_status", "configurations", "scan_directory", "column_widths". Stops at

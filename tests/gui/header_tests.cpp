@@ -1,6 +1,7 @@
 // Header generation, header mode and saving an edited header on the real controller.
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -98,6 +99,15 @@ private slots:
         QVERIFY(written.find("#define MYNEWT_VAL_RATE (1.5)\n") != std::string::npos);
         QCOMPARE(header_lines(written), (QStringList{"COUNT=abc", "ENABLED=True", "NAME= 5 ", "RATE=1.5"}));
         QCOMPARE(written.back(), '/');
+
+        // The command-line tool regenerates the same bytes from the saved settings.
+        m.save_config();
+        QProcess cli;
+        cli.setWorkingDirectory(QString::fromStdString(h.work.path().string()));
+        cli.start(VELMORA_SYSCFG_PROGRAM, {"generate", "-o", "from_cli.h"});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(*read_file_bytes(h.work / "from_cli.h"), written);
     }
 
     void generation_warns_and_skips() {
