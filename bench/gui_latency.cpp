@@ -22,7 +22,6 @@
 #include "app/ui_seam.h"
 #include "app/velmora_manager.h"
 #include "common/text_file.h"
-#include "scan/file_scan.h"
 #include "syscfg_generator.h"
 
 namespace {
@@ -53,6 +52,19 @@ std::string header_of(int settings) {
     return text;
 }
 
+// Times every call the workers post to the event loop.
+struct PostedCallTimer : QObject {
+    qint64 longest = 0;
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::MetaCall) return false;
+        QElapsedTimer timer;
+        timer.start();
+        target->event(event);
+        longest = std::max(longest, timer.nsecsElapsed());
+        return true;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +83,9 @@ int main(int argc, char** argv) {
     velmora::VelmoraManager manager(&window, ui);
     std::cout.rdbuf(diagnostics);
 
+    PostedCallTimer posted_calls;
+    manager.post_target->installEventFilter(&posted_calls);
+
     QElapsedTimer clock;
     qint64 last_tick = 0, longest_gap = 0, longest_gap_end = 0;
     QTimer ticker;
@@ -86,10 +101,11 @@ int main(int argc, char** argv) {
         if (!finished()) return;
         ticker.stop();
         QTreeWidget* filled = header_mode ? manager.config_tree : manager.file_tree;
-        std::printf("%s of %d: %.0f ms in all, %d rows, longest event-loop gap %.1f ms (ending at %.0f ms)\n",
+        std::printf("%s of %d: %.0f ms in all, %d rows, longest event-loop gap %.1f ms (ending at %.0f ms), "
+                    "longest posted call %.1f ms\n",
                     header_mode ? "header" : "scan", amount, static_cast<double>(now) / 1e6,
                     filled->topLevelItemCount(), static_cast<double>(longest_gap) / 1e6,
-                    static_cast<double>(longest_gap_end) / 1e6);
+                    static_cast<double>(longest_gap_end) / 1e6, static_cast<double>(posted_calls.longest) / 1e6);
         application.quit();
     });
 

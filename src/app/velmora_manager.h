@@ -32,7 +32,7 @@ class ConfigDescriptions;
 class ValueEditDialog;
 struct HeaderSetting;
 class PostBox;
-struct FileInfo;
+class FileListRows;
 struct ListSpec;
 
 // The one controller: it builds the main window's widgets, owns the application
@@ -65,7 +65,8 @@ public:
     // window only through `post_box`.
     static void scan_thread(std::filesystem::path scan_directory, Json file_status, std::shared_ptr<PostBox> post_box,
                             VelmoraManager* manager);
-    void _display_file_list(const std::vector<FileInfo>& files, std::size_t total_scanned);
+    // Shows a scan's records, whose rows the worker has built.
+    void _display_file_list(FileListRows& rows, std::size_t total_scanned);
     void show_file_menu(QMouseEvent* event);
     void set_file_status(std::string_view status);
     void select_all_files();

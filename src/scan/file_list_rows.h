@@ -1,19 +1,38 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include <QTreeWidgetItem>
+#include <QList>
 
 #include "scan/file_scan.h"
+
+class QTreeWidgetItem;
 
 namespace velmora {
 
 // Columns of the file list's rows.
 enum FileListColumn { file_name_column = 0, shown_path_column = 1, status_column = 2, count_column = 3 };
 
-// A file list row; its full relative path, the file's identity, rides along
-// unseen.
-QTreeWidgetItem* make_file_row(const FileInfo& file, const std::string& shown);
+// The file list's rows for a scan's records, in their order: file name, the
+// path shortened by the records' common prefix, status and count, with the
+// full relative path riding along unseen as the row's identity. The rows are
+// items that no view owns yet, so the scan worker builds them and the event
+// loop only puts them into the list; rows never taken are deleted with this.
+class FileListRows {
+public:
+    explicit FileListRows(const std::vector<FileInfo>& files);
+    ~FileListRows();
+    FileListRows(const FileListRows&) = delete;
+    FileListRows& operator=(const FileListRows&) = delete;
+
+    qsizetype size() const { return rows_.size(); }
+    // Hands the rows over; the caller puts them into a view, which owns them.
+    QList<QTreeWidgetItem*> take();
+
+private:
+    QList<QTreeWidgetItem*> rows_;
+};
 
 // The full relative path of a file list row.
 std::string row_relative_path(const QTreeWidgetItem* row);

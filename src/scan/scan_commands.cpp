@@ -13,7 +13,6 @@
 #include "editor/config_definitions.h"
 #include "scan/file_list_rows.h"
 #include "scan/file_scan.h"
-#include "scan/path_order.h"
 
 namespace velmora {
 namespace {
@@ -63,10 +62,12 @@ void VelmoraManager::scan_thread(std::filesystem::path scan_directory, Json file
         post_box->post([manager] { manager->state._scanning = false; });
         return;
     }
-    post_box->post([manager, result = std::move(*result)] { manager->_display_file_list(result.files, result.total); });
+    // The rows are built here, off the event loop, which then only shows them.
+    const auto rows = std::make_shared<FileListRows>(result->files);
+    post_box->post([manager, rows, total = result->total] { manager->_display_file_list(*rows, total); });
 }
 
-void VelmoraManager::_display_file_list(const std::vector<FileInfo>& files, std::size_t total_scanned) {
+void VelmoraManager::_display_file_list(FileListRows& rows, std::size_t total_scanned) {
     // The flag is cleared however the steps below end.
     struct ClearScanning {
         AppState& state;
@@ -75,17 +76,9 @@ void VelmoraManager::_display_file_list(const std::vector<FileInfo>& files, std:
 
     close_busy_dialog();
     file_tree->clear();
-    if (!files.empty()) {
-        std::vector<std::string> relative_paths;
-        relative_paths.reserve(files.size());
-        for (const auto& file : files) relative_paths.push_back(file.rel_path);
-        const auto prefix = common_path_prefix(relative_paths);
-        QList<QTreeWidgetItem*> rows;
-        rows.reserve(static_cast<qsizetype>(files.size()));
-        for (const auto& file : files) rows << make_file_row(file, shown_path(file.rel_path, prefix));
-        file_tree->addTopLevelItems(rows);
-    }
-    set_status(QStringLiteral("找到 %1 个有效的 syscfg.yml 文件（共扫描 %2 个文件）").arg(files.size()).arg(total_scanned));
+    const qsizetype valid_count = rows.size();
+    file_tree->addTopLevelItems(rows.take());
+    set_status(QStringLiteral("找到 %1 个有效的 syscfg.yml 文件（共扫描 %2 个文件）").arg(valid_count).arg(total_scanned));
 }
 
 void VelmoraManager::open_busy_dialog(const QString& title, const QString& heading, const QString& status) {
