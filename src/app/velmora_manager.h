@@ -123,7 +123,7 @@ public:
     QLabel* scan_status_label = nullptr;
     QProgressBar* scan_progress = nullptr;
 
-    // Buttons whose commands are connected by their subsystems.
+    // The buttons of both panes, each connected to its command in create_ui.
     QPushButton* choose_directory_button = nullptr;
     QPushButton* scan_files_button = nullptr;
     QPushButton* select_all_button = nullptr;
