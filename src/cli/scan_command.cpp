@@ -7,7 +7,6 @@
 #include "cli/json_output.h"
 #include "editor/config_definitions.h"
 #include "scan/file_scan.h"
-#include "scan/path_order.h"
 
 namespace velmora::cli {
 
@@ -21,15 +20,13 @@ int run_scan(std::span<const std::string_view> arguments) {
         std::cerr << "scan failed: " << result.error() << '\n';
         return exit_failure;
     }
-    std::vector<std::string> relative_paths;
-    for (const auto& file : result->files) relative_paths.push_back(file.rel_path);
-    const auto prefix = common_path_prefix(relative_paths);
-
+    const auto shown = shown_paths(result->files);
     Json files = Json::array();
-    for (const auto& file : result->files)
-        files.push_back(Json{{"rel_path", file.rel_path},
-                             {"shown_path", shown_path(file.rel_path, prefix)},
-                             {"config_count", file.config_count}});
+    for (std::size_t index = 0; index < result->files.size(); ++index) {
+        const FileInfo& file = result->files[index];
+        files.push_back(
+            Json{{"rel_path", file.rel_path}, {"shown_path", shown[index]}, {"config_count", file.config_count}});
+    }
     print_json(Json{{"total", result->total}, {"files", std::move(files)}});
     return exit_ok;
 }

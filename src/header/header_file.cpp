@@ -9,8 +9,7 @@ Result<std::string> read_header_text(const std::filesystem::path& path) {
     auto bytes = read_file_bytes(path);
     if (!bytes) return bytes.failure();
     if (const auto offset = find_invalid_utf8(*bytes))
-        return Failure{"'" + path.string() + "' is not valid UTF-8 (invalid byte at offset " + std::to_string(*offset) +
-                       ")"};
+        return Failure{"'" + path.string() + "' is " + invalid_utf8_description(*offset)};
     return normalize_line_endings(*bytes);
 }
 

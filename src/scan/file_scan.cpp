@@ -47,4 +47,15 @@ Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory
     return result;
 }
 
+std::vector<std::string> shown_paths(const std::vector<FileInfo>& files) {
+    std::vector<std::string> relative_paths;
+    relative_paths.reserve(files.size());
+    for (const auto& file : files) relative_paths.push_back(file.rel_path);
+    const auto prefix = common_path_prefix(relative_paths);
+    std::vector<std::string> shown;
+    shown.reserve(files.size());
+    for (const auto& path : relative_paths) shown.push_back(shown_path(path, prefix));
+    return shown;
+}
+
 }  // namespace velmora

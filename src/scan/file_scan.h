@@ -47,4 +47,8 @@ struct ScanOptions {
 Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
                                      const CountSettings& count_settings, const ScanOptions& options = {});
 
+// The path each listed file is shown with: its relative path without the
+// leading components that all the records share.
+std::vector<std::string> shown_paths(const std::vector<FileInfo>& files);
+
 }  // namespace velmora

@@ -34,7 +34,7 @@ Result<Json> parse_settings_document(std::string_view bytes) {
     if (starts_with_byte_order_mark(bytes))
         return Failure{"the file begins with a UTF-8 byte-order mark"};
     if (const auto offset = find_invalid_utf8(bytes))
-        return Failure{"the file is not valid UTF-8 (invalid byte at offset " + std::to_string(*offset) + ")"};
+        return Failure{"the file is " + invalid_utf8_description(*offset)};
     // Writing a document back recurses once per level: refuse absurd nesting.
     constexpr int depth_limit = 256;
     int deepest = 0;

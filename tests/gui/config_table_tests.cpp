@@ -60,7 +60,7 @@ struct Editor {
         h.work.write("velmora_manager_config.json", settings);
         m = &h.start();
         m->scan_files();
-        QTest::qWaitFor([&] { return !m->state._scanning; }, 20000);
+        if (!QTest::qWaitFor([&] { return !m->state._scanning; }, 20000)) qFatal("the scan did not finish");
     }
     QTreeWidgetItem* file_row(int index) const { return m->file_tree->topLevelItem(index); }
     QTreeWidgetItem* config_row(int index) const { return m->config_tree->topLevelItem(index); }
