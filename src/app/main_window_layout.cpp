@@ -69,9 +69,10 @@ void add_tip_row(QVBoxLayout* pane, const char* name, const QString& text, TextC
     row_layout(add_row(pane, name, 0, 5))->addWidget(tip, 1);
 }
 
-QVBoxLayout* pane_layout(QFrame* pane) {
-    auto* layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
+// Rows stacked without gaps, with the given spacing above the first and below the last.
+QVBoxLayout* stacked_rows(QWidget* parent, int above = 0, int below = 0) {
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, above, 0, below);
     layout->setSpacing(0);
     return layout;
 }
@@ -81,9 +82,7 @@ QVBoxLayout* pane_layout(QFrame* pane) {
 void VelmoraManager::create_ui() {
     auto* central = new QWidget;
     central->setObjectName("central");
-    auto* window_layout = new QVBoxLayout(central);
-    window_layout->setContentsMargins(0, 0, 0, 0);
-    window_layout->setSpacing(0);
+    auto* window_layout = stacked_rows(central);
     root->setCentralWidget(central);
 
     main_container = new QSplitter(Qt::Horizontal);
@@ -117,7 +116,7 @@ void VelmoraManager::create_ui() {
 }
 
 void VelmoraManager::create_left_pane() {
-    auto* pane = pane_layout(left_frame);
+    auto* pane = stacked_rows(left_frame);
 
     auto* top = add_row(pane, "left_top_frame", 5, 5);
     auto* title = make_label(QStringLiteral("SysCfg.yml 文件列表"));
@@ -170,9 +169,7 @@ void VelmoraManager::create_left_pane() {
 
     auto* buttons = new QFrame;
     buttons->setObjectName("button_frame");
-    auto* button_rows = new QVBoxLayout(buttons);
-    button_rows->setContentsMargins(0, 5, 0, 5);
-    button_rows->setSpacing(0);
+    auto* button_rows = stacked_rows(buttons, 5, 5);
     pane->addWidget(buttons);
 
     auto* select_row = add_row(button_rows, "select_frame", 0, 2);
@@ -202,7 +199,7 @@ void VelmoraManager::create_left_pane() {
 }
 
 void VelmoraManager::create_right_pane() {
-    auto* pane = pane_layout(right_frame);
+    auto* pane = stacked_rows(right_frame);
 
     auto* top = add_row(pane, "right_top_frame", 5, 5);
     toggle_button = make_button(ui_text::collapse_left, "toggle_button", ButtonRole::secondary, true);
