@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite; exits non-zero on any failure.
-# GUI tests run on Qt's offscreen platform, so no display is needed.
+# GUI tests run on Qt's offscreen platform; the acceptance suite brings its
+# own X server, so no display is needed.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600
+# The real program in a real X session.
+bash "$repo_root/scripts/acceptance.sh"
 # A short fuzzing run of every reader of outside input.
 bash "$repo_root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-20}"

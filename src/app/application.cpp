@@ -5,6 +5,7 @@
 
 #include "app/event_hook.h"
 #include "app/theme.h"
+#include "app/translations.h"
 #include "app/ui_seam.h"
 #include "app/velmora_manager.h"
 
@@ -13,6 +14,7 @@ namespace velmora {
 int run_application(int argc, char** argv, const std::function<void(VelmoraManager&, QMainWindow&)>& started) {
     QApplication application(argc, argv);
     apply_theme(application);
+    install_qt_translations(application);
 
     QMainWindow window;
     window.setObjectName("main_window");

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialog_geometry.h"
+#include "app/input_shield.h"
 #include "app/theme.h"
 
 namespace velmora {
@@ -29,7 +30,8 @@ BusyDialog::BusyDialog(QWidget* owner, const QString& title, const QString& head
     : QDialog(owner) {
     setObjectName("busy_dialog");
     setWindowTitle(title);
-    setWindowModality(Qt::ApplicationModal);
+    // Keeps clicks and keys away from the main window while the dialog lives.
+    new InputShield(this, owner ? owner->window() : nullptr);
     setFixedSize(dialog_width, dialog_height);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 

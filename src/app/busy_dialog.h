@@ -7,9 +7,9 @@ class QProgressBar;
 
 namespace velmora {
 
-// The modal progress window of a scan or a header load: a heading, a status
-// text and a moving bar. It holds the input grab while it lives; the user
-// cannot close it, only the program can, by deleting it.
+// The progress window of a scan or a header load: a heading, a status text
+// and a moving bar. The main window takes no input while it lives (but still
+// closes); the user cannot close it, only the program can, by deleting it.
 class BusyDialog final : public QDialog {
 public:
     BusyDialog(QWidget* owner, const QString& title, const QString& heading, const QString& status);

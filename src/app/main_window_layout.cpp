@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -147,20 +148,14 @@ void VelmoraManager::create_left_pane() {
     file_tree = create_list_view(file_tree_list, diagnostic::building_file_tree);
     file_tree->setObjectName("file_tree");
     file_tree->setHeaderHidden(false);
+    // Paths differ in their folders, so a long one keeps both ends.
+    file_tree->setTextElideMode(Qt::ElideMiddle);
     row_layout(list_row)->addWidget(file_tree);
-    // The notification is queued: it runs after the click or command that
-    // changed the selection has finished. Changes made by one command reach
-    // it once, so a file is not read and reported twice.
-    QObject::connect(file_tree, &QTreeWidget::itemSelectionChanged, post_target, [this] {
-        if (selection_notification_pending) return;
-        selection_notification_pending = true;
-        QMetaObject::invokeMethod(
-            post_target,
-            [this] {
-                selection_notification_pending = false;
-                on_file_select();
-            },
-            Qt::QueuedConnection);
+    QObject::connect(file_tree, &QTreeWidget::itemSelectionChanged, post_target, [this] { queue_file_select(); });
+    // In header mode a click on a file shows it and leaves header mode, also
+    // when that file was selected already and the selection does not change.
+    QObject::connect(file_tree, &QTreeWidget::itemClicked, post_target, [this] {
+        if (state.is_header_mode) queue_file_select();
     });
     on_event(file_tree->viewport(), QEvent::MouseButtonPress, [this](QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
@@ -243,6 +238,8 @@ void VelmoraManager::create_right_pane() {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             edit_config_value(static_cast<QMouseEvent*>(event));
     });
+    filter_event(config_tree, QEvent::KeyPress,
+                 [this](QEvent* event) { return on_config_tree_key(static_cast<QKeyEvent*>(event)); });
 
     auto* actions = add_row(pane, "config_button_frame", 5, 5);
     mark_config_required_button =
@@ -260,6 +257,21 @@ void VelmoraManager::create_right_pane() {
                                                           edit_selected_button, save_header_button});
 }
 
+void VelmoraManager::queue_file_select() {
+    // The notification is queued: it runs after the click or command that
+    // changed the selection has finished. Changes made by one command reach
+    // it once, so a file is not read and reported twice.
+    if (selection_notification_pending) return;
+    selection_notification_pending = true;
+    QMetaObject::invokeMethod(
+        post_target,
+        [this] {
+            selection_notification_pending = false;
+            on_file_select();
+        },
+        Qt::QueuedConnection);
+}
+
 QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_view building_diagnostic) {
     auto* tree = new QTreeWidget;
     tree->setColumnCount(static_cast<int>(list.columns.size()));
@@ -272,7 +284,10 @@ QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tree->header()->setStretchLastSection(false);
+    // Headings stay where they are: commands find columns by position. The
+    // last column takes whatever width the others leave.
+    tree->header()->setSectionsMovable(false);
+    tree->header()->setStretchLastSection(true);
 
     print_diagnostic(std::string(building_diagnostic) + format_default_widths(list));
     for (int i = 0; i < static_cast<int>(list.columns.size()); ++i)

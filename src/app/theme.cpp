@@ -46,6 +46,8 @@ QPushButton[role="success"][outline="true"]   { color: #16a34a; }
 QPushButton[role="warning"][outline="true"]   { color: #d97706; }
 QPushButton[role="secondary"][outline="true"] { color: #475569; }
 QPushButton[outline="true"]:hover { background: #eef2f7; }
+/* Keyboard focus shows as a dark ring on every button, filled or not. */
+QPushButton:focus { border: 2px solid #0f172a; padding: 4px 11px; }
 
 QLabel[textColor="blue"]  { color: #1d4ed8; }
 QLabel[textColor="green"] { color: #15803d; }

@@ -12,6 +12,7 @@
 
 class QEvent;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -31,6 +32,7 @@ class BusyDialog;
 class ConfigDescriptions;
 class ValueEditDialog;
 struct HeaderSetting;
+struct HeaderRow;
 class PostBox;
 class FileListRows;
 struct ListSpec;
@@ -77,6 +79,11 @@ public:
     void on_file_select();
     void load_yml_config(const std::string& rel_path);
     void edit_config_value(QMouseEvent* event);
+    // What a double click on a cell does; the keyboard reaches it too.
+    void edit_config_cell(QTreeWidgetItem* row, int column);
+    // Enter or F2 edits the current row's value, Space toggles its mark;
+    // returns whether the key was one of these.
+    bool on_config_tree_key(QKeyEvent* event);
     void mark_config_required();
     void mark_config_optional();
     void edit_selected_config();
@@ -149,8 +156,11 @@ private:
     void create_left_pane();
     void create_right_pane();
     void create_status_bar();
+    void queue_file_select();
     QTreeWidget* create_list_view(const ListSpec& list, std::string_view building_diagnostic);
     void mark_selected_configs(bool required);
+    // Puts a loaded header's rows into the table, showing the progress.
+    void fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions);
     void write_header(const std::string& text, const QString& saved_message, const QString& saved_status);
     void record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view diagnostic);
 };

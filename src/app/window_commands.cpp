@@ -1,25 +1,56 @@
 // Maximising the window and hiding or showing the left pane.
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QFrame>
 
 #include "app/ui_texts.h"
 #include "app/velmora_manager.h"
 
 namespace velmora {
+namespace {
+
+// How long the window manager gets to act on the maximise request, and how
+// often the window's size is looked at meanwhile.
+constexpr int window_manager_patience_ms = 2000;
+constexpr int size_check_interval_ms = 50;
+
+// Gives `window` the screen's full size at its top-left corner.
+void cover_screen(QMainWindow* window) {
+    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        window->setGeometry(0, 0, area.width(), area.height());
+    }
+}
+
+}  // namespace
 
 void VelmoraManager::maximize_window() {
+    const QSize natural_size = root->size();
     root->setWindowState(root->windowState() | Qt::WindowMaximized);
     root->show();
-    if (root->windowState() & Qt::WindowMaximized) return;
-    // The platform refused the maximised state: cover the screen instead.
-    if (QScreen* screen = root->screen() ? root->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        root->setGeometry(0, 0, area.width(), area.height());
-    }
+    if (!(root->windowState() & Qt::WindowMaximized)) return cover_screen(root);
+    // Only a window manager maximises a window, and Qt reports the state even
+    // when none runs. The request took effect once the size changes; if it
+    // has not changed when the window manager's time is up, nobody acted on
+    // it, and the window covers the screen by its own geometry.
+    auto* check = new QTimer(root);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(check, &QTimer::timeout, root, [this, check, waited, natural_size] {
+        const bool resized = root->size() != natural_size;
+        const bool given_up = waited.elapsed() >= window_manager_patience_ms;
+        if (!resized && !given_up) return;
+        if (!resized && root->windowState() & Qt::WindowMaximized) cover_screen(root);
+        check->stop();
+        check->deleteLater();
+    });
+    check->start(size_check_interval_ms);
 }
 
 void VelmoraManager::toggle_left_panel() {

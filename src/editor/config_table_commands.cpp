@@ -1,6 +1,7 @@
 // The configuration table: showing a file's settings and the commands on its rows.
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -62,18 +63,23 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
         const auto chosen = read_override(*overrides, entry.name);
         if (!chosen) return fail(to_qstring(chosen.error()));
         auto* row = new QTreeWidgetItem(config_tree);
-        rewrite_row(row, {to_qstring(entry.name), to_qstring(wrap_description_text(description_text(entry.value))),
+        const QString name = to_qstring(entry.name);
+        const std::string description = description_text(entry.value);
+        rewrite_row(row, {name, to_qstring(wrap_description_text(description)),
                           to_qstring(value_text(default_value(entry.value))),
                           chosen->required ? configured_yes : configured_no, to_qstring(chosen->value.value_or(""))});
+        set_description_tooltip(row, name, to_qstring(description));
     }
     set_status(QStringLiteral("加载了 %1 个配置项").arg(definitions->size()));
 }
 
 void VelmoraManager::edit_config_value(QMouseEvent* event) {
-    if (!state.current_yml && !state.is_header_mode) return;
     const QPoint at = event->position().toPoint();
-    QTreeWidgetItem* row = config_tree->itemAt(at);
-    const int column = config_tree->header()->visualIndexAt(at.x());
+    edit_config_cell(config_tree->itemAt(at), config_tree->header()->logicalIndexAt(at.x()));
+}
+
+void VelmoraManager::edit_config_cell(QTreeWidgetItem* row, int column) {
+    if (!state.current_yml && !state.is_header_mode) return;
     if (!row || (column != configured_column && column != override_column)) return;
 
     auto texts = row_texts(row);
@@ -97,6 +103,22 @@ void VelmoraManager::edit_config_value(QMouseEvent* event) {
     texts[configured_column] = configured ? configured_yes : configured_no;
     (*record)["required"] = configured;
     rewrite_row(row, texts);
+}
+
+bool VelmoraManager::on_config_tree_key(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        edit_config_cell(config_tree->currentItem(), override_column);
+        return true;
+    case Qt::Key_Space:
+        edit_config_cell(config_tree->currentItem(), configured_column);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void VelmoraManager::mark_config_required() { mark_selected_configs(true); }

@@ -14,4 +14,11 @@ void rewrite_row(QTreeWidgetItem* row, const ConfigRowTexts& texts) {
     for (int column = 0; column < static_cast<int>(texts.size()); ++column) row->setText(column, texts[column]);
 }
 
+void set_description_tooltip(QTreeWidgetItem* row, const QString& name, const QString& description) {
+    // Rich text, so that the tooltip wraps its lines to a readable width.
+    const QString tooltip = QStringLiteral("<p><b>%1</b></p><p>%2</p>").arg(name.toHtmlEscaped(), description.toHtmlEscaped());
+    row->setToolTip(name_column, tooltip);
+    row->setToolTip(description_column, tooltip);
+}
+
 }  // namespace velmora

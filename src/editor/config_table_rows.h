@@ -21,4 +21,8 @@ inline const QString configured_no = QStringLiteral("否");
 ConfigRowTexts row_texts(const QTreeWidgetItem* row);
 void rewrite_row(QTreeWidgetItem* row, const ConfigRowTexts& texts);
 
+// Gives the name and description cells a tooltip with the setting's name and
+// its whole description, as the table's two wrapped lines cannot show it.
+void set_description_tooltip(QTreeWidgetItem* row, const QString& name, const QString& description);
+
 }  // namespace velmora

@@ -5,10 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/dialog_geometry.h"
+#include "app/input_shield.h"
 #include "app/theme.h"
 
 namespace velmora {
@@ -32,6 +37,30 @@ QLabel* make_label(const QString& text, const char* name) {
     return label;
 }
 
+// The description, every line whole: its lines wrap again at 350 pixels of
+// text, and a description taller than the room the dialog leaves it scrolls.
+QScrollArea* description_view(const QString& text) {
+    constexpr int text_width = 350;
+    auto* label = make_label(text, "value_description_label");
+    label->setWordWrap(true);
+    const int label_width = text_width + label->contentsMargins().left() + label->contentsMargins().right();
+    label->setFixedSize(label_width, label->heightForWidth(label_width));
+
+    auto* view = new QScrollArea;
+    view->setObjectName("value_description_view");
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWidget(label);
+    view->viewport()->setAutoFillBackground(false);
+    label->setAutoFillBackground(false);
+    const int scroll_bar_width = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view->setFixedWidth(label_width + scroll_bar_width);
+    view->setMaximumHeight(label->height());
+    view->setMinimumHeight(std::min(label->height(), 2 * label->fontMetrics().lineSpacing()));
+    view->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return view;
+}
+
 }  // namespace
 
 ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QString& name,
@@ -40,7 +69,8 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
     setObjectName("value_edit_dialog");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("编辑配置: ") + name);
-    setWindowModality(Qt::ApplicationModal);
+    // Keeps clicks and keys away from the main window while the dialog lives.
+    new InputShield(this, owner ? owner->window() : nullptr);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* layout = new QVBoxLayout(this);
@@ -51,10 +81,9 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
     name_label->setFont(arial_font(10, true));
     add_centred(layout, name_label, 5, 5);
 
-    auto* description = make_label(QStringLiteral("描述: ") + texts[description_column], "value_description_label");
-    description->setWordWrap(true);
-    description->setMaximumWidth(350 + 20);  // lines wrap again at 350 pixels of text
-    add_centred(layout, description, 5, 5);
+    layout->addSpacing(5);
+    layout->addWidget(description_view(QStringLiteral("描述: ") + texts[description_column]), 1, Qt::AlignHCenter);
+    layout->addSpacing(5);
 
     add_centred(layout, make_label(QStringLiteral("默认值: ") + texts[default_column], "value_default_label"), 5, 5);
     add_centred(layout, make_label(QStringLiteral("修改值:"), "value_entry_label"), 10, 0);
@@ -78,7 +107,7 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
     button_row->addWidget(save);
     button_row->addWidget(cancel);
     add_centred(layout, buttons, 10, 10);
-    layout->addStretch(1);
+    layout->addStretch(0);  // what the description leaves over stays below the buttons
 
     const auto save_and_close = [this, on_save = std::move(on_save)] {
         on_save(*this);

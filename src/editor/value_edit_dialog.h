@@ -12,7 +12,8 @@ class QTreeWidgetItem;
 namespace velmora {
 
 // The editor of one row's override value. It copies the row's texts when it
-// opens, holds the input grab while it lives and is destroyed when closed.
+// opens, keeps input away from the main window while it lives and is
+// destroyed when closed.
 // Saving (the button or Enter in the entry) hands the dialog to `on_save`;
 // the close button, Escape and "取消" cancel.
 class ValueEditDialog final : public QDialog {

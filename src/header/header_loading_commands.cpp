@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QTreeWidget>
 
 #include "app/post_box.h"
@@ -82,6 +83,44 @@ void VelmoraManager::load_thread(QString chosen_path, std::shared_ptr<PostBox> p
     });
 }
 
+void VelmoraManager::fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions) {
+    const QString no_description = QStringLiteral("未找到描述");
+    const auto total = rows.size();
+    // The table is drawn once it is full; while it fills, only the status
+    // bar's progress is drawn, which stays cheap however long the table is.
+    config_tree->setUpdatesEnabled(false);
+    const struct RedrawWhenDone {
+        QTreeWidget* tree;
+        ~RedrawWhenDone() { tree->setUpdatesEnabled(true); }
+    } redraw_when_done{config_tree};
+    QElapsedTimer since_drawn;
+    QList<QTreeWidgetItem*> batch;  // rows join the table ten at a time, at each progress step
+    for (std::size_t index = 0; index < total; ++index) {
+        const auto& setting = rows[index];
+        const ConfigDescription* found = descriptions.find(setting.name);
+        auto* row = new QTreeWidgetItem;
+        const QString name = to_qstring(setting.name);
+        rewrite_row(row, {name, found ? to_qstring(wrap_description_text(found->description)) : no_description,
+                          to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
+        set_description_tooltip(row, name, found ? to_qstring(found->description) : no_description);
+        batch << row;
+        const std::size_t number = index + 1;
+        if (number % 10 == 0 || number == total) {
+            config_tree->addTopLevelItems(batch);
+            batch.clear();
+            set_status(QStringLiteral("正在显示... %1/%2").arg(number).arg(total));
+            // Draw the progress now, the first and the last at once and the
+            // others no more often than the screen can show them, so that
+            // drawing does not slow a long fill down.
+            if (number == total || !since_drawn.isValid() || since_drawn.elapsed() >= progress_draw_interval_ms) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                status_bar->repaint();
+                since_drawn.start();
+            }
+        }
+    }
+}
+
 void VelmoraManager::_display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
                                              const ConfigDescriptions& descriptions) {
     try {
@@ -93,43 +132,14 @@ void VelmoraManager::_display_header_configs(const QString& chosen_path, const s
         set_text_colour(current_file_label, TextColour::blue);
         config_tree->clear();
 
-        const QString no_description = QStringLiteral("未找到描述");
         const auto rows = header_rows(header, descriptions);
-        const auto total = rows.size();
-        // The table is drawn once it is full; while it fills, only the status
-        // bar's progress is drawn, which stays cheap however long the table is.
-        config_tree->setUpdatesEnabled(false);
-        const struct RedrawWhenDone {
-            QTreeWidget* tree;
-            ~RedrawWhenDone() { tree->setUpdatesEnabled(true); }
-        } redraw_when_done{config_tree};
-        QElapsedTimer since_drawn;
-        QList<QTreeWidgetItem*> batch;  // rows join the table ten at a time, at each progress step
-        for (std::size_t index = 0; index < total; ++index) {
-            const auto& setting = rows[index];
-            const ConfigDescription* found = descriptions.find(setting.name);
-            auto* row = new QTreeWidgetItem;
-            rewrite_row(row, {to_qstring(setting.name),
-                              found ? to_qstring(wrap_description_text(found->description)) : no_description,
-                              to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
-            batch << row;
-            const std::size_t number = index + 1;
-            if (number % 10 == 0 || number == total) {
-                config_tree->addTopLevelItems(batch);
-                batch.clear();
-                set_status(QStringLiteral("正在显示... %1/%2").arg(number).arg(total));
-                // Draw the progress now, the first and the last at once and the
-                // others no more often than the screen can show them, so that
-                // drawing does not slow a long fill down.
-                if (number == total || !since_drawn.isValid() || since_drawn.elapsed() >= progress_draw_interval_ms) {
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                    status_bar->repaint();
-                    since_drawn.start();
-                }
-            }
-        }
-        const QString loaded = QStringLiteral("已加载 %1 个配置项").arg(total);
+        fill_header_rows(rows, descriptions);
+        const QString loaded = QStringLiteral("已加载 %1 个配置项").arg(rows.size());
         set_status(loaded);
+        // The table and the window round it are drawn, up to date, before
+        // the success box opens over them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        root->repaint();
         ui.information(box_title::success, loaded + QStringLiteral("\n可以直接修改值并保存到.h文件"));
     } catch (const std::exception& error) {
         ui.error(box_title::error, QStringLiteral("显示配置项失败: ") + to_qstring(error.what()));

@@ -19,6 +19,7 @@ FileListRows::FileListRows(const std::vector<FileInfo>& files) {
         auto* row = new QTreeWidgetItem;
         row->setText(file_name_column, to_qstring(file.file_name));
         row->setText(shown_path_column, to_qstring(shown[index]));
+        row->setToolTip(shown_path_column, to_qstring(file.rel_path));
         row->setText(status_column, to_qstring(file.status));
         row->setText(count_column, QString::number(file.config_count));
         row->setData(file_name_column, identity_role, to_qstring(file.rel_path));

@@ -1,4 +1,5 @@
 // The main window, the settings file and column widths on the real controller.
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -78,6 +79,9 @@ private slots:
         QCOMPARE(m.config_tree->headerItem()->text(4), QString("修改值 (双击编辑)"));
         for (QTreeWidget* tree : {m.file_tree, m.config_tree}) {
             QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
+            // Headings cannot be dragged elsewhere; the last column fills the list.
+            QVERIFY(!tree->header()->sectionsMovable());
+            QVERIFY(tree->header()->stretchLastSection());
             auto* item = add_row(tree, "row");
             QCOMPARE(tree->visualItemRect(item).height(), 45);
         }
@@ -86,6 +90,16 @@ private slots:
         QCOMPARE(m.file_menu->actions()[1]->text(), QString("标记为可选"));
         QCOMPARE(m.file_menu->actions()[2]->text(), QString("清除标记"));
         QVERIFY(!m.file_menu->isTearOffEnabled());
+        QCOMPARE(m.file_tree->textElideMode(), Qt::ElideMiddle);
+    }
+
+    void standard_buttons_speak_chinese() {
+        ManagerHarness h;
+        h.start();
+        QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        QVERIFY2(buttons.button(QDialogButtonBox::Yes)->text().startsWith("是"), qPrintable(buttons.button(QDialogButtonBox::Yes)->text()));
+        QVERIFY(buttons.button(QDialogButtonBox::No)->text().startsWith("否"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString("取消"));
     }
 
     void title_rows_read_left_to_right() {

@@ -1,6 +1,7 @@
 // Starts the program as main() does, scans the directory given as the first
-// argument and closes the main window while the scan runs. Prints whether the
-// scan was still running when the window closed.
+// argument and sends the main window the window manager's close request while
+// the scan runs and its busy dialog is open. Prints whether the scan was still
+// running when the request was sent.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "app/application.h"
 #include "app/velmora_manager.h"
+#include "window_system.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
         manager.scan_files();
         QTimer::singleShot(50, &window, [&manager, &window] {
             std::cout << "scanning when closed: " << manager.state._scanning << std::endl;
-            window.close();
+            velmora::testing::request_close(&window);
         });
     });
     std::cout.flush();

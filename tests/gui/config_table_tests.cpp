@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
@@ -11,6 +13,7 @@
 #include "editor/value_edit_dialog.h"
 #include "manager_harness.h"
 #include "scan/file_list_rows.h"
+#include "window_system.h"
 #include "yml_fixtures.h"
 
 using namespace velmora;
@@ -88,6 +91,8 @@ private slots:
         QCOMPARE(texts_of(e.config_row(0)), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "否", ""}));
         QCOMPARE(texts_of(e.config_row(1)), (QStringList{"LABEL", "Label shown to peers.", "pool", "是", " x "}));
         QCOMPARE(texts_of(e.config_row(2)), (QStringList{"FLAG", "", "True", "否", ""}));
+        QCOMPARE(e.config_row(1)->toolTip(name_column), QString("<p><b>LABEL</b></p><p>Label shown to peers.</p>"));
+        QCOMPARE(e.config_row(1)->toolTip(description_column), e.config_row(1)->toolTip(name_column));
         QCOMPARE(e.m->status_bar->text(), QString("加载了 4 个配置项"));
         QCOMPARE(e.m->state.configurations.dump(), std::string("{\"a/syscfg.yml\":{\"LABEL\":{\"required\":true,\"value\":\" x \"}}}"));
     }
@@ -182,7 +187,10 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QString("编辑配置: POOL_SIZE"));
         QCOMPARE(dialog->size(), QSize(600, 350));
         QCOMPARE(dialog->pos(), QPoint(dialog->screen()->size().width() / 2 - 300, dialog->screen()->size().height() / 2 - 175));
-        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        // The main window takes no clicks or keys while the dialog is open, yet it still closes.
+        QTest::mouseClick(e.m->toggle_button, Qt::LeftButton);
+        QTest::keyClick(e.m->config_tree, Qt::Key_Space);
+        QVERIFY(e.m->state.left_panel_visible && e.m->state.configurations.empty());
         QCOMPARE(dialog->findChild<QLabel*>("value_name_label")->text(), QString("配置名: POOL_SIZE"));
         QCOMPARE(dialog->findChild<QLabel*>("value_description_label")->text(), QString("描述: Number of buffers. "));
         QCOMPARE(dialog->findChild<QLabel*>("value_default_label")->text(), QString("默认值: 16"));
@@ -204,6 +212,81 @@ private slots:
         QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
         QCOMPARE(e.record("POOL_SIZE").dump(), std::string("{\"value\":\"\",\"required\":true}"));
         QCOMPARE(texts_of(e.config_row(0)), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "是", ""}));
+    }
+
+    void a_long_description_scrolls_and_a_short_one_shows_whole() {
+        Editor e;
+        std::string long_description;
+        for (int i = 0; i < 60; ++i) long_description += "word" + std::to_string(i) + " and more ";
+        write_text(e.h.work / "a/syscfg.yml", "syscfg.defs:\n    LONG:\n        description: '" + long_description +
+                                                   "'\n        value: 1\n    SHORT:\n        description: 'x'\n        value: 2\n");
+        e.show_file(0);
+        // The table wraps the description; its tooltip holds the whole of it.
+        QVERIFY(e.config_row(0)->text(description_column).contains('\n'));
+        QVERIFY(e.config_row(0)->toolTip(description_column).contains(QString::fromStdString(long_description)));
+
+        for (int row : {0, 1}) {
+            e.m->config_tree->setCurrentItem(e.config_row(row));
+            e.m->edit_selected_config();
+            auto* dialog = open_value_dialog(e.h.window.get());
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->isVisible());
+            auto* view = dialog->findChild<QScrollArea*>("value_description_view");
+            auto* label = dialog->findChild<QLabel*>("value_description_label");
+            QCOMPARE(dialog->size(), QSize(600, 350));
+            if (row == 0) {
+                QVERIFY(view->height() < label->height());
+                QVERIFY(view->verticalScrollBar()->maximum() > 0);
+            } else {
+                QCOMPARE(view->height(), label->height());
+                QCOMPARE(label->text(), QString("描述: x"));
+            }
+            // Every line whole, and every field still inside the dialog.
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            for (const char* name : {"value_default_label", "value_entry", "value_save_button", "value_cancel_button"}) {
+                auto* field = dialog->findChild<QWidget*>(name);
+                QVERIFY2(dialog->rect().contains(QRect(field->mapTo(dialog, QPoint(0, 0)), field->size())), name);
+            }
+            dialog->findChild<QPushButton*>("value_cancel_button")->click();
+            QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
+        }
+    }
+
+    void the_keyboard_toggles_and_edits_the_current_row() {
+        Editor e;
+        e.show_file(0);
+        auto* tree = e.m->config_tree;
+        tree->setCurrentItem(e.config_row(1));
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(e.config_row(1)->text(configured_column), QString("是"));
+        QVERIFY(e.record("LABEL") == Json::parse("{\"required\": true}"));
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(e.config_row(1)->text(configured_column), QString("否"));
+
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2}) {
+            QTest::keyClick(tree, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            auto* dialog = open_value_dialog(e.h.window.get());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString("编辑配置: LABEL"));
+            dialog->findChild<QPushButton*>("value_cancel_button")->click();
+            QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
+        }
+
+        // In header mode Space changes nothing, as a double click there does.
+        e.m->state.is_header_mode = true;
+        e.m->state.current_yml.reset();
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(e.config_row(1)->text(configured_column), QString("否"));
+    }
+
+    void the_close_request_reaches_the_main_window_behind_the_value_dialog() {
+        Editor e;
+        e.show_file(0);
+        e.m->config_tree->setCurrentItem(e.config_row(0));
+        e.m->edit_selected_config();
+        QVERIFY(open_value_dialog(e.h.window.get()));
+        request_close(e.h.window.get());
+        QVERIFY(!e.h.window->isVisible());
     }
 
     void marking_commands_answer_misuse_with_notices() {
@@ -247,6 +330,18 @@ private slots:
         dialog->findChild<QPushButton*>("value_save_button")->click();
         QCOMPARE(row->text(override_column), QString("new"));
         QVERIFY(e.m->state.configurations.empty());
+    }
+
+    void a_click_on_the_selected_file_leaves_header_mode() {
+        Editor e;
+        e.show_file(1);
+        e.m->state.is_header_mode = true;
+        e.m->state.current_yml.reset();
+        const QPoint on_row(10, e.m->file_tree->visualItemRect(e.file_row(1)).center().y());
+        QTest::mouseClick(e.m->file_tree->viewport(), Qt::LeftButton, {}, on_row);
+        QTRY_VERIFY(!e.m->state.is_header_mode);
+        QCOMPARE(e.m->state.current_yml.value_or(""), std::string("b/syscfg.yml"));
+        QCOMPARE(e.m->config_tree->topLevelItemCount(), 2);
     }
 
     void selecting_a_file_leaves_header_mode() {

@@ -57,6 +57,18 @@ struct StatusPainted : QObject {
     }
 };
 
+// Notes whether the table was drawn holding `rows` rows.
+struct TablePainted : QObject {
+    QTreeWidget* tree;
+    int rows;
+    bool painted_full = false;
+    TablePainted(QTreeWidget* watched, int full) : tree(watched), rows(full) { tree->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && tree->topLevelItemCount() == rows) painted_full = true;
+        return false;
+    }
+};
+
 }  // namespace
 
 class HeaderTests : public QObject {
@@ -158,6 +170,13 @@ private slots:
         auto& m = h.start();
         StatusPainted painted(m.status_bar);
 
+        // The full table is drawn before the success box opens over it.
+        TablePainted table_painted(m.config_tree, 26);
+        bool drawn_before_the_box = false;
+        h.ui.while_open = [&](const UiCall& call) {
+            if (call.title == "成功") drawn_before_the_box = table_painted.painted_full && m.config_tree->updatesEnabled();
+        };
+
         const QString chosen = QString::fromStdString((h.work / "in/syscfg.h").string());
         h.ui.chooser_answers.push_back(chosen);
         m.load_header_button->click();
@@ -184,6 +203,8 @@ private slots:
         const auto unknown = row_texts(m.config_tree->topLevelItem(25));
         QCOMPARE((QStringList{unknown.begin(), unknown.end()}), (QStringList{"UNKNOWN", "未找到描述", "", "是", "x"}));
         QCOMPARE(m.status_bar->text(), QString("已加载 26 个配置项"));
+        QVERIFY(drawn_before_the_box);
+        QCOMPARE(m.config_tree->topLevelItem(25)->toolTip(name_column), QString("<p><b>UNKNOWN</b></p><p>未找到描述</p>"));
         // Progress is drawn while the table fills: the first and the last step
         // at once, the steps between as often as the screen can show them.
         QVERIFY(painted.texts.contains("正在显示... 10/26"));

@@ -12,8 +12,10 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include "app/theme.h"
+#include "app/translations.h"
 #include "app/velmora_manager.h"
 #include "scripted_ui.h"
 
@@ -73,6 +75,7 @@ public:
 
     VelmoraManager& start() {
         apply_theme(*qApp);  // as main() does: the theme gives the lists their row height
+        if (!qApp->findChild<QTranslator*>()) install_qt_translations(*qApp);
         window = std::make_unique<QMainWindow>();
         manager = std::make_unique<VelmoraManager>(window.get(), ui);
         return *manager;

@@ -10,6 +10,7 @@
 #include "app/busy_dialog.h"
 #include "manager_harness.h"
 #include "scan/file_list_rows.h"
+#include "window_system.h"
 #include "yml_fixtures.h"
 
 using namespace velmora;
@@ -78,7 +79,9 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QString("扫描中"));
         QCOMPARE(dialog->findChild<QLabel*>("busy_heading")->text(), QString("🔍 正在扫描文件"));
-        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        // The main window takes no clicks while the dialog is open.
+        QTest::mouseClick(m.toggle_button, Qt::LeftButton);
+        QVERIFY(m.state.left_panel_visible);
         QCOMPARE(dialog->size(), QSize(400, 150));
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
         QCOMPARE(dialog->pos(), BusyDialog::origin_on_screen(dialog->screen()->size().width(),
@@ -95,6 +98,7 @@ private slots:
         QCOMPARE(row_texts(m.file_tree->topLevelItem(0)), (QStringList{"syscfg.yml", "x/syscfg.yml", "必须", "2"}));
         QCOMPARE(row_texts(m.file_tree->topLevelItem(1)), (QStringList{"syscfg.yml", "y/z/syscfg.yml", "未设置", "1"}));
         QCOMPARE(identities(m.file_tree), (QStringList{"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml"}));
+        QCOMPARE(m.file_tree->topLevelItem(1)->toolTip(1), QString("a/b/y/z/syscfg.yml"));  // the whole path
         QVERIFY(m.file_tree->selectedItems().isEmpty());
         QVERIFY(h.ui.calls.isEmpty());
     }
@@ -277,6 +281,17 @@ private slots:
         m.clear_selection_button->click();
         QCOMPARE(m.status_bar->text(), QString("已清除选择"));
         QVERIFY(m.file_tree->selectedItems().isEmpty());
+    }
+
+    void the_close_request_reaches_the_main_window_behind_the_busy_dialog() {
+        ManagerHarness h;
+        for (int i = 0; i < 400; ++i) write_text(h.work / ("d" + std::to_string(i)) / "syscfg.yml", yml_with_settings(20));
+        auto& m = h.start();
+        m.scan_files();
+        QVERIFY(m.scan_loading_dialog && m.scan_loading_dialog->isVisible());
+        request_close(h.window.get());
+        QVERIFY(!h.window->isVisible());
+        wait_for_scan(m);
     }
 
     void the_controller_can_go_away_while_a_scan_runs() {

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The acceptance suite: the real velmora-manager in a real X session (Xvfb at
+# 1920x1080, with the openbox window manager and once without one), driven
+# from outside through the accessibility bus and the X server. Screenshots go
+# to build/acceptance/; with --update-docs they also replace docs/screenshots/.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_missing_packages xvfb xauth openbox wmctrl xdotool x11-utils dbus-x11 at-spi2-core python3 \
+  python3-pyatspi imagemagick
+
+out_dir="$build_dir/acceptance"
+rm -rf "$out_dir"
+mkdir -p "$out_dir"
+for mode in wm bare; do
+  /usr/bin/python3 "$repo_root/tests/acceptance/acceptance.py" --mode "$mode" --out "$out_dir" \
+    --binary "$build_dir/src/app/velmora-manager"
+done
+
+if [[ "${1:-}" == "--update-docs" ]]; then
+  mkdir -p "$repo_root/docs/screenshots"
+  for shot in main-window file-table value-dialog header-mode; do
+    cp "$out_dir/$shot.png" "$repo_root/docs/screenshots/$shot.png"
+  done
+  echo "Screenshots copied to docs/screenshots/"
+fi

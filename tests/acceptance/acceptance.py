@@ -1,0 +1,293 @@
+#!/usr/bin/python3
+"""Acceptance suite: the real velmora-manager in a real X session, driven from
+outside its process through the accessibility bus and the X server.
+
+    acceptance.py --binary PATH --out DIR --mode wm|bare
+
+Each mode runs in a process of its own (the accessibility library binds to
+one session bus). Exits 1 on the first failed check, with a screenshot of the
+moment in DIR."""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+import project_tree
+from x_session import XSession
+
+TITLE = "Velmora Configuration Manager v1.0.1"
+SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
+CONTROLLER_FILE = "net/nimble/controller/syscfg.yml"
+
+
+class Check:
+    def __init__(self, out_dir):
+        self.out_dir = out_dir
+
+    def that(self, condition, what):
+        if not condition:
+            raise AssertionError(what)
+        print(f"ok   {what}", flush=True)
+
+
+def start_program(d, binary, work_dir, env_extra=None):
+    env = dict(os.environ, LANG="C", LC_ALL="C")  # Qt's own texts must be Chinese whatever the locale
+    env.update(env_extra or {})
+    process = subprocess.Popen([binary], cwd=work_dir, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    app = d.App(process)
+    app.window(TITLE)
+    return process, app
+
+
+def window_geometry(d):
+    """Position and size of the main window on the screen, as the X server has them."""
+    window_id = d.wait_for(lambda: d.run("xdotool", "search", "--name", "^" + TITLE + "$", check=False).split(),
+                           "the main window on the X server")[0]
+    info = d.run("xwininfo", "-id", window_id)
+    fields = {}
+    for line in info.splitlines():
+        line = line.strip()
+        for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(name + ":"):
+                fields[name] = int(line.split(":")[1])
+    return (fields["Absolute upper-left X"], fields["Absolute upper-left Y"], fields["Width"], fields["Height"])
+
+
+def covers_screen(d, with_window_manager):
+    def settled():
+        x, y, width, height = window_geometry(d)
+        if with_window_manager:  # maximised: the full width, the height less the title bar
+            return width == SCREEN_WIDTH and height >= SCREEN_HEIGHT - 60 and (x, y, width, height)
+        return (x, y, width, height) == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) and (x, y, width, height)
+    return d.wait_for(settled, "the main window to cover the screen", timeout=10)
+
+
+def trees(d, app):
+    main = app.window(TITLE)
+    found = {}
+    for node in d.walk(main):
+        if d.safe(node.getRoleName) == "tree":
+            found[d.safe(lambda: node.queryTable().nColumns)] = node
+    return found[4], found[5]
+
+
+def click_cell(d, tree, row, column, double=False):
+    x, y = d.centre(tree.queryTable().getAccessibleAt(row, column))
+    d.click(x, y, double=double)
+
+
+def wait_cell(d, tree, row, column, text):
+    d.wait_for(lambda: d.cell_text(tree, row, column) == text, f"cell ({row}, {column}) to read '{text}'")
+
+
+def press_box_button(d, app, title, prefix):
+    box = app.window(title)
+    button = app.find("push button", within=box, predicate=lambda name: name.startswith(prefix))
+    button.queryAction().doAction(0)
+    app.window_gone(title)
+
+
+def message_text(d, app, title):
+    box = app.window(title)
+    labels = [d.safe(lambda: node.name, "") for node in d.walk(box) if d.safe(node.getRoleName) == "label"]
+    return "\n".join(labels)
+
+
+def type_into_chooser(d, app, chooser, path):
+    """Types `path` into a file chooser's name field, as a user would, and confirms."""
+    field = app.find("text", within=chooser)
+    field.queryComponent().grabFocus()
+    d.wait_for(lambda: field.getState().contains(d.pyatspi.STATE_FOCUSED), "the chooser's name field to take focus")
+    d.key("ctrl+a")
+    d.type_text(path)
+    d.wait_for(lambda: d.safe(lambda: field.queryText().getText(0, -1)) == path, "the typed path")
+    d.key("Return")
+
+
+def newest_dialog(d, app, exclude=(TITLE,)):
+    def find():
+        for window in app.windows():
+            if window is not None and d.safe(window.getRoleName) == "dialog" and app.showing(window) \
+                    and d.safe(lambda: window.name) not in exclude:
+                return window
+        return None
+    return d.wait_for(find, "a chooser")
+
+
+def scenario_with_window_manager(d, check, binary, out_dir):
+    work = tempfile.mkdtemp(prefix="velmora-acceptance-")
+    project = os.path.join(work, "project")
+    defined = project_tree.write_tree(project)
+    process, app = start_program(d, binary, work)
+    check.that(covers_screen(d, True), "the window opens maximised")
+
+    # Choose the directory and scan it.
+    app.press("选择目录")
+    chooser = app.window("选择要扫描的目录")
+    field = app.find("text", within=chooser)
+    field.queryEditableText().setTextContents(project)
+    app.press("选择(C)", within=chooser)
+    press_box_button(d, app, "确认", "是")
+    status = app.find("label", predicate=lambda text: text.startswith("找到 "))
+    check.that(status.name == f"找到 {len(defined)} 个有效的 syscfg.yml 文件（共扫描 {len(project_tree.PACKAGES)} 个文件）",
+               "choosing a directory and confirming scans it")
+    d.screenshot(os.path.join(out_dir, "main-window.png"))
+
+    file_tree, config_tree = trees(d, app)
+    file_row = d.find_row(file_tree, 1, CONTROLLER_FILE)
+    click_cell(d, file_tree, file_row, 1)
+    app.find("label", "文件: " + CONTROLLER_FILE)
+    settings = defined[os.path.join(*CONTROLLER_FILE.split("/"))]
+    d.wait_for(lambda: d.row_count(config_tree) == len(settings), "the file's settings in the table")
+    check.that(d.cell_text(config_tree, 0, 0) == project_tree.LONG_DESCRIPTION_SETTING, "selecting a file shows its settings")
+
+    # Toggle with a double click and with Space.
+    click_cell(d, config_tree, 1, 3, double=True)
+    wait_cell(d, config_tree, 1, 3, "是")
+    check.that(True, "a double click toggles 是否配置")
+    click_cell(d, config_tree, 2, 0)
+    d.key("space")
+    wait_cell(d, config_tree, 2, 3, "是")
+    check.that(d.cell_text(config_tree, 1, 3) == "是", "Space toggles 是否配置 of the current row")
+    d.screenshot(os.path.join(out_dir, "file-table.png"))
+
+    # Edit a value: Enter opens the dialog, clicks on the main window do nothing meanwhile, Enter saves.
+    click_cell(d, config_tree, 0, 0)
+    d.key("Return")
+    dialog_title = "编辑配置: " + project_tree.LONG_DESCRIPTION_SETTING
+    dialog = app.window(dialog_title)
+    d.wait_for(lambda: dialog.getState().contains(d.pyatspi.STATE_ACTIVE), "the value dialog to be active")
+    d.screenshot(os.path.join(out_dir, "value-dialog.png"))
+    toggle = app.find("push button", "◀ 收起左侧")
+    d.click(*d.centre(toggle))
+    d.wait_for(lambda: dialog.getState().contains(d.pyatspi.STATE_ACTIVE), "the value dialog to stay active")
+    check.that(app.find("push button", "◀ 收起左侧", timeout=1) is not None,
+               "while the value dialog is open a click on the main window does nothing")
+    d.type_text("8")
+    d.key("Return")
+    app.window_gone(dialog_title)
+    wait_cell(d, config_tree, 0, 4, "8")
+    check.that(True, "Enter in the value dialog saves the typed value")
+
+    # Mark the file required, save the settings and look at the JSON.
+    app.press("标记为必须")
+    wait_cell(d, file_tree, file_row, 2, "必须")
+    app.press("保存配置")
+    check.that("配置已保存" in message_text(d, app, "成功"), "保存配置 reports success")
+    press_box_button(d, app, "成功", "确定")
+    app.find("label", "配置已保存")
+    with open(os.path.join(work, "velmora_manager_config.json"), encoding="utf-8") as settings_file:
+        saved = json.load(settings_file)
+    records = saved["configurations"][CONTROLLER_FILE]
+    check.that(saved["file_status"] == {CONTROLLER_FILE: "必须"}
+               and records[project_tree.LONG_DESCRIPTION_SETTING]["value"] == "8"
+               and records[settings[1][0]]["required"] is True and records[settings[2][0]]["required"] is True,
+               "the settings file holds the mark, the toggles and the value")
+
+    # Generate the header through the save chooser and compile it.
+    header = os.path.join(work, "include", "syscfg.h")
+    os.makedirs(os.path.dirname(header))
+    app.press("生成 syscfg.h")
+    type_into_chooser(d, app, newest_dialog(d, app), header)
+    check.that(("文件已保存到: " + header) in message_text(d, app, "成功"), "the header is written where it was typed")
+    press_box_button(d, app, "成功", "确定")
+    with open(header, encoding="utf-8") as text:
+        content = text.read()
+    check.that(f"#define MYNEWT_VAL_{settings[1][0]} " in content and f"#define MYNEWT_VAL_{settings[2][0]} " in content,
+               "the header holds the marked settings")
+    source = os.path.join(work, "use.c")
+    with open(source, "w") as use:
+        use.write('#include "syscfg.h"\nint main(void) { return 0; }\n')
+    compiled = subprocess.run(["cc", "-fsyntax-only", "-Wall", "-Werror", "-I", os.path.dirname(header), source],
+                              capture_output=True, text=True)
+    check.that(compiled.returncode == 0, "the generated header compiles: " + compiled.stderr.strip())
+
+    # Load it back: header mode with the descriptions of the tree below the working directory.
+    app.press("加载 syscfg.h")
+    type_into_chooser(d, app, app.window("选择 syscfg.h 文件"), header)
+    loaded = message_text(d, app, "成功")
+    check.that("已加载 2 个配置项" in loaded, "loading the header reports its settings")
+    d.wait_for(lambda: d.row_count(config_tree) == 2, "the header's rows behind the success box")
+    d.screenshot(os.path.join(out_dir, "header-loaded-box.png"))
+    press_box_button(d, app, "成功", "确定")
+    app.find("label", "已加载 .h 文件: syscfg.h")
+    described = {d.cell_text(config_tree, row, 0): d.cell_text(config_tree, row, 1) for row in range(2)}
+    check.that(all(text and text != "未找到描述" for text in described.values()), "header mode shows the descriptions")
+    d.screenshot(os.path.join(out_dir, "header-mode.png"))
+
+    # Show the left pane again and click the file that is still selected: header mode ends.
+    app.press("▶ 展开左侧")
+    app.find("push button", "◀ 收起左侧")  # the pane is back in its place
+    click_cell(d, file_tree, file_row, 1)
+    app.find("label", "文件: " + CONTROLLER_FILE)
+    check.that(True, "a click on the selected file leaves header mode")
+
+    d.run("wmctrl", "-c", TITLE)
+    check.that(process.wait(10) == 0, "the window manager's close request ends the program with status 0")
+
+    close_during_scan(d, check, binary)
+
+
+def close_during_scan(d, check, binary):
+    work = tempfile.mkdtemp(prefix="velmora-big-")
+    big = os.path.join(work, "tree")
+    project_tree.write_big_tree(big)
+    with open(os.path.join(work, "velmora_manager_config.json"), "w", encoding="utf-8") as settings:
+        json.dump({"scan_directory": big}, settings)
+    process, app = start_program(d, binary, work)
+    app.press("扫描文件")
+    app.window("扫描中")
+    requested = time.monotonic()
+    d.run("wmctrl", "-c", TITLE)
+    try:
+        status = process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise AssertionError("the program did not end on the close request during a scan")
+    elapsed = time.monotonic() - requested
+    check.that(status == 0 and elapsed < 1.0,
+               f"closing the window during a scan ends the program with status 0 at once ({elapsed:.2f} s)")
+
+
+def scenario_without_window_manager(d, check, binary, out_dir):
+    work = tempfile.mkdtemp(prefix="velmora-bare-")
+    process, app = start_program(d, binary, work)
+    check.that(covers_screen(d, False), "without a window manager the window covers the screen at 0, 0")
+    d.screenshot(os.path.join(out_dir, "no-window-manager.png"))
+    process.terminate()
+    process.wait(10)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--mode", choices=("wm", "bare"), required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    check = Check(args.out)
+    with XSession(window_manager=args.mode == "wm"):
+        import driver  # binds to the session's accessibility bus, so only once the session runs
+        try:
+            if args.mode == "wm":
+                scenario_with_window_manager(driver, check, os.path.abspath(args.binary), args.out)
+            else:
+                scenario_without_window_manager(driver, check, os.path.abspath(args.binary), args.out)
+        except Exception:
+            traceback.print_exc()
+            failure = os.path.join(args.out, f"failure-{args.mode}.png")
+            driver.screenshot(failure)
+            print(f"FAILED; the screen at that moment: {failure}", file=sys.stderr)
+            return 1
+    print(f"acceptance ({args.mode}): all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
