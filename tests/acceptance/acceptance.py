@@ -141,7 +141,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
 
     file_tree, config_tree = trees(d, app)
     file_row = d.find_row(file_tree, 1, CONTROLLER_FILE)
-    click_cell(d, file_tree, file_row, 1)
+    click_cell(d, file_tree, file_row, 0)
     app.find("label", "文件: " + CONTROLLER_FILE)
     settings = defined[os.path.join(*CONTROLLER_FILE.split("/"))]
     d.wait_for(lambda: d.row_count(config_tree) == len(settings), "the file's settings in the table")
@@ -156,6 +156,12 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     wait_cell(d, config_tree, 2, 3, "是")
     check.that(d.cell_text(config_tree, 1, 3) == "是", "Space toggles 是否配置 of the current row")
     d.screenshot(os.path.join(out_dir, "file-table.png"))
+
+    # Select every row with the keyboard and mark them all for the header.
+    d.key("ctrl+a")
+    app.press("标记为配置")
+    d.wait_for(lambda: all(d.cell_text(config_tree, row, 3) == "是" for row in range(len(settings))),
+               "every row marked")
 
     # Edit a value: Enter opens the dialog, clicks on the main window do nothing meanwhile, Enter saves.
     click_cell(d, config_tree, 0, 0)
@@ -199,8 +205,9 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     press_box_button(d, app, "成功", "确定")
     with open(header, encoding="utf-8") as text:
         content = text.read()
-    check.that(f"#define MYNEWT_VAL_{settings[1][0]} " in content and f"#define MYNEWT_VAL_{settings[2][0]} " in content,
-               "the header holds the marked settings")
+    check.that(all(f"#define MYNEWT_VAL_{name} " in content for name, _ in settings)
+               and f"#define MYNEWT_VAL_{project_tree.LONG_DESCRIPTION_SETTING} (8)" in content,
+               "the header holds the marked settings with the typed value")
     source = os.path.join(work, "use.c")
     with open(source, "w") as use:
         use.write('#include "syscfg.h"\nint main(void) { return 0; }\n')
@@ -212,19 +219,19 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     app.press("加载 syscfg.h")
     type_into_chooser(d, app, app.window("选择 syscfg.h 文件"), header)
     loaded = message_text(d, app, "成功")
-    check.that("已加载 2 个配置项" in loaded, "loading the header reports its settings")
-    d.wait_for(lambda: d.row_count(config_tree) == 2, "the header's rows behind the success box")
+    check.that(f"已加载 {len(settings)} 个配置项" in loaded, "loading the header reports its settings")
+    d.wait_for(lambda: d.row_count(config_tree) == len(settings), "the header's rows behind the success box")
     d.screenshot(os.path.join(out_dir, "header-loaded-box.png"))
     press_box_button(d, app, "成功", "确定")
     app.find("label", "已加载 .h 文件: syscfg.h")
-    described = {d.cell_text(config_tree, row, 0): d.cell_text(config_tree, row, 1) for row in range(2)}
+    described = {d.cell_text(config_tree, row, 0): d.cell_text(config_tree, row, 1) for row in range(len(settings))}
     check.that(all(text and text != "未找到描述" for text in described.values()), "header mode shows the descriptions")
     d.screenshot(os.path.join(out_dir, "header-mode.png"))
 
     # Show the left pane again and click the file that is still selected: header mode ends.
     app.press("▶ 展开左侧")
     app.find("push button", "◀ 收起左侧")  # the pane is back in its place
-    click_cell(d, file_tree, file_row, 1)
+    click_cell(d, file_tree, file_row, 0)
     app.find("label", "文件: " + CONTROLLER_FILE)
     check.that(True, "a click on the selected file leaves header mode")
 
