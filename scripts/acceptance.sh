@@ -9,6 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_missing_packages xvfb xauth openbox wmctrl xdotool x11-utils dbus-x11 at-spi2-core python3 \
   python3-pyatspi imagemagick
 
+# The session bus refuses to start on a machine that has no machine id yet.
+if [[ ! -s /etc/machine-id && ! -s /var/lib/dbus/machine-id ]]; then
+  if [[ $(id -u) -eq 0 ]]; then dbus-uuidgen --ensure; else sudo dbus-uuidgen --ensure; fi
+fi
+
 out_dir="$build_dir/acceptance"
 rm -rf "$out_dir"
 mkdir -p "$out_dir"

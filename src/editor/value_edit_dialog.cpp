@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
