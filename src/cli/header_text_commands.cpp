@@ -8,7 +8,7 @@
 #include "cli/cli_commands.h"
 #include "cli/header_output.h"
 #include "cli/json_output.h"
-#include "common/text_file.h"
+#include "common/file_reading.h"
 #include "header/header_file.h"
 #include "header/header_text.h"
 

@@ -1,5 +1,6 @@
 #include "header/header_file.h"
 
+#include "common/file_reading.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/file_reading.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 

@@ -10,6 +10,7 @@
 
 // moc misreads raw string literals: the JSON texts below are plain literals.
 
+#include "common/file_writing.h"
 #include "common/text_file.h"
 #include "manager_harness.h"
 #include "state/settings_file.h"

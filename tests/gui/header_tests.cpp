@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/busy_dialog.h"
+#include "common/file_reading.h"
 #include "common/text_file.h"
 #include "editor/config_table_rows.h"
 #include "editor/value_edit_dialog.h"
