@@ -1,8 +1,8 @@
 #include "header/description_lookup.h"
 
-#include <functional>
 #include <variant>
 
+#include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "editor/config_definitions.h"
 #include "scan/config_search.h"
@@ -11,7 +11,7 @@
 namespace velmora {
 namespace {
 
-std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+std::size_t name_hash(std::string_view name) { return static_cast<std::size_t>(keyed_hash(name)); }
 
 // What one file offers the lookup: its definitions in document order, with
 // the texts taken while the document is alive (a default may refer to

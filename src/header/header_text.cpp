@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "common/keyed_hash.h"
 #include "common/unicode_space.h"
 #include "common/version.h"
 #include "header/unicode_regex.h"
@@ -85,7 +86,7 @@ std::string generate_header_content(const HeaderEntries& configs) {
 
 HeaderSettings parse_header_content(std::string_view text) {
     HeaderSettings settings;
-    std::unordered_map<std::string_view, std::size_t> position_of;
+    std::unordered_map<std::string_view, std::size_t, KeyedTextHash> position_of;
     // A match limit reached part way leaves the settings found up to there.
     (void)define_pattern().for_each_match(text, [&](const RegexMatch& match) {
         const std::string_view name = match.group(1);

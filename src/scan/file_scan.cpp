@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "scan/path_order.h"
 
@@ -14,7 +15,7 @@ Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory
     auto& relative_paths = *found;
     sort_paths(relative_paths);
 
-    std::unordered_map<std::string, std::string> statuses;
+    std::unordered_map<std::string, std::string, KeyedTextHash, std::equal_to<>> statuses;
     for (const auto& [path, status] : file_status.items()) statuses.emplace(path, stored_text(status));
 
     std::vector<std::filesystem::path> files;
