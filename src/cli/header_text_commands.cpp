@@ -46,6 +46,8 @@ Result<HeaderEntries> read_entries_file(const std::filesystem::path& path) {
         document = Json::parse(*bytes);
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
+    } catch (const std::exception& error) {
+        return failure_of(error);
     }
     return entries_from_json(document);
 }

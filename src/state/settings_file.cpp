@@ -48,6 +48,8 @@ Result<Json> parse_settings_document(std::string_view bytes) {
         document = Json::parse(bytes, track_depth);
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
+    } catch (const std::exception& error) {
+        return failure_of(error);
     }
     if (deepest > depth_limit)
         return Failure{"the file nests deeper than " + std::to_string(depth_limit) + " levels"};
@@ -86,6 +88,8 @@ Result<std::string> settings_text(const Json& document) {
         return document.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::strict);
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
+    } catch (const std::exception& error) {
+        return failure_of(error);
     }
 }
 

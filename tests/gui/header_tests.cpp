@@ -225,6 +225,32 @@ private slots:
         QVERIFY(!m.scan_loading_dialog);
     }
 
+    // The scan and header loading share the one busy dialog: while either
+    // runs, both commands give the running job's notice and change nothing.
+    void one_busy_job_at_a_time() {
+        ManagerHarness h;
+        h.work.write("in.h", "#define MYNEWT_VAL_A (1)\n");
+        auto& m = h.start();
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
+        m.load_header_file();
+        BusyDialog* loading = m.scan_loading_dialog;
+        QVERIFY(loading && m.state._loading_header);
+        m.load_header_file();
+        m.scan_files();
+        const QString load_notice = "information|提示|正在加载 .h 文件，请稍候...";
+        QCOMPARE(h.ui.summary().mid(1), (QStringList{load_notice, load_notice}));
+        QCOMPARE(m.scan_loading_dialog, loading);
+        QVERIFY(!m.state._scanning);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state.is_header_mode && !m.scan_loading_dialog, 20000);
+        QVERIFY(!m.state._loading_header);
+
+        h.ui.calls.clear();
+        m.scan_files();
+        m.load_header_file();
+        QCOMPARE(h.ui.summary(), QStringList{"information|提示|正在扫描中，请稍候..."});
+        QTRY_VERIFY_WITH_TIMEOUT(!m.state._scanning, 20000);
+    }
+
     void an_edited_header_is_saved_as_a_new_one() {
         ManagerHarness h;
         write_text(h.work / "pkg/syscfg.yml", "syscfg.defs:\n    NUM:\n        value: 5\n    TEXT:\n        value: BLE\n"

@@ -118,13 +118,14 @@ inline ChildOutcome run_in_child(const std::function<int()>& body, const ChildLi
 }
 
 // Runs `program` with `arguments` in `directory` under `limits`, its standard
-// input empty.
+// input empty. The child makes system calls only until the program runs, so
+// this is safe from a process with threads (a Qt test).
 inline ChildOutcome run_program(const std::string& program, const std::vector<std::string>& arguments,
                                 const std::filesystem::path& directory, const ChildLimits& limits = {}) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     return detail::run_child([&] {
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
         const int nothing = ::open("/dev/null", O_RDONLY);
         if (nothing >= 0) ::dup2(nothing, STDIN_FILENO);
         if (::chdir(directory.c_str()) != 0) std::_Exit(125);
