@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QString>
+
+#include "header/header_text.h"
 
 class QTreeWidgetItem;
 
@@ -20,5 +23,10 @@ inline const QString configured_no = QStringLiteral("否");
 
 ConfigRowTexts row_texts(const QTreeWidgetItem* row);
 void rewrite_row(QTreeWidgetItem* row, const ConfigRowTexts& texts);
+
+// Header mode: the form the loaded header gave a row's value, kept unseen
+// with rows whose setting has no definition, so that saving keeps it.
+void set_header_form(QTreeWidgetItem* row, std::optional<ValueForm> form);
+std::optional<ValueForm> header_form(const QTreeWidgetItem* row);
 
 }  // namespace velmora

@@ -124,6 +124,7 @@ void VelmoraManager::_display_header_configs(const QString& chosen_path, const s
             rewrite_row(row, {to_qstring(setting.name),
                               found ? to_qstring(wrap_description_text(found->description)) : no_description,
                               to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
+            set_header_form(row, setting.header_form);
             batch << row;
             const std::size_t number = index + 1;
             if (number % 10 == 0 || number == total) {

@@ -293,6 +293,47 @@ private slots:
         QVERIFY(written.find("#define MYNEWT_VAL_OTHER \"\"\n") != std::string::npos);
     }
 
+    // Started outside the project: no definition is found, so the header's
+    // own forms are all there is, and saving must not turn (1) into "1".
+    void without_definitions_a_saved_header_keeps_its_forms() {
+        ManagerHarness h;
+        h.work.write("in.h", "#define MYNEWT_VAL_ENABLED (1)\n#define MYNEWT_VAL_NAME \"x\"\n"
+                             "#define MYNEWT_VAL_COUNT 5\n#define MYNEWT_VAL_LEVEL (2)\n");
+        auto& m = h.start();
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
+        m.load_header_file();
+        QTRY_VERIFY_WITH_TIMEOUT(m.state.is_header_mode, 20000);
+
+        // An edited value keeps its row's form too.
+        QTreeWidgetItem* level = m.config_tree->topLevelItem(3);
+        QCOMPARE(level->text(0), QString("LEVEL"));
+        level->setSelected(true);
+        m.edit_selected_config();
+        auto* dialog = h.window->findChild<ValueEditDialog*>();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("value_entry")->setText("3");
+        dialog->findChild<QPushButton*>("value_save_button")->click();
+
+        const auto saved = h.work / "saved.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(saved.string()));
+        m.save_header_file();
+        const std::string written = *read_file_bytes(saved);
+        QVERIFY(written.find("#define MYNEWT_VAL_ENABLED (1)\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_NAME \"x\"\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_COUNT (5)\n") != std::string::npos);  // bare: judged as a literal
+        QVERIFY(written.find("#define MYNEWT_VAL_LEVEL (3)\n") != std::string::npos);
+
+        // velmora-syscfg resave writes what the program writes unedited.
+        h.work.write("edited.h", "#define MYNEWT_VAL_ENABLED (1)\n#define MYNEWT_VAL_NAME \"x\"\n"
+                                 "#define MYNEWT_VAL_COUNT 5\n#define MYNEWT_VAL_LEVEL (3)\n");
+        QProcess cli;
+        cli.setWorkingDirectory(QString::fromStdString(h.work.path().string()));
+        cli.start(VELMORA_SYSCFG_PROGRAM, {"resave", "edited.h"});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(cli.readAllStandardOutput().toStdString(), written);
+    }
+
     void a_generated_header_survives_loading_and_saving() {
         ManagerHarness h;
         write_text(h.work / "a/syscfg.yml", first_yml);
