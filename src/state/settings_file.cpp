@@ -109,7 +109,13 @@ Status save_column_widths(const std::filesystem::path& path, const Json& column_
         if (!stored) return stored.failure();
         document = std::move(*stored);
     }
-    document["column_widths"] = column_widths;
+    // Merged, not replaced: after a load that failed part way the widths in
+    // memory are only those recorded since, and the stored ones must stay.
+    Json merged = Json::object();
+    if (const auto stored = document.find("column_widths"); stored != document.end() && stored->is_object())
+        merged = *stored;
+    for (const auto& [key, width] : column_widths.items()) merged[key] = width;
+    document["column_widths"] = std::move(merged);
     return write_settings_document(path, document);
 }
 
