@@ -1,5 +1,6 @@
 // "加载 syscfg.h": reading a header on a worker, looking its settings up and
 // showing them in the table (header mode).
+#include <system_error>
 #include <thread>
 
 #include <QCoreApplication>
@@ -38,7 +39,13 @@ void VelmoraManager::load_header_file() {
     state._loading_header = true;
     set_status(QStringLiteral("正在解析.h文件..."));
     // Detached: closing the window ends the program without waiting for it.
-    std::thread(&VelmoraManager::load_thread, *chosen, post_box, this).detach();
+    try {
+        std::thread(&VelmoraManager::load_thread, *chosen, post_box, this).detach();
+    } catch (const std::system_error& error) {  // no thread to be had: the load ends before it began
+        finish_header_load();
+        ui.error(box_title::error, QStringLiteral("加载文件失败: ") + to_qstring(error.what()));
+        set_status(QStringLiteral("加载失败"));
+    }
 }
 
 void VelmoraManager::load_thread(QString chosen_path, std::shared_ptr<PostBox> post_box, VelmoraManager* manager) {

@@ -1,4 +1,5 @@
 // Choosing the scan directory, the background scan and showing its result.
+#include <system_error>
 #include <thread>
 
 #include <QDir>
@@ -38,7 +39,13 @@ void VelmoraManager::scan_files() {
     state._scanning = true;
     set_status(QStringLiteral("正在扫描目录: ") + to_qstring(native_path_text(state.scan_directory)));
     // Detached: closing the window ends the program without waiting for it.
-    std::thread(&VelmoraManager::scan_thread, state.scan_directory, state.file_status, post_box, this).detach();
+    try {
+        std::thread(&VelmoraManager::scan_thread, state.scan_directory, state.file_status, post_box, this).detach();
+    } catch (const std::system_error& error) {  // no thread to be had: the scan fails before it began
+        close_busy_dialog();
+        ui.error(box_title::error, QStringLiteral("扫描失败: ") + to_qstring(error.what()));
+        state._scanning = false;
+    }
 }
 
 void VelmoraManager::scan_thread(std::filesystem::path scan_directory, Json file_status,
