@@ -103,6 +103,11 @@ public:
     // Opens the busy dialog of a scan or a header load and keeps its widgets.
     void open_busy_dialog(const QString& title, const QString& heading, const QString& status);
     void close_busy_dialog();
+    // Shows the notice of the scan or header load that runs, if one does, and
+    // tells whether it did: the two share the one busy dialog.
+    bool refuse_while_busy();
+    // Closes a header load's busy dialog and lets the next job start.
+    void finish_header_load();
 
     // Replaces the status bar's one text.
     void set_status(const QString& text);

@@ -18,12 +18,8 @@ int emit_header(std::string_view text_lf, std::optional<std::string_view> out) {
         }
         return exit_ok;
     }
+    // main() reports a failed write to standard output, for every subcommand.
     std::cout << to_platform_line_endings(text_lf);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "cannot write the header to standard output\n";
-        return exit_failure;
-    }
     return exit_ok;
 }
 

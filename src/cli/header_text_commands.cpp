@@ -8,7 +8,7 @@
 #include "cli/cli_commands.h"
 #include "cli/header_output.h"
 #include "cli/json_output.h"
-#include "common/text_file.h"
+#include "common/file_reading.h"
 #include "header/header_file.h"
 #include "header/header_text.h"
 
@@ -46,6 +46,8 @@ Result<HeaderEntries> read_entries_file(const std::filesystem::path& path) {
         document = Json::parse(*bytes);
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
+    } catch (const std::exception& error) {
+        return failure_of(error);
     }
     return entries_from_json(document);
 }

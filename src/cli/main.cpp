@@ -1,11 +1,19 @@
 // velmora-syscfg: the jobs of Velmora Manager for scripts and CI, printing JSON
 // on standard output.
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <iostream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "common/result.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run_subcommand(int argc, char** argv) {
     using namespace velmora::cli;
     if (argc < 2) return print_usage();
     const std::string_view name = argv[1];
@@ -13,4 +21,34 @@ int main(int argc, char** argv) {
     for (const auto& subcommand : subcommands())
         if (subcommand.name == name) return subcommand.run(arguments);
     return print_usage();
+}
+
+// Whether everything printed reached standard output. A write that failed
+// (a full disk, a closed descriptor) fails the command whatever it did.
+bool standard_output_written() {
+    errno = 0;
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    const int err = errno;
+    if (flushed && !std::ferror(stdout) && std::cout) return true;
+    std::cerr << "velmora-syscfg: cannot write to standard output";
+    if (err != 0) std::cerr << ": " << std::generic_category().message(err);
+    std::cerr << '\n';
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = velmora::cli::exit_failure;
+    // Nothing a file does may abort the program: what escapes a subcommand
+    // (in practice a failed allocation) is reported like any failure.
+    try {
+        status = run_subcommand(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "velmora-syscfg: " << velmora::failure_of(error).description << '\n';
+        status = velmora::cli::exit_failure;
+    }
+    if (!standard_output_written()) return velmora::cli::exit_failure;
+    return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <new>
 #include <string>
 #include <utility>
 #include <variant>
@@ -42,5 +44,12 @@ struct Done {};
 using Status = Result<Done>;
 
 inline Status success() { return Done{}; }
+
+// The failure for an exception caught at a reader's or a worker's surface; a
+// failed allocation says so plainly rather than as "std::bad_alloc".
+inline Failure failure_of(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return Failure{"out of memory"};
+    return Failure{error.what()};
+}
 
 }  // namespace velmora

@@ -4,7 +4,7 @@
 #include <functional>
 #include <new>
 
-#include "common/text_file.h"
+#include "common/file_reading.h"
 #include "editor/yaml_composer.h"
 
 namespace velmora {

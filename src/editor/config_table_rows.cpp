@@ -21,4 +21,20 @@ void set_description_tooltip(QTreeWidgetItem* row, const QString& name, const QS
     row->setToolTip(description_column, tooltip);
 }
 
+namespace {
+
+constexpr int header_form_role = Qt::UserRole;
+
+}  // namespace
+
+void set_header_form(QTreeWidgetItem* row, std::optional<ValueForm> form) {
+    row->setData(name_column, header_form_role, form ? QVariant(static_cast<int>(*form)) : QVariant());
+}
+
+std::optional<ValueForm> header_form(const QTreeWidgetItem* row) {
+    const QVariant stored = row->data(name_column, header_form_role);
+    if (!stored.isValid()) return std::nullopt;
+    return static_cast<ValueForm>(stored.toInt());
+}
+
 }  // namespace velmora

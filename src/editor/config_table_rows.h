@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QString>
+
+#include "header/header_text.h"
 
 class QTreeWidgetItem;
 
@@ -24,5 +27,10 @@ void rewrite_row(QTreeWidgetItem* row, const ConfigRowTexts& texts);
 // Gives the name and description cells a tooltip with the setting's name and
 // its whole description, as the table's two wrapped lines cannot show it.
 void set_description_tooltip(QTreeWidgetItem* row, const QString& name, const QString& description);
+
+// Header mode: the form the loaded header gave a row's value, kept unseen
+// with rows whose setting has no definition, so that saving keeps it.
+void set_header_form(QTreeWidgetItem* row, std::optional<ValueForm> form);
+std::optional<ValueForm> header_form(const QTreeWidgetItem* row);
 
 }  // namespace velmora

@@ -23,7 +23,7 @@ public:
         if (slots_.empty()) return std::nullopt;
         const std::uint64_t tag = hash_tag(hash);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = tag & mask;; slot = (slot + 1) & mask) {
+        for (std::size_t slot = home_slot(hash, slots_.size());; slot = (slot + 1) & mask) {
             const std::uint64_t entry = slots_[slot];
             if (entry == 0) return std::nullopt;
             if ((entry >> 32) == tag) {
@@ -42,6 +42,14 @@ public:
     void clear() {
         slots_.clear();
         count_ = 0;
+    }
+
+    // The slot where probing for `hash` starts in a table of `slot_count`
+    // slots (a power of two). Probing is linear, so hashes that share their
+    // low bits make one long run: the callers' hashes are keyed (keyed_hash.h)
+    // so that no input can choose them so.
+    static std::size_t home_slot(std::size_t hash, std::size_t slot_count) {
+        return static_cast<std::size_t>(hash_tag(hash)) & (slot_count - 1);
     }
 
 private:

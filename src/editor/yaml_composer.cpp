@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/keyed_hash.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 #include "editor/yaml_scalar_typing.h"
@@ -173,7 +174,7 @@ private:
     // nothing grows by reallocation or keeps spare room.
     std::vector<YamlValue> pending_items_;
     std::vector<YamlPair> pending_pairs_;
-    std::unordered_map<std::string, Anchor> anchors_;
+    std::unordered_map<std::string, Anchor, KeyedTextHash, std::equal_to<>> anchors_;
     std::uint64_t anchor_generation_ = 0;
     std::uint64_t alias_nodes_ = 0;
     bool seen_document_ = false;

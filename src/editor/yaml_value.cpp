@@ -1,7 +1,9 @@
 #include "editor/yaml_value.h"
 
 #include <bit>
-#include <functional>
+#include <cstdint>
+
+#include "common/keyed_hash.h"
 
 namespace velmora {
 
@@ -88,15 +90,20 @@ std::string YamlValue::release_text() {
 
 namespace {
 
-std::size_t mix(std::size_t hash, YamlKind kind) {
-    return hash * 0x9E3779B97F4A7C15ULL + static_cast<std::size_t>(kind);
+// Keys of one value text but another kind (1 and '1') hash apart.
+std::size_t mix(std::uint64_t hash, YamlKind kind) {
+    return static_cast<std::size_t>(hash ^ (static_cast<std::uint64_t>(kind) * 0x9E3779B97F4A7C15ULL));
+}
+
+std::uint64_t timestamp_hash(const YamlTimestamp& t) {
+    const std::int64_t fields[] = {t.year,   t.month,       t.day, t.hour, t.minute,
+                                   t.second, t.microsecond, t.offset_minutes.value_or(9999)};
+    return keyed_hash(std::string_view(reinterpret_cast<const char*>(fields), sizeof fields));
 }
 
 }  // namespace
 
-std::size_t yaml_text_key_hash(std::string_view text) {
-    return mix(std::hash<std::string_view>{}(text), YamlKind::text);
-}
+std::size_t yaml_text_key_hash(std::string_view text) { return mix(keyed_hash(text), YamlKind::text); }
 
 bool same_yaml_key(const YamlValue& a, const YamlValue& b) {
     if (a.kind() != b.kind()) return false;
@@ -125,35 +132,32 @@ bool same_yaml_key(const YamlValue& a, const YamlValue& b) {
 }
 
 std::size_t yaml_key_hash(const YamlValue& key) {
+    // Keyed hashes throughout: a document of crafted keys (integers that
+    // differ only in their high bits, texts chosen to collide) cannot pile
+    // its keys into one run of the index.
     switch (key.kind()) {
         case YamlKind::null:
-            return mix(0, key.kind());
+            return mix(keyed_hash(std::uint64_t{0}), key.kind());
         case YamlKind::boolean:
-            return mix(key.as_bool(), key.kind());
+            return mix(keyed_hash(std::uint64_t{key.as_bool()}), key.kind());
         case YamlKind::integer:
-            if (const auto* big = key.big_integer_decimal())
-                return mix(std::hash<std::string>{}(*big), key.kind());
-            return mix(std::hash<std::int64_t>{}(*key.as_int64()), key.kind());
+            if (const auto* big = key.big_integer_decimal()) return mix(keyed_hash(*big), key.kind());
+            return mix(keyed_hash(static_cast<std::uint64_t>(*key.as_int64())), key.kind());
         case YamlKind::floating: {
             const double value = key.as_double();
             // -0.0 equals 0.0, so both must hash alike.
-            return mix(value == 0.0 ? 0 : std::bit_cast<std::uint64_t>(value), key.kind());
+            return mix(keyed_hash(value == 0.0 ? std::uint64_t{0} : std::bit_cast<std::uint64_t>(value)), key.kind());
         }
         case YamlKind::text:
             return yaml_text_key_hash(key.as_text());
         case YamlKind::binary:
-            return mix(std::hash<std::string>{}(key.as_text()), key.kind());
+            return mix(keyed_hash(key.as_text()), key.kind());
         case YamlKind::date:
-        case YamlKind::date_time: {
-            const auto& t = key.as_timestamp();
-            std::size_t hash = static_cast<std::size_t>(t.year) * 372 + t.month * 31 + t.day;
-            hash = ((hash * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
-            hash = hash * 1000003 + static_cast<std::size_t>(t.microsecond);
-            return mix(hash * 31 + static_cast<std::size_t>(t.offset_minutes.value_or(9999)), key.kind());
-        }
+        case YamlKind::date_time:
+            return mix(timestamp_hash(key.as_timestamp()), key.kind());
         default:
-            return mix(std::hash<const void*>{}(key.as_sequence()) ^
-                           std::hash<const void*>{}(key.as_mapping()),
+            return mix(keyed_hash(reinterpret_cast<std::uintptr_t>(key.as_sequence()) ^
+                                  reinterpret_cast<std::uintptr_t>(key.as_mapping())),
                        key.kind());
     }
 }

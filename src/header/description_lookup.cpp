@@ -1,8 +1,8 @@
 #include "header/description_lookup.h"
 
-#include <functional>
 #include <variant>
 
+#include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "editor/config_definitions.h"
 #include "scan/config_search.h"
@@ -11,24 +11,31 @@
 namespace velmora {
 namespace {
 
-std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+std::size_t name_hash(std::string_view name) { return static_cast<std::size_t>(keyed_hash(name)); }
 
 // What one file offers the lookup: its definitions in document order, with
 // the texts taken while the document is alive (a default may refer to
-// collections that only the document keeps). Nothing for any other outcome.
+// collections that only the document keeps). Nothing for any other outcome,
+// and nothing when memory runs out on the way: such a file is passed over
+// like any file that cannot be read.
 std::vector<ConfigDescriptions::Item> file_descriptions(const std::filesystem::path& root,
-                                                        const std::filesystem::path& relative) {
-    std::vector<ConfigDescriptions::Item> items;
-    const DefinitionsReading reading = read_config_definitions(root / relative);
-    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
-    if (!definitions) return items;
-    const std::string file = relative_path_text(relative);
-    items.reserve(definitions->size());
-    for (const auto& entry : *definitions) {
-        if (!is_definition(entry.value)) continue;
-        items.push_back({entry.name, {description_text(entry.value), value_text(default_value(entry.value)), file}});
+                                                        const std::filesystem::path& relative) noexcept {
+    try {
+        std::vector<ConfigDescriptions::Item> items;
+        const DefinitionsReading reading = read_config_definitions(root / relative);
+        const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
+        if (!definitions) return items;
+        const std::string file = relative_path_text(relative);
+        items.reserve(definitions->size());
+        for (const auto& entry : *definitions) {
+            if (!is_definition(entry.value)) continue;
+            items.push_back(
+                {entry.name, {description_text(entry.value), value_text(default_value(entry.value)), file}});
+        }
+        return items;
+    } catch (const std::exception&) {
+        return {};
     }
-    return items;
 }
 
 }  // namespace
@@ -48,19 +55,22 @@ bool ConfigDescriptions::add_if_new(std::string name, ConfigDescription descript
 }
 
 Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory, unsigned threads) {
-    auto found = find_config_files(working_directory);
-    if (!found) return found.failure();
-    const auto& files = *found;
-
-    // Files are read in parallel but taken in the search's order, so the
-    // first definition met is the one a single pass would keep.
     ConfigDescriptions descriptions;
-    run_in_order<std::vector<ConfigDescriptions::Item>>(
-        files.size(), threads == 0 ? every_core() : threads,
-        [&](std::size_t index) { return file_descriptions(working_directory, files[index]); },
-        [&](std::size_t, std::vector<ConfigDescriptions::Item>&& items) {
-            for (auto& item : items) descriptions.add_if_new(std::move(item.name), std::move(item.description));
-        });
+    try {
+        auto found = find_config_files(working_directory);
+        if (!found) return found.failure();
+        const auto& files = *found;
+        // Files are read in parallel but taken in the search's order, so the
+        // first definition met is the one a single pass would keep.
+        run_in_order<std::vector<ConfigDescriptions::Item>>(
+            files.size(), threads == 0 ? every_core() : threads,
+            [&](std::size_t index) { return file_descriptions(working_directory, files[index]); },
+            [&](std::size_t, std::vector<ConfigDescriptions::Item>&& items) {
+                for (auto& item : items) descriptions.add_if_new(std::move(item.name), std::move(item.description));
+            });
+    } catch (const std::exception& error) {
+        return failure_of(error);
+    }
     return descriptions;
 }
 

@@ -45,7 +45,8 @@ private:
 // first. The first definition of a name wins. A file that cannot be read, or
 // has no or malformed definitions, is passed over silently; a failure of the
 // search itself, other than a refusal for lack of permission, is the
-// lookup's failure. Touches no shared state; runs on any thread.
+// lookup's failure, and so is running out of memory while the results are
+// gathered. Touches no shared state; runs on any thread.
 // The files are read on `threads` threads (0: one per core); the result is the
 // same on any number.
 Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory,

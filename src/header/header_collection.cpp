@@ -5,6 +5,7 @@
 
 #include "editor/config_definitions.h"
 #include "editor/config_overrides.h"
+#include "scan/path_order.h"
 
 namespace velmora {
 namespace {
@@ -47,6 +48,12 @@ HeaderCollection collect_header_entries(const Json& file_status, const Json& con
             if (!is_required_status(status)) continue;
             any_required = true;
 
+            // A committed settings file is outside input to CI: it must not
+            // make generation read files beyond the scan directory.
+            if (leaves_its_directory(rel_path)) {
+                collection.warnings.push_back({rel_path, std::string(leaves_scan_directory)});
+                continue;
+            }
             const auto location = scan_directory / rel_path;
             std::error_code error;
             if (!std::filesystem::exists(location, error)) continue;  // also when it cannot be told

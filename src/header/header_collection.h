@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "header/header_text.h"
@@ -9,8 +10,13 @@
 
 namespace velmora {
 
+// The description of a warning for a stored path that was not read because it
+// leads out of the scan directory.
+inline constexpr std::string_view leaves_scan_directory = "the path leads out of the scan directory; it was passed over";
+
 // A required file that gave nothing: it could not be read, its definitions
-// were malformed, or its stored overrides could not be taken.
+// were malformed, its stored overrides could not be taken, or its path leads
+// out of the scan directory.
 struct CollectionWarning {
     std::string rel_path;  // as stored in the file statuses
     std::string error;     // the failure's own description
@@ -35,7 +41,9 @@ struct HeaderCollection {
 // default's value text otherwise, always of the default's kind. A later file
 // replaces an earlier one's setting. A missing file or one without
 // definitions is passed over silently; every other failure of a file becomes
-// its warning and the next file follows, keeping what was collected.
+// its warning and the next file follows, keeping what was collected. A path
+// that is absolute or has a ".." component is not read at all: it gets a
+// warning and is passed over.
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
                                         const std::filesystem::path& scan_directory);
 

@@ -54,8 +54,10 @@ void VelmoraManager::save_header_file() {
     std::vector<HeaderRow> rows;
     rows.reserve(static_cast<std::size_t>(config_tree->topLevelItemCount()));
     for (int index = 0; index < config_tree->topLevelItemCount(); ++index) {
-        const auto texts = row_texts(config_tree->topLevelItem(index));
-        rows.push_back({to_utf8(texts[name_column]), to_utf8(texts[default_column]), to_utf8(texts[override_column])});
+        const QTreeWidgetItem* row = config_tree->topLevelItem(index);
+        const auto texts = row_texts(row);
+        rows.push_back({to_utf8(texts[name_column]), to_utf8(texts[default_column]), to_utf8(texts[override_column]),
+                        header_form(row)});
     }
     write_header(generate_header_content(header_entries_from_rows(rows)), QStringLiteral("文件已另存为: "),
                  QStringLiteral("syscfg.h 已另存为: "));

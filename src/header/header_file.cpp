@@ -1,5 +1,6 @@
 #include "header/header_file.h"
 
+#include "common/file_reading.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 
@@ -10,7 +11,11 @@ Result<std::string> read_header_text(const std::filesystem::path& path) {
     if (!bytes) return bytes.failure();
     if (const auto offset = find_invalid_utf8(*bytes))
         return Failure{"'" + path.string() + "' is " + invalid_utf8_description(*offset)};
-    return normalize_line_endings(*bytes);
+    try {
+        return normalize_line_endings(*bytes);
+    } catch (const std::exception& error) {
+        return failure_of(error);
+    }
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "common/keyed_hash.h"
 #include "common/unicode_space.h"
 #include "common/version.h"
 #include "header/unicode_regex.h"
@@ -48,12 +49,16 @@ void append_formatted_value(std::string& out, const HeaderEntry& entry) {
     }
 }
 
-// Removes one outer pair of parentheses, or else of double quotes, from an
-// already stripped value; a lone double quote counts as a pair.
-std::string_view unwrap_value(std::string_view value) {
-    const bool in_parentheses = value.starts_with('(') && value.ends_with(')');
-    const bool in_quotes = value.starts_with('"') && value.ends_with('"');
-    if (!in_parentheses && !in_quotes) return value;
+ValueForm form_of(std::string_view stripped) {
+    if (stripped.starts_with('(') && stripped.ends_with(')')) return ValueForm::parenthesized;
+    if (stripped.starts_with('"') && stripped.ends_with('"')) return ValueForm::quoted;
+    return ValueForm::bare;
+}
+
+// Removes the outer pair that gave an already stripped value its form; a lone
+// double quote counts as a pair.
+std::string_view unwrap_value(std::string_view value, ValueForm form) {
+    if (form == ValueForm::bare) return value;
     return value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string_view{};
 }
 
@@ -85,16 +90,19 @@ std::string generate_header_content(const HeaderEntries& configs) {
 
 HeaderSettings parse_header_content(std::string_view text) {
     HeaderSettings settings;
-    std::unordered_map<std::string_view, std::size_t> position_of;
+    std::unordered_map<std::string_view, std::size_t, KeyedTextHash> position_of;
     // A match limit reached part way leaves the settings found up to there.
     (void)define_pattern().for_each_match(text, [&](const RegexMatch& match) {
         const std::string_view name = match.group(1);
-        const std::string_view value = unwrap_value(strip_unicode_space(match.group(2)));
+        const std::string_view stripped = strip_unicode_space(match.group(2));
+        const ValueForm form = form_of(stripped);
+        const std::string_view value = unwrap_value(stripped, form);
         const auto [at, inserted] = position_of.try_emplace(name, settings.size());
         if (inserted) {
-            settings.push_back({std::string(name), std::string(value)});
+            settings.push_back({std::string(name), std::string(value), form});
         } else {
             settings[at->second].value.assign(value);
+            settings[at->second].form = form;
         }
     });
     return settings;

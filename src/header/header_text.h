@@ -21,10 +21,16 @@ struct HeaderEntry {
 // Writer input: setting name to entry.
 using HeaderEntries = std::map<std::string, HeaderEntry>;
 
-// One setting read from a header: its name and its value as text.
+// How a header wrote a value: in one outer pair of parentheses, in one outer
+// pair of double quotes (a lone double quote counts), or bare.
+enum class ValueForm { bare, parenthesized, quoted };
+
+// One setting read from a header: its name, its value as text without the
+// outer pair, and the form the pair gave it.
 struct HeaderSetting {
     std::string name;
     std::string value;
+    ValueForm form = ValueForm::bare;
 
     bool operator==(const HeaderSetting&) const = default;
 };

@@ -22,7 +22,9 @@ FileListRows::FileListRows(const std::vector<FileInfo>& files) {
         row->setToolTip(shown_path_column, to_qstring(file.rel_path));
         row->setText(status_column, to_qstring(file.status));
         row->setText(count_column, QString::number(file.config_count));
-        row->setData(file_name_column, identity_role, to_qstring(file.rel_path));
+        // The identity keeps the path's exact bytes: as a QString, a folder name
+        // that is not UTF-8 would turn into U+FFFD and name no file.
+        row->setData(file_name_column, identity_role, QByteArray::fromStdString(file.rel_path));
         rows_ << row;
     }
 }
@@ -32,7 +34,7 @@ FileListRows::~FileListRows() { qDeleteAll(rows_); }
 QList<QTreeWidgetItem*> FileListRows::take() { return std::exchange(rows_, {}); }
 
 std::string row_relative_path(const QTreeWidgetItem* row) {
-    return to_utf8(row->data(file_name_column, identity_role).toString());
+    return row->data(file_name_column, identity_role).toByteArray().toStdString();
 }
 
 }  // namespace velmora

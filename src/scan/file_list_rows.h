@@ -34,7 +34,8 @@ private:
     QList<QTreeWidgetItem*> rows_;
 };
 
-// The full relative path of a file list row.
+// The full relative path of a file list row, byte for byte as the scan found
+// it (the shown texts replace bytes that are not UTF-8; the identity does not).
 std::string row_relative_path(const QTreeWidgetItem* row);
 
 }  // namespace velmora

@@ -2,19 +2,21 @@
 
 #include <unordered_map>
 
+#include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "scan/path_order.h"
 
 namespace velmora {
+namespace {
 
-Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
-                                     const CountSettings& count_settings, const ScanOptions& options) {
+Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, const Json& file_status,
+                                  const CountSettings& count_settings, const ScanOptions& options) {
     auto found = find_config_files(scan_directory, options.after_listing);
     if (!found) return found.failure();
     auto& relative_paths = *found;
     sort_paths(relative_paths);
 
-    std::unordered_map<std::string, std::string> statuses;
+    std::unordered_map<std::string, std::string, KeyedTextHash, std::equal_to<>> statuses;
     for (const auto& [path, status] : file_status.items()) statuses.emplace(path, stored_text(status));
 
     std::vector<std::filesystem::path> files;
@@ -45,6 +47,17 @@ Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory
         if (options.progress && (number % 10 == 0 || number == result.total)) options.progress(number, result.total);
     });
     return result;
+}
+
+}  // namespace
+
+Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
+                                     const CountSettings& count_settings, const ScanOptions& options) {
+    try {
+        return scan_and_count(scan_directory, file_status, count_settings, options);
+    } catch (const std::exception& error) {
+        return failure_of(error);
+    }
 }
 
 std::vector<std::string> shown_paths(const std::vector<FileInfo>& files) {

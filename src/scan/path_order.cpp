@@ -75,6 +75,13 @@ std::optional<std::vector<std::string>> common_path_prefix(const std::vector<std
     return prefix;
 }
 
+bool leaves_its_directory(const std::filesystem::path& relative) {
+    if (relative.has_root_path()) return true;
+    for (const auto& component : relative)
+        if (component == "..") return true;
+    return false;
+}
+
 std::string shown_path(const std::string& relative_text, const std::optional<std::vector<std::string>>& prefix) {
     if (!prefix) return relative_text;
     const auto components = path_components(relative_text);

@@ -24,6 +24,11 @@ std::vector<std::string> path_components(const std::string& relative_text);
 // the list is empty.
 std::optional<std::vector<std::string>> common_path_prefix(const std::vector<std::string>& relative_texts);
 
+// Whether a stored relative path can lead out of the directory it is taken
+// relative to: it is absolute (or has a root name) or has a ".." component.
+// A scan never makes such a path; a hand-edited settings file can.
+bool leaves_its_directory(const std::filesystem::path& relative);
+
 // The path shown in the file list: the relative path without the prefix's
 // components, "." when none remains, the whole path without a prefix.
 std::string shown_path(const std::string& relative_text, const std::optional<std::vector<std::string>>& prefix);

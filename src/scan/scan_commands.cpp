@@ -1,4 +1,5 @@
 // Choosing the scan directory, the background scan and showing its result.
+#include <system_error>
 #include <thread>
 
 #include <QDir>
@@ -33,38 +34,47 @@ void VelmoraManager::choose_directory() {
 }
 
 void VelmoraManager::scan_files() {
-    if (state._scanning) {
-        ui.information(box_title::notice, QStringLiteral("正在扫描中，请稍候..."));
-        return;
-    }
+    if (refuse_while_busy()) return;
     open_busy_dialog(QStringLiteral("扫描中"), QStringLiteral("🔍 正在扫描文件"), scanning_directory_text);
     state._scanning = true;
     set_status(QStringLiteral("正在扫描目录: ") + to_qstring(native_path_text(state.scan_directory)));
     // Detached: closing the window ends the program without waiting for it.
-    std::thread(&VelmoraManager::scan_thread, state.scan_directory, state.file_status, post_box, this).detach();
+    try {
+        std::thread(&VelmoraManager::scan_thread, state.scan_directory, state.file_status, post_box, this).detach();
+    } catch (const std::system_error& error) {  // no thread to be had: the scan fails before it began
+        close_busy_dialog();
+        ui.error(box_title::error, QStringLiteral("扫描失败: ") + to_qstring(error.what()));
+        state._scanning = false;
+    }
 }
 
 void VelmoraManager::scan_thread(std::filesystem::path scan_directory, Json file_status,
                                  std::shared_ptr<PostBox> post_box, VelmoraManager* manager) {
-    ScanOptions options;
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
-    options.progress = [&](std::size_t index, std::size_t total) {
-        const QString text = QStringLiteral("正在扫描... %1/%2").arg(index).arg(total);
-        post_box->post([manager, text] {
-            if (manager->scan_status_label) manager->scan_status_label->setText(text);
-        });
-    };
-    auto result = scan_config_files(scan_directory, file_status, count_config_items, options);
-    if (!result) {
-        const QString error = to_qstring(result.error());
+    const auto fail = [&](const std::string& error) {
         post_box->post([manager] { manager->close_busy_dialog(); });
-        post_box->post([manager, error] { manager->ui.error(box_title::error, QStringLiteral("扫描失败: ") + error); });
+        post_box->post([manager, error = to_qstring(error)] {
+            manager->ui.error(box_title::error, QStringLiteral("扫描失败: ") + error);
+        });
         post_box->post([manager] { manager->state._scanning = false; });
-        return;
+    };
+    // Nothing may leave a worker: an exception there would end the program.
+    try {
+        ScanOptions options;
+        options.threads = std::max(1u, std::thread::hardware_concurrency());
+        options.progress = [&](std::size_t index, std::size_t total) {
+            const QString text = QStringLiteral("正在扫描... %1/%2").arg(index).arg(total);
+            post_box->post([manager, text] {
+                if (manager->scan_status_label) manager->scan_status_label->setText(text);
+            });
+        };
+        auto result = scan_config_files(scan_directory, file_status, count_config_items, options);
+        if (!result) return fail(result.error());
+        // The rows are built here, off the event loop, which then only shows them.
+        const auto rows = std::make_shared<FileListRows>(result->files);
+        post_box->post([manager, rows, total = result->total] { manager->_display_file_list(*rows, total); });
+    } catch (const std::exception& error) {
+        fail(failure_of(error).description);
     }
-    // The rows are built here, off the event loop, which then only shows them.
-    const auto rows = std::make_shared<FileListRows>(result->files);
-    post_box->post([manager, rows, total = result->total] { manager->_display_file_list(*rows, total); });
 }
 
 void VelmoraManager::_display_file_list(FileListRows& rows, std::size_t total_scanned) {
@@ -85,6 +95,18 @@ void VelmoraManager::open_busy_dialog(const QString& title, const QString& headi
     scan_loading_dialog = new BusyDialog(root, title, heading, status);
     scan_status_label = scan_loading_dialog->status_label();
     scan_progress = scan_loading_dialog->progress_bar();
+}
+
+bool VelmoraManager::refuse_while_busy() {
+    if (state._scanning) {
+        ui.information(box_title::notice, QStringLiteral("正在扫描中，请稍候..."));
+        return true;
+    }
+    if (state._loading_header) {
+        ui.information(box_title::notice, QStringLiteral("正在加载 .h 文件，请稍候..."));
+        return true;
+    }
+    return false;
 }
 
 void VelmoraManager::close_busy_dialog() {

@@ -39,6 +39,7 @@ struct AppState {
     bool is_header_mode = false;
     std::string config_file{settings_file_name};
     bool _scanning = false;
+    bool _loading_header = false;  // a header load is running; one busy job at a time
 };
 
 // The defaults of a run started in `working_directory`.

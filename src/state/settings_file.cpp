@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/file_reading.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 
@@ -47,6 +48,8 @@ Result<Json> parse_settings_document(std::string_view bytes) {
         document = Json::parse(bytes, track_depth);
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
+    } catch (const std::exception& error) {
+        return failure_of(error);
     }
     if (deepest > depth_limit)
         return Failure{"the file nests deeper than " + std::to_string(depth_limit) + " levels"};
@@ -85,6 +88,8 @@ Result<std::string> settings_text(const Json& document) {
         return document.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::strict);
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
+    } catch (const std::exception& error) {
+        return failure_of(error);
     }
 }
 
@@ -104,7 +109,13 @@ Status save_column_widths(const std::filesystem::path& path, const Json& column_
         if (!stored) return stored.failure();
         document = std::move(*stored);
     }
-    document["column_widths"] = column_widths;
+    // Merged, not replaced: after a load that failed part way the widths in
+    // memory are only those recorded since, and the stored ones must stay.
+    Json merged = Json::object();
+    if (const auto stored = document.find("column_widths"); stored != document.end() && stored->is_object())
+        merged = *stored;
+    for (const auto& [key, width] : column_widths.items()) merged[key] = width;
+    document["column_widths"] = std::move(merged);
     return write_settings_document(path, document);
 }
 

@@ -39,8 +39,10 @@ Result<std::string> settings_text(const Json& document);
 // Replaces the settings file with `document`, atomically.
 Status write_settings_document(const std::filesystem::path& path, const Json& document);
 
-// Rewrites the settings file with `column_widths` as its "column_widths"
-// member, keeping every other member and the member order as they are in the
+// Rewrites the settings file with `column_widths` merged into its
+// "column_widths" member (a stored key keeps its place and takes the new
+// width, a new key goes to the end, a stored key not in `column_widths`
+// stays), keeping every other member and the member order as they are in the
 // file; creates the file with that single member when there is none. Nothing
 // is written when the existing file cannot be read or parsed.
 Status save_column_widths(const std::filesystem::path& path, const Json& column_widths);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "cli_runner.h"
 #include "header/header_text.h"
@@ -194,8 +196,10 @@ TEST(CliResave, LooksDefaultsUpBelowTheWorkingDirectory) {
           "#define MYNEWT_VAL_COUNT \"12\"\n#define MYNEWT_VAL_FLAG (1)\n#define MYNEWT_VAL_NAME \"\"\n"
           "#define MYNEWT_VAL_UNKNOWN (7)\n");
     WorkingDirectory in(dir.path());
+    // Defined settings take their kind from the default; UNKNOWN, defined
+    // nowhere, keeps the parentheses the header gave it.
     const std::string expected = generate_header_content(
-        {{"COUNT", {"12", "int"}}, {"FLAG", {"1", "str"}}, {"NAME", {"BLE", "str"}}, {"UNKNOWN", {"7", "str"}}});
+        {{"COUNT", {"12", "int"}}, {"FLAG", {"1", "str"}}, {"NAME", {"BLE", "str"}}, {"UNKNOWN", {"7", "int"}}});
     const auto run = run_syscfg("resave in.h");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, expected);
@@ -215,9 +219,16 @@ TEST_F(ProjectTest, AGeneratedHeaderResavedKeepsEverySettingAndValue) {
     WorkingDirectory in_project(project.path());
     const auto resaved = run_syscfg("resave " + quoted(work / "generated.h"));
     ASSERT_EQ(resaved.status, 0);
+    // Names and values survive; the forms follow the defaults' texts (a
+    // boolean default's True comes back quoted).
+    const auto names_and_values = [](const HeaderSettings& settings) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& setting : settings) pairs.emplace_back(setting.name, setting.value);
+        return pairs;
+    };
     const HeaderSettings generated = parse_header_content(read(work / "generated.h"));
     EXPECT_EQ(generated.size(), expected_entries.size());
-    EXPECT_EQ(parse_header_content(resaved.output), generated);
+    EXPECT_EQ(names_and_values(parse_header_content(resaved.output)), names_and_values(generated));
 }
 
 TEST_F(ProjectTest, TheCCompilerAcceptsAGeneratedHeader) {

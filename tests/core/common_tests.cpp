@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/file_reading.h"
+#include "common/file_writing.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 #include "temp_dir.h"

@@ -139,5 +139,26 @@ TEST_F(HeaderCollectionTest, WarningsAloneStillMeanNothingCollected) {
     EXPECT_EQ(collection.warnings.size(), 1u);
 }
 
+// A committed settings file is outside input to CI: its keys must not make
+// generation read files elsewhere on the machine.
+TEST_F(HeaderCollectionTest, PathsLeavingTheScanDirectoryArePassedOverWithAWarning) {
+    testing::TempDir elsewhere;
+    std::ofstream(elsewhere / "syscfg.yml") << "syscfg.defs:\n  SECRET: {value: 1}\n";
+    write("app/syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n");
+    const std::string absolute = (elsewhere / "syscfg.yml").string();
+    const std::string upward = "../" + elsewhere.path().filename().string() + "/syscfg.yml";
+    file_status = {{absolute, "必须"}, {upward, "必须"}, {"app/syscfg.yml", "必须"}, {"app/../app/syscfg.yml", "必须"}};
+    for (const auto& [path, status] : file_status.items()) configurations[path] = {{"SECRET", marked}, {"A", marked}};
+
+    const auto collection = collect();
+    EXPECT_EQ(collection.entries, (HeaderEntries{{"A", {"1", "int"}}}));
+    ASSERT_EQ(collection.warnings.size(), 3u);
+    const std::string passed_over[] = {absolute, upward, "app/../app/syscfg.yml"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(collection.warnings[i].rel_path, passed_over[i]);
+        EXPECT_EQ(collection.warnings[i].error, leaves_scan_directory);
+    }
+}
+
 }  // namespace
 }  // namespace velmora

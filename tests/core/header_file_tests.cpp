@@ -19,7 +19,8 @@ TEST(ReadHeaderText, TakesAnyLineEndingAndKeepsAByteOrderMark) {
     ASSERT_TRUE(text.ok()) << text.error();
     EXPECT_EQ(*text,
               "\xEF\xBB\xBF#define MYNEWT_VAL_A (1)\n#define MYNEWT_VAL_B 2\n#define MYNEWT_VAL_C \"\xE4\xB8\xAD\"\n");
-    const HeaderSettings expected = {{"A", "1"}, {"B", "2"}, {"C", "\xE4\xB8\xAD"}};
+    const HeaderSettings expected = {
+        {"A", "1", ValueForm::parenthesized}, {"B", "2", ValueForm::bare}, {"C", "\xE4\xB8\xAD", ValueForm::quoted}};
     EXPECT_EQ(parse_header_content(*text), expected);
 }
 
@@ -36,14 +37,17 @@ TEST(HeaderRows, DefaultsComeFromTheLookupOrStayEmpty) {
     ConfigDescriptions descriptions;
     descriptions.add_if_new("KNOWN", {"described", "16", "syscfg.yml"});
     EXPECT_FALSE(descriptions.add_if_new("KNOWN", {"later", "99", "sub/syscfg.yml"}));
-    const auto rows = header_rows({{"UNKNOWN", "5"}, {"KNOWN", ""}}, descriptions);
+    const auto rows =
+        header_rows({{"UNKNOWN", "5", ValueForm::quoted}, {"KNOWN", "", ValueForm::parenthesized}}, descriptions);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "UNKNOWN");
     EXPECT_EQ(rows[0].default_text, "");
     EXPECT_EQ(rows[0].override_text, "5");
+    EXPECT_EQ(rows[0].header_form, ValueForm::quoted);  // kept for saving: nothing else tells the kind
     EXPECT_EQ(rows[1].name, "KNOWN");
     EXPECT_EQ(rows[1].default_text, "16");
     EXPECT_EQ(rows[1].override_text, "");
+    EXPECT_EQ(rows[1].header_form, std::nullopt);
 }
 
 TEST(HeaderEntriesFromRows, ValueFallsBackToTheDefaultAndTheKindFollowsTheDefaultText) {
@@ -57,7 +61,7 @@ TEST(HeaderEntriesFromRows, ValueFallsBackToTheDefaultAndTheKindFollowsTheDefaul
         {{"N", "5", "abc"}, {"abc", "int"}},
         {{"N", "1.5", "2"}, {"2", "float"}},
         {{"N", "BLE", "5"}, {"5", "str"}},
-        {{"N", "", "5"}, {"5", "str"}},      // no default found: always quoted
+        {{"N", "", "5"}, {"5", "str"}},      // a definition without a default: always quoted
         {{"N", "True", "1"}, {"1", "str"}},  // a boolean default is no number
         {{"N", "", ""}, {"", "str"}},
         {{"N", "7", "  "}, {"  ", "int"}},  // spaces are a value
@@ -70,6 +74,31 @@ TEST(HeaderEntriesFromRows, ValueFallsBackToTheDefaultAndTheKindFollowsTheDefaul
     }
     const HeaderRow repeated[] = {{"N", "1", "2"}, {"M", "x", ""}, {"N", "a", "b"}};
     EXPECT_EQ(header_entries_from_rows(repeated), (HeaderEntries{{"M", {"x", "str"}}, {"N", {"b", "str"}}}));
+}
+
+// Without a definition the default column is empty and says nothing: the
+// header's own form decides, so that (1) does not come back as "1".
+TEST(HeaderEntriesFromRows, WithoutADefinitionTheHeadersFormIsKept) {
+    struct Case {
+        ValueForm form;
+        std::string override_text;
+        HeaderEntry entry;
+    };
+    const Case cases[] = {
+        {ValueForm::parenthesized, "1", {"1", "int"}},
+        {ValueForm::parenthesized, "1.5", {"1.5", "float"}},
+        {ValueForm::parenthesized, "MYNEWT_VAL(X) + 1", {"MYNEWT_VAL(X) + 1", "int"}},  // still in parentheses
+        {ValueForm::parenthesized, "", {"", "int"}},
+        {ValueForm::quoted, "x", {"x", "str"}},
+        {ValueForm::quoted, "5", {"5", "str"}},  // a number in quotes stays text
+        {ValueForm::bare, "5", {"5", "int"}},
+        {ValueForm::bare, "2e3", {"2e3", "float"}},
+        {ValueForm::bare, "BLE", {"BLE", "str"}},
+    };
+    for (const Case& c : cases) {
+        const HeaderRow rows[] = {{"N", "", c.override_text, c.form}};
+        EXPECT_EQ(header_entries_from_rows(rows), (HeaderEntries{{"N", c.entry}})) << c.override_text;
+    }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ struct ReadCase {
 
 TEST(ParseHeaderContent, ReadsEveryDefineTheWayTheRuleDoes) {
     const ReadCase cases[] = {
-        {"plain", "#define MYNEWT_VAL_X (1)\n", {{"X", "1"}}},
+        {"plain", "#define MYNEWT_VAL_X (1)\n", {{"X", "1", ValueForm::parenthesized}}},
         {"empty text", "", {}},
         {"no define", "int main() { return 0; }\n", {}},
         {"bare define takes the next non-blank line",
@@ -116,20 +116,20 @@ TEST(ParseHeaderContent, ReadsEveryDefineTheWayTheRuleDoes) {
         {"line break after #define", "#define\nMYNEWT_VAL_X 1", {{"X", "1"}}},
         {"inside a comment", "/* #define MYNEWT_VAL_X 1 */", {{"X", "1 */"}}},
         {"not at a line start", "x; #define MYNEWT_VAL_X 1", {{"X", "1"}}},
-        {"one outer pair only", "#define MYNEWT_VAL_X ((1))", {{"X", "(1)"}}},
+        {"one outer pair only", "#define MYNEWT_VAL_X ((1))", {{"X", "(1)", ValueForm::parenthesized}}},
         {"trailing comment keeps parentheses", "#define MYNEWT_VAL_X (1) /* c */",
          {{"X", "(1) /* c */"}}},
-        {"parentheses inside quotes", "#define MYNEWT_VAL_X \"(1)\"", {{"X", "(1)"}}},
-        {"quotes inside parentheses", "#define MYNEWT_VAL_X (\"a\")", {{"X", "\"a\""}}},
-        {"quotes removed", "#define MYNEWT_VAL_X \"a b\"", {{"X", "a b"}}},
-        {"lone quote", "#define MYNEWT_VAL_X \"", {{"X", ""}}},
-        {"two quotes", "#define MYNEWT_VAL_X \"\"", {{"X", ""}}},
+        {"parentheses inside quotes", "#define MYNEWT_VAL_X \"(1)\"", {{"X", "(1)", ValueForm::quoted}}},
+        {"quotes inside parentheses", "#define MYNEWT_VAL_X (\"a\")", {{"X", "\"a\"", ValueForm::parenthesized}}},
+        {"quotes removed", "#define MYNEWT_VAL_X \"a b\"", {{"X", "a b", ValueForm::quoted}}},
+        {"lone quote", "#define MYNEWT_VAL_X \"", {{"X", "", ValueForm::quoted}}},
+        {"two quotes", "#define MYNEWT_VAL_X \"\"", {{"X", "", ValueForm::quoted}}},
         {"open quote kept", "#define MYNEWT_VAL_X \"abc", {{"X", "\"abc"}}},
         {"single quotes kept", "#define MYNEWT_VAL_X 'a'", {{"X", "'a'"}}},
-        {"nothing unescaped", "#define MYNEWT_VAL_X \"a\\\"b\"", {{"X", "a\\\"b"}}},
+        {"nothing unescaped", "#define MYNEWT_VAL_X \"a\\\"b\"", {{"X", "a\\\"b", ValueForm::quoted}}},
         {"repeated name keeps its place",
-         "#define MYNEWT_VAL_X 1\n#define MYNEWT_VAL_Y 2\n#define MYNEWT_VAL_X 3\n",
-         {{"X", "3"}, {"Y", "2"}}},
+         "#define MYNEWT_VAL_X 1\n#define MYNEWT_VAL_Y 2\n#define MYNEWT_VAL_X (3)\n",
+         {{"X", "3", ValueForm::parenthesized}, {"Y", "2"}}},
         {"not a define",
          "# define MYNEWT_VAL_A 1\n#DEFINE MYNEWT_VAL_B 1\n#undef MYNEWT_VAL_C\n"
          "#ifdef MYNEWT_VAL_D\n#define MYNEWT_VAL_E(x) x\n#define MYNEWT_VAL_F-G 1\n"
@@ -138,7 +138,7 @@ TEST(ParseHeaderContent, ReadsEveryDefineTheWayTheRuleDoes) {
         {"name cut at white space", "#define MYNEWT_VAL_A B  C ", {{"A", "B  C"}}},
         {"no-break space", "#define\xC2\xA0MYNEWT_VAL_X\xC2\xA0" "1\xC2\xA0", {{"X", "1"}}},
         {"ideographic space", "#define\xE3\x80\x80MYNEWT_VAL_X\xE3\x80\x80(2)\xE3\x80\x80",
-         {{"X", "2"}}},
+         {{"X", "2", ValueForm::parenthesized}}},
         {"tab and form feed", "#define\tMYNEWT_VAL_X\f3", {{"X", "3"}}},
         {"zero-width space is no white space", "#define MYNEWT_VAL_X\xE2\x80\x8B 1", {}},
         {"unicode name", "#define MYNEWT_VAL_\xE6\xB8\xA9\xE5\xBA\xA6\xEF\xBC\x91 25",
@@ -176,7 +176,10 @@ TEST(HeaderRoundTrip, ReadsBackWhatWasWritten) {
         {"\xE5\x90\x8D", {"\xE5\x80\xBC", "str"}},
     };
     HeaderSettings expected;
-    for (const auto& [name, entry] : entries) expected.push_back({name, entry.value});
+    for (const auto& [name, entry] : entries) {
+        const bool numeric = entry.original_type == "int" || entry.original_type == "float" || entry.original_type == "bool";
+        expected.push_back({name, entry.value, numeric ? ValueForm::parenthesized : ValueForm::quoted});
+    }
     EXPECT_EQ(parse_header_content(generate_header_content(entries)), expected);
 }
 
@@ -184,18 +187,19 @@ TEST(HeaderRoundTrip, QuotedTextAndLineBreaksAreTheExceptions) {
     struct Case {
         std::string value;
         std::string read_back;
+        ValueForm form;
     };
     const Case cases[] = {
-        {"\"quoted\"", "quoted"},   // written without added quotes, read without them
-        {"\"", ""},                 // a lone quote is a pair of its own
-        {"\"a\" ", "a"},            // trailing white space goes before the quotes
-        {"\"open", "\"open"},
-        {"first\nsecond", "\"first"},  // cut at the break, closing quote lost
+        {"\"quoted\"", "quoted", ValueForm::quoted},  // written without added quotes, read without them
+        {"\"", "", ValueForm::quoted},               // a lone quote is a pair of its own
+        {"\"a\" ", "a", ValueForm::quoted},          // trailing white space goes before the quotes
+        {"\"open", "\"open", ValueForm::bare},
+        {"first\nsecond", "\"first", ValueForm::bare},  // cut at the break, closing quote lost
     };
     for (const auto& c : cases) {
         const auto settings = parse_header_content(generate_header_content({{"X", {c.value, "str"}}}));
         ASSERT_FALSE(settings.empty()) << c.value;
-        EXPECT_EQ(settings.front(), (HeaderSetting{"X", c.read_back})) << c.value;
+        EXPECT_EQ(settings.front(), (HeaderSetting{"X", c.read_back, c.form})) << c.value;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/text_file.h"
+#include "common/file_reading.h"
 #include "scan/file_scan.h"
 #include "scan/path_order.h"
 #include "temp_dir.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/file_reading.h"
+#include "common/file_writing.h"
 #include "common/text_file.h"
 #include "state/column_widths.h"
 #include "state/settings_file.h"
@@ -193,6 +195,24 @@ TEST(ColumnWidthSave, KeepsEveryOtherMemberWhereItStands) {
     1
   ]
 })"));
+}
+
+// After a load that failed part way (a "scan_directory" that is no text) the
+// stored widths never reached memory: a click must not wipe them.
+TEST(ColumnWidthSave, MergesIntoTheStoredWidths) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"scan_directory": 5, "column_widths": {"config_tree_描述": 400, "custom": 3, "file_tree_#0": 5}})");
+    Json widths = Json::object();
+    record_column_widths(widths, file_tree_list, std::vector<int>{210, 300, 80, 80});
+    ASSERT_TRUE(save_column_widths(path, widths).ok());
+    EXPECT_EQ(Json::parse(file_text(path))["column_widths"],
+              Json::parse(R"({"config_tree_描述": 400, "custom": 3, "file_tree_#0": 210, "file_tree_路径": 300,
+                              "file_tree_状态": 80, "file_tree_配置项数": 80})"));
+    // A stored member that is no object is replaced.
+    write_raw(path, R"({"column_widths": [1]})");
+    ASSERT_TRUE(save_column_widths(path, widths).ok());
+    EXPECT_EQ(Json::parse(file_text(path))["column_widths"], widths);
 }
 
 TEST(ColumnWidthSave, LeavesAnUnreadableFileAlone) {

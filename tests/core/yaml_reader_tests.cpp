@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/config_definitions.h"
+#include "editor/position_index.h"
 #include "editor/yaml_composer.h"
 #include "editor/yaml_value.h"
 #include "temp_dir.h"
@@ -386,6 +387,41 @@ TEST(YamlHostileInput, AHugeFileIsReadWhole) {
     EXPECT_EQ(value_text(default_value(*entry)), "48");
     EXPECT_EQ(description_text(*entry),
               "Number of buffers in pool 30, used by the example driver when it has to queue outgoing packets. ");
+}
+
+// Integer keys that differ only in their high bits once made every key of a
+// large mapping start its probe in one slot of the key index.
+TEST(YamlHostileInput, CraftedIntegerKeysSpreadOverTheIndexLikeAnyOthers) {
+    constexpr std::size_t keys = 65'536;
+    constexpr std::size_t slots = 2 * keys;  // the index's size once it holds them all
+    const auto distinct_home_slots = [&](const auto& key_of) {
+        std::vector<bool> used(slots);
+        std::size_t distinct = 0;
+        for (std::size_t i = 0; i < keys; ++i) {
+            const std::size_t slot = PositionIndex::home_slot(yaml_key_hash(key_of(i)), slots);
+            if (!used[slot]) ++distinct;
+            used[slot] = true;
+        }
+        return distinct;
+    };
+    const auto crafted = [](std::size_t i) {
+        // Multiples of 2^47 around zero: all of them fit into 64 bits.
+        return YamlValue::integer((static_cast<std::int64_t>(i) - std::int64_t{keys / 2}) * (std::int64_t{1} << 47));
+    };
+    const auto texts = [](std::size_t i) { return YamlValue::text("SETTING_" + std::to_string(i)); };
+    // Random keys fill about 1 - e^-0.5 = 79 % as many slots as there are keys.
+    EXPECT_GT(distinct_home_slots(crafted), keys * 7 / 10);
+    EXPECT_GT(distinct_home_slots(texts), keys * 7 / 10);
+
+    std::string yaml = "syscfg.defs:\n";
+    for (std::size_t i = 0; i < keys; ++i) yaml += "  " + value_text(crafted(i)) + ": {value: " + std::to_string(i) + "}\n";
+    const auto reading = read_config_definitions_from_bytes(yaml);
+    ASSERT_TRUE(std::holds_alternative<ConfigDefinitions>(reading)) << outcome_of(reading);
+    const auto& definitions = std::get<ConfigDefinitions>(reading);
+    EXPECT_EQ(definitions.size(), keys);
+    const YamlValue* last = definitions.find(value_text(crafted(keys - 1)));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(value_text(default_value(*last)), std::to_string(keys - 1));
 }
 
 }  // namespace

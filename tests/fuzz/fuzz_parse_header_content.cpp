@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     velmora::HeaderEntries entries;
     std::map<std::string, std::string> by_name;
-    for (const auto& [name, value] : settings) {
+    for (const auto& [name, value, form] : settings) {
         check(!name.empty());
         check(value.find('\n') == std::string::npos);
         check(by_name.emplace(name, value).second);
@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto expected = by_name.begin();
     for (const auto& setting : again) {
         check(setting.name == expected->first && setting.value == expected->second);
+        check(setting.form == velmora::ValueForm::parenthesized);
         ++expected;
     }
     return 0;

@@ -11,6 +11,7 @@
 
 // moc misreads raw string literals: the JSON texts below are plain literals.
 
+#include "common/file_writing.h"
 #include "common/text_file.h"
 #include "manager_harness.h"
 #include "state/settings_file.h"
@@ -220,7 +221,7 @@ private slots:
         ManagerHarness h;
         h.work.write("velmora_manager_config.json",
                      "{\"file_status\": {\"a\": \"可选\"}, \"configurations\": {\"a\": {}}, \"scan_directory\": 5,\n"
-                     "                         \"column_widths\": {\"file_tree_#0\": 10}, \"left_panel_visible\": false}");
+                     "                         \"column_widths\": {\"config_tree_描述\": 400, \"x\": 1}, \"left_panel_visible\": false}");
         auto& m = h.start();
         QCOMPARE(h.ui.summary(), QStringList{"warning|警告|加载配置失败: \"scan_directory\" is not a text"});
         QCOMPARE(m.state.file_status.size(), 1u);
@@ -229,6 +230,13 @@ private slots:
         QVERIFY(m.state.column_widths.empty());
         QVERIFY(m.state.left_panel_visible);
         QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
+
+        // The stored widths never reached memory; a click on a list merges its
+        // widths into them instead of replacing them.
+        left_click(m.file_tree->viewport());
+        const auto stored = Json::parse(h.work.read("velmora_manager_config.json"))["column_widths"];
+        QCOMPARE(stored.size(), 6u);
+        QVERIFY(stored["config_tree_描述"] == Json(400) && stored["x"] == Json(1) && stored["file_tree_#0"] == Json(200));
     }
 
     void save_config_writes_the_state_and_reports() {

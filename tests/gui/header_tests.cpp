@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/busy_dialog.h"
+#include "common/file_reading.h"
 #include "common/text_file.h"
 #include "editor/config_table_rows.h"
 #include "editor/value_edit_dialog.h"
@@ -245,6 +246,32 @@ private slots:
         QVERIFY(!m.scan_loading_dialog);
     }
 
+    // The scan and header loading share the one busy dialog: while either
+    // runs, both commands give the running job's notice and change nothing.
+    void one_busy_job_at_a_time() {
+        ManagerHarness h;
+        h.work.write("in.h", "#define MYNEWT_VAL_A (1)\n");
+        auto& m = h.start();
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
+        m.load_header_file();
+        BusyDialog* loading = m.scan_loading_dialog;
+        QVERIFY(loading && m.state._loading_header);
+        m.load_header_file();
+        m.scan_files();
+        const QString load_notice = "information|提示|正在加载 .h 文件，请稍候...";
+        QCOMPARE(h.ui.summary().mid(1), (QStringList{load_notice, load_notice}));
+        QCOMPARE(m.scan_loading_dialog, loading);
+        QVERIFY(!m.state._scanning);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state.is_header_mode && !m.scan_loading_dialog, 20000);
+        QVERIFY(!m.state._loading_header);
+
+        h.ui.calls.clear();
+        m.scan_files();
+        m.load_header_file();
+        QCOMPARE(h.ui.summary(), QStringList{"information|提示|正在扫描中，请稍候..."});
+        QTRY_VERIFY_WITH_TIMEOUT(!m.state._scanning, 20000);
+    }
+
     void an_edited_header_is_saved_as_a_new_one() {
         ManagerHarness h;
         write_text(h.work / "pkg/syscfg.yml", "syscfg.defs:\n    NUM:\n        value: 5\n    TEXT:\n        value: BLE\n"
@@ -285,6 +312,47 @@ private slots:
         QVERIFY(written.find("#define MYNEWT_VAL_TEXT \"1\"\n") != std::string::npos);
         QVERIFY(written.find("#define MYNEWT_VAL_FLAG \"1\"\n") != std::string::npos);
         QVERIFY(written.find("#define MYNEWT_VAL_OTHER \"\"\n") != std::string::npos);
+    }
+
+    // Started outside the project: no definition is found, so the header's
+    // own forms are all there is, and saving must not turn (1) into "1".
+    void without_definitions_a_saved_header_keeps_its_forms() {
+        ManagerHarness h;
+        h.work.write("in.h", "#define MYNEWT_VAL_ENABLED (1)\n#define MYNEWT_VAL_NAME \"x\"\n"
+                             "#define MYNEWT_VAL_COUNT 5\n#define MYNEWT_VAL_LEVEL (2)\n");
+        auto& m = h.start();
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
+        m.load_header_file();
+        QTRY_VERIFY_WITH_TIMEOUT(m.state.is_header_mode, 20000);
+
+        // An edited value keeps its row's form too.
+        QTreeWidgetItem* level = m.config_tree->topLevelItem(3);
+        QCOMPARE(level->text(0), QString("LEVEL"));
+        level->setSelected(true);
+        m.edit_selected_config();
+        auto* dialog = h.window->findChild<ValueEditDialog*>();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("value_entry")->setText("3");
+        dialog->findChild<QPushButton*>("value_save_button")->click();
+
+        const auto saved = h.work / "saved.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(saved.string()));
+        m.save_header_file();
+        const std::string written = *read_file_bytes(saved);
+        QVERIFY(written.find("#define MYNEWT_VAL_ENABLED (1)\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_NAME \"x\"\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_COUNT (5)\n") != std::string::npos);  // bare: judged as a literal
+        QVERIFY(written.find("#define MYNEWT_VAL_LEVEL (3)\n") != std::string::npos);
+
+        // velmora-syscfg resave writes what the program writes unedited.
+        h.work.write("edited.h", "#define MYNEWT_VAL_ENABLED (1)\n#define MYNEWT_VAL_NAME \"x\"\n"
+                                 "#define MYNEWT_VAL_COUNT 5\n#define MYNEWT_VAL_LEVEL (3)\n");
+        QProcess cli;
+        cli.setWorkingDirectory(QString::fromStdString(h.work.path().string()));
+        cli.start(VELMORA_SYSCFG_PROGRAM, {"resave", "edited.h"});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(cli.readAllStandardOutput().toStdString(), written);
     }
 
     void a_generated_header_survives_loading_and_saving() {

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/busy_dialog.h"
+#include "common/file_reading.h"
 #include "manager_harness.h"
 #include "scan/file_list_rows.h"
 #include "window_system.h"
@@ -292,6 +293,47 @@ private slots:
         request_close(h.window.get());
         QVERIFY(!h.window->isVisible());
         wait_for_scan(m);
+    }
+
+    // A folder named in Latin-1: the row shows U+FFFD, but every command works
+    // on the path's exact bytes.
+    void a_folder_name_that_is_not_utf8_works_end_to_end() {
+        ManagerHarness h;
+        const auto project = h.work / "project";
+        const std::string identity = "caf\xE9/syscfg.yml";
+        write_text(project / identity, "syscfg.defs:\n    SPEED:\n        value: 9600\n");
+        write_text(project / "plain/syscfg.yml", yml_with_settings(1));
+        auto& m = h.start();
+        m.state.scan_directory = project;
+        m.scan_files();
+        wait_for_scan(m);
+        QTreeWidgetItem* row = m.file_tree->topLevelItem(0);
+        QCOMPARE(row_relative_path(row), identity);
+        QCOMPARE(row->text(1), QString("caf\uFFFD/syscfg.yml"));
+
+        row->setSelected(true);
+        QTRY_COMPARE(m.state.current_yml.value_or(""), identity);
+        QCOMPARE(m.config_tree->topLevelItemCount(), 1);
+        m.mark_required_button->click();
+        m.config_tree->topLevelItem(0)->setSelected(true);
+        m.mark_config_required();
+        QVERIFY(h.ui.calls.isEmpty());
+        QVERIFY(m.state.file_status[identity] == Json("必须"));
+
+        m.scan_files();
+        wait_for_scan(m);
+        QCOMPARE(m.file_tree->topLevelItem(0)->text(2), QString("必须"));
+
+        const auto header = h.work / "syscfg.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));
+        m.generate_header();
+        QCOMPARE(h.ui.calls.last().text, "文件已保存到: " + QString::fromStdString(header.string()));
+        QVERIFY(read_file_bytes(header)->find("#define MYNEWT_VAL_SPEED (9600)\n") != std::string::npos);
+
+        // The settings file is JSON, which holds UTF-8 only: saving reports it.
+        m.save_config();
+        QCOMPARE(h.ui.calls.last().title, QString("错误"));
+        QVERIFY2(h.ui.calls.last().text.startsWith("保存配置失败: "), qPrintable(h.ui.calls.last().text));
     }
 
     void the_controller_can_go_away_while_a_scan_runs() {

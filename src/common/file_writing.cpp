@@ -1,0 +1,262 @@
+#include "common/file_writing.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace velmora {
+namespace {
+
+std::atomic<bool> g_fail_writes{false};
+
+// The system's own limit on symbolic links followed in one lookup.
+constexpr int max_link_hops = 40;
+// Bytes a temporary name adds to the target's: ".", "~" and the random part.
+constexpr std::size_t random_part_size = 8;
+constexpr std::size_t temporary_name_extra = 2 + random_part_size;
+
+std::string reason_of(int err) {
+    // Opening a FIFO for writing without blocking fails so when nobody reads it.
+    if (err == ENXIO) return "no process is reading from it";
+    return std::generic_category().message(err);
+}
+
+Failure cannot_write(const std::filesystem::path& path, int err) {
+    return Failure{"cannot write '" + path.string() + "': " + reason_of(err)};
+}
+
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+    // Closes now and tells the error, which may be the first news of a failed write.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// 0 or the errno of the failed write.
+int write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return 0;
+}
+
+int write_all_from_start(int fd, std::string_view bytes) {
+    off_t offset = 0;
+    while (!bytes.empty()) {
+        const ssize_t count = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+        offset += count;
+    }
+    return 0;
+}
+
+// A reader that went away would raise SIGPIPE, which ends a program; with the
+// signal held back on this thread the write reports EPIPE instead.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~SigpipeHeld() {
+        sigset_t pending;
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+            const timespec no_wait{};
+            sigtimedwait(&pipe_, nullptr, &no_wait);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+};
+
+Status write_through(int fd, const std::filesystem::path& path, std::string_view bytes) {
+    // Opened without blocking so that a FIFO without reader fails at once; a
+    // slow reader is waited for like any direct write would.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const SigpipeHeld held;
+    if (const int err = write_all(fd, bytes)) return cannot_write(path, err);
+    return success();
+}
+
+// Overwrites from the start, then cuts off what is left of the old content:
+// the file is never shorter than the new content while it is written.
+Status rewrite_in_place(int fd, const std::filesystem::path& path, std::string_view bytes) {
+    int err = write_all_from_start(fd, bytes);
+    if (!err && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (err) return cannot_write(path, err);
+    return success();
+}
+
+// Where the links starting at `path` lead: the final path, which need not
+// exist yet (a dangling link's target is where a new file goes).
+Result<std::filesystem::path> follow_links(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hop = 0; hop <= max_link_hops; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) return current;
+            return cannot_write(path, errno);
+        }
+        if (!S_ISLNK(info.st_mode)) return current;
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(current, error);
+        if (error) return cannot_write(path, error.value());
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return cannot_write(path, ELOOP);
+}
+
+// The umask, read without setting it: umask() would change it for a moment
+// under the feet of every other thread.
+mode_t process_umask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+struct TemporaryFile {
+    int fd = -1;
+    int err = 0;
+    std::filesystem::path path;
+};
+
+// ".<name>~<random>" beside the target, shortened to the file system's name
+// limit; created exclusively, never through a link, owner-only.
+TemporaryFile create_temporary(const std::filesystem::path& directory, const std::string& name) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    const std::size_t name_max = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    const std::size_t kept = name_max > temporary_name_extra ? name_max - temporary_name_extra : 0;
+    TemporaryFile temporary;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary_name = "." + name.substr(0, kept) + "~";
+        for (std::size_t i = 0; i < random_part_size; ++i) temporary_name += alphabet[random() % alphabet.size()];
+        temporary.path = directory / temporary_name;
+        temporary.fd = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (temporary.fd >= 0 || errno != EEXIST) break;
+    }
+    if (temporary.fd < 0) temporary.err = errno;
+    return temporary;
+}
+
+// Errors that only say this directory, not the target itself, refuses the caller.
+bool directory_refuses(int err) { return err == EACCES || err == EPERM || err == ENAMETOOLONG; }
+
+void flush_directory(const std::filesystem::path& directory) {
+    // Makes the rename itself durable. The new content is in place either
+    // way, so a file system that cannot flush a directory changes nothing.
+    const OpenFile handle(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.fd() >= 0) ::fsync(handle.fd());
+}
+
+// Replaces (or creates) the regular file at `real_path`. `old` and `old_fd`
+// describe the file there, when there is one, opened for writing.
+Status replace_file(const std::filesystem::path& path, const std::filesystem::path& real_path, std::string_view bytes,
+                    const struct stat* old, int old_fd) {
+    const auto directory = real_path.has_parent_path() ? real_path.parent_path() : std::filesystem::path(".");
+    const TemporaryFile temporary = create_temporary(directory, real_path.filename().native());
+    if (temporary.fd < 0) {
+        if (old_fd >= 0 && directory_refuses(temporary.err)) return rewrite_in_place(old_fd, path, bytes);
+        return cannot_write(path, temporary.err);
+    }
+    OpenFile file(temporary.fd);
+    int err = write_all(file.fd(), bytes);
+    // The owner can be kept where the system allows it (as root); else the
+    // replacement belongs to the caller, as after any editor's save.
+    if (!err && old) (void)!::fchown(file.fd(), old->st_uid, old->st_gid);
+    const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~process_umask());
+    if (!err && ::fchmod(file.fd(), mode) != 0) err = errno;
+    if (!err && ::fsync(file.fd()) != 0) err = errno;
+    if (const int close_err = file.close(); !err) err = close_err;
+    if (!err && g_fail_writes) {
+        ::unlink(temporary.path.c_str());
+        return Failure{"cannot write '" + path.string() + "': injected failure"};
+    }
+    if (!err && ::rename(temporary.path.c_str(), real_path.c_str()) != 0) err = errno;
+    if (err) {
+        ::unlink(temporary.path.c_str());
+        // A sticky directory lets only a file's owner rename over it.
+        if (old_fd >= 0 && directory_refuses(err)) return rewrite_in_place(old_fd, path, bytes);
+        return cannot_write(path, err);
+    }
+    flush_directory(directory);
+    return success();
+}
+
+}  // namespace
+
+Status write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
+    // Opening for writing, without truncating, asks the system the question a
+    // direct write asks: a read-only file, a directory or a FIFO nobody reads
+    // fail here with the system's own reason.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) return cannot_write(path, errno);
+        auto located = follow_links(path);
+        if (!located) return located.failure();
+        return replace_file(path, *located, bytes, nullptr, -1);
+    }
+    const OpenFile existing(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return cannot_write(path, errno);
+    if (!S_ISREG(info.st_mode)) return write_through(fd, path, bytes);
+    // A link the system resolves by itself (/proc/self/fd/N) can lead
+    // elsewhere than its text says: then the file that was opened is written.
+    const auto located = follow_links(path);
+    struct stat there {};
+    if (!located || ::lstat(located->c_str(), &there) != 0 || there.st_dev != info.st_dev ||
+        there.st_ino != info.st_ino)
+        return rewrite_in_place(fd, path, bytes);
+    return replace_file(path, *located, bytes, &info, fd);
+}
+
+void set_write_failure_for_tests(bool fail) { g_fail_writes = fail; }
+
+}  // namespace velmora

@@ -1,0 +1,131 @@
+// velmora-syscfg on hostile inputs and on outputs it cannot write.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "cli_runner.h"
+#include "common/file_reading.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::run_program;
+using testing::run_syscfg;
+using testing::shell_quoted;
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Inputs an attacker or an unlucky user can hand over, and the reason each
+// is refused for.
+struct HostileKind {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+    std::string reason;
+};
+
+const HostileKind hostile_kinds[] = {
+    {"FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "not a regular file"},
+    {"link to /dev/zero", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+     "not a regular file"},
+    {"file over the size limit",
+     [](const auto& path) {
+         std::ofstream(path).close();
+         std::filesystem::resize_file(path, max_input_file_size + 1);  // sparse: no disk space taken
+     },
+     "too large (" + std::to_string(max_input_file_size + 1) + " bytes"},
+};
+
+// One use of a hostile file: as the file a command reads, or as a syscfg.yml
+// that a scan or a description lookup meets among good ones.
+struct HostileUse {
+    const char* name;
+    std::vector<std::string> arguments;  // "INPUT" stands for the hostile file, "PROJECT" for the tree
+    int status;
+    std::string printed;  // what the output must hold; empty: the hostile file's reason
+};
+
+const HostileUse hostile_uses[] = {
+    {"show", {"show", "INPUT"}, 1, ""},
+    {"read-header", {"read-header", "INPUT"}, 1, ""},
+    {"render-header", {"render-header", "INPUT"}, 1, ""},
+    {"resave", {"resave", "INPUT"}, 1, ""},
+    {"generate --settings", {"generate", "--settings", "INPUT", "--scan-dir", "PROJECT"}, 1, ""},
+    {"scan: passed over", {"scan", "PROJECT"}, 0, "\"total\": 2"},
+    {"resave: the lookup passes it over", {"resave", "good.h"}, 0, "#define MYNEWT_VAL_GOOD (1)"},
+};
+
+// Each run in a child with a time and a memory limit: a hang ends in SIGALRM,
+// reading /dev/zero into memory in SIGABRT (std::bad_alloc), either a failure here.
+TEST(CliHostileInput, EveryReaderFailsCleanlyWithoutHangingOrAborting) {
+    for (const auto& kind : hostile_kinds) {
+        for (const auto& use : hostile_uses) {
+            SCOPED_TRACE(std::string(kind.name) + " in " + use.name);
+            testing::TempDir dir;
+            kind.make(dir / "input");
+            write(dir / "project/good/syscfg.yml", "syscfg.defs:\n  GOOD: {value: 1}\n");
+            std::filesystem::create_directories(dir / "project/bad");
+            kind.make(dir / "project/bad/syscfg.yml");
+            write(dir / "good.h", "#define MYNEWT_VAL_GOOD (1)\n");
+
+            std::vector<std::string> arguments;
+            for (const auto& argument : use.arguments)
+                arguments.push_back(argument == "INPUT"     ? (dir / "input").string()
+                                    : argument == "PROJECT" ? (dir / "project").string()
+                                                            : argument);
+            const auto run = run_program(VELMORA_SYSCFG_PROGRAM, arguments, dir.path(),
+                                         {.seconds = 30, .address_space = std::uint64_t{512} << 20});
+            ASSERT_TRUE(run.exited) << run.describe();
+            EXPECT_EQ(run.status, use.status) << run.describe();
+            const std::string& expected = use.printed.empty() ? kind.reason : use.printed;
+            EXPECT_NE(run.output.find(expected), std::string::npos) << run.describe();
+        }
+    }
+}
+
+TEST(CliOutput, AStandardOutputThatCannotBeWrittenIsStatusOne) {
+    testing::TempDir dir;
+    write(dir / "syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n");
+    write(dir / "syscfg.h", "#define MYNEWT_VAL_A (1)\n");
+    write(dir / "entries.json", R"({"A": {"value": "1", "original_type": "int"}})");
+    const std::string commands[] = {
+        "show " + shell_quoted((dir / "syscfg.yml").string()),
+        "scan " + shell_quoted(dir.path().string()),
+        "read-header " + shell_quoted((dir / "syscfg.h").string()),
+        "render-header " + shell_quoted((dir / "entries.json").string()),
+    };
+    for (const auto& command : commands) {
+        const auto run = run_syscfg(command, "2>&1 >/dev/full");
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE(run.output.find("cannot write to standard output: No space left on device"), std::string::npos)
+            << command << ": " << run.output;
+    }
+}
+
+TEST(CliOutput, AnOutputFileThatCannotBeWrittenIsStatusOneAndNamed) {
+    testing::TempDir dir;
+    write(dir / "entries.json", R"({"A": {"value": "1", "original_type": "int"}})");
+    std::filesystem::create_directory(dir / "include");
+    ASSERT_EQ(::mkfifo((dir / "nobody_reads.h").c_str(), 0644), 0);
+    for (const char* out : {"include", "nobody_reads.h"}) {
+        const auto target = (dir / out).string();
+        const auto run = run_syscfg(
+            "render-header " + shell_quoted((dir / "entries.json").string()) + " -o " + shell_quoted(target), "2>&1");
+        EXPECT_EQ(run.status, 1) << out;
+        EXPECT_NE(run.output.find("cannot write '" + target + "'"), std::string::npos) << run.output;
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "nobody_reads.h").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+}  // namespace
+}  // namespace velmora
