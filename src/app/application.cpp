@@ -22,8 +22,16 @@ int run_application(int argc, char** argv, const std::function<void(VelmoraManag
     VelmoraManager manager(&window, *ui);
 
     // Closing the main window ends the event loop at once, even while a busy
-    // dialog is open (it refuses to close, which would keep quit() waiting).
-    on_event(&window, QEvent::Close, [](QEvent*) { QCoreApplication::exit(0); });
+    // dialog is open (it refuses to close, which would keep quit() waiting),
+    // unless unsaved work makes the user keep the window.
+    filter_event(&window, QEvent::Close, [&manager](QEvent* event) {
+        if (!manager.confirm_close()) {
+            event->ignore();
+            return true;
+        }
+        QCoreApplication::exit(0);
+        return false;
+    });
     if (started) started(manager, window);
     return application.exec();
 }

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,10 +18,13 @@
 
 #include "app/event_hook.h"
 #include "app/qt_text.h"
+#include "app/status_cue_delegate.h"
 #include "app/theme.h"
 #include "app/ui_texts.h"
 #include "app/velmora_manager.h"
 #include "common/version.h"
+#include "editor/config_table_rows.h"
+#include "scan/file_list_rows.h"
 #include "state/column_widths.h"
 
 namespace velmora {
@@ -63,11 +67,13 @@ void fill_button_row(QFrame* row, const QString& caption, std::initializer_list<
 }
 
 // A tip line: Arial 9 pt in a named colour, aligned left.
-void add_tip_row(QVBoxLayout* pane, const char* name, const QString& text, TextColour colour) {
+QFrame* add_tip_row(QVBoxLayout* pane, const char* name, const QString& text, TextColour colour) {
     auto* tip = make_label(text);
     tip->setFont(arial_font(9));
     set_text_colour(tip, colour);
-    row_layout(add_row(pane, name, 0, 5))->addWidget(tip, 1);
+    QFrame* row = add_row(pane, name, 0, 5);
+    row_layout(row)->addWidget(tip, 1);
+    return row;
 }
 
 // Rows stacked without gaps, with the given spacing above the first and below the last.
@@ -150,6 +156,7 @@ void VelmoraManager::create_left_pane() {
     file_tree->setHeaderHidden(false);
     // Paths differ in their folders, so a long one keeps both ends.
     file_tree->setTextElideMode(Qt::ElideMiddle);
+    file_tree->setItemDelegateForColumn(status_column, new StatusCueDelegate(file_tree));
     row_layout(list_row)->addWidget(file_tree);
     QObject::connect(file_tree, &QTreeWidget::itemSelectionChanged, post_target, [this] { queue_file_select(); });
     // In header mode a click on a file shows it and leaves header mode, also
@@ -226,13 +233,29 @@ void VelmoraManager::create_right_pane() {
     info_layout->addWidget(current_file_label, 1);
     row_layout(info_row)->addWidget(info_box);
 
-    add_tip_row(pane, "tip_frame",
-                QStringLiteral("💡 操作提示：双击「是否配置」列标记是否需要配置；双击「修改值」列编辑配置值"),
-                TextColour::blue);
+    QFrame* tip_row =
+        add_tip_row(pane, "tip_frame", QStringLiteral("💡 操作提示：双击「是否配置」列标记是否需要配置；双击「修改值」列编辑配置值"),
+                    TextColour::blue);
+    // Filters the table's rows as the user types; Escape clears it.
+    config_filter = new QLineEdit;
+    config_filter->setObjectName("config_filter");
+    config_filter->setPlaceholderText(QStringLiteral("筛选…"));
+    config_filter->setAccessibleName(QStringLiteral("筛选配置项"));
+    config_filter->setToolTip(QStringLiteral("按名称、描述、默认值或修改值筛选当前表格（Esc 清除）"));
+    config_filter->setClearButtonEnabled(true);
+    config_filter->setFixedWidth(280);
+    row_layout(tip_row)->addWidget(config_filter);
+    QObject::connect(config_filter, &QLineEdit::textChanged, [this] { apply_config_filter(); });
+    filter_event(config_filter, QEvent::KeyPress, [this](QEvent* event) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || config_filter->text().isEmpty()) return false;
+        config_filter->clear();
+        return true;
+    });
 
     auto* table_row = add_row(pane, "config_frame", 5, 5, 1);
     config_tree = create_list_view(config_tree_list, diagnostic::building_config_tree);
     config_tree->setObjectName("config_tree");
+    config_tree->setItemDelegateForColumn(configured_column, new StatusCueDelegate(config_tree));
     row_layout(table_row)->addWidget(config_tree);
     on_event(config_tree->viewport(), QEvent::MouseButtonDblClick, [this](QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

@@ -1,5 +1,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,6 +31,19 @@ public:
     bool question(const QString& title, const QString& text) override {
         return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
+    }
+
+    SaveChoice ask_to_save(const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
+        QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save) return SaveChoice::save;
+        if (box.clickedButton() == discard) return SaveChoice::discard;
+        return SaveChoice::cancel;
     }
 
     std::optional<QString> choose_directory(const QString& title, const QString& start_directory) override {

@@ -1,6 +1,7 @@
 #include "app/theme.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
@@ -27,24 +28,10 @@ QPushButton { padding: 5px 12px; border-radius: 4px; border: 1px solid #c9d0d9; 
 QPushButton:hover { background: #eef2f7; }
 QPushButton:pressed { background: #e2e8f0; }
 QPushButton:disabled { color: #9ca3af; border-color: #e5e7eb; }
+)";
 
-QPushButton[role="primary"]   { background: #2563eb; border-color: #2563eb; color: #ffffff; }
-QPushButton[role="info"]      { background: #0891b2; border-color: #0891b2; color: #ffffff; }
-QPushButton[role="success"]   { background: #16a34a; border-color: #16a34a; color: #ffffff; }
-QPushButton[role="warning"]   { background: #d97706; border-color: #d97706; color: #ffffff; }
-QPushButton[role="secondary"] { background: #64748b; border-color: #64748b; color: #ffffff; }
-QPushButton[role="primary"]:hover   { background: #1d4ed8; }
-QPushButton[role="info"]:hover      { background: #0e7490; }
-QPushButton[role="success"]:hover   { background: #15803d; }
-QPushButton[role="warning"]:hover   { background: #b45309; }
-QPushButton[role="secondary"]:hover { background: #475569; }
-
-QPushButton[outline="true"] { background: transparent; }
-QPushButton[role="primary"][outline="true"]   { color: #2563eb; }
-QPushButton[role="info"][outline="true"]      { color: #0891b2; }
-QPushButton[role="success"][outline="true"]   { color: #16a34a; }
-QPushButton[role="warning"][outline="true"]   { color: #d97706; }
-QPushButton[role="secondary"][outline="true"] { color: #475569; }
+// The rest of the theme, after the role buttons' rules (later rules win).
+const char* const style_sheet_tail = R"(
 QPushButton[outline="true"]:hover { background: #eef2f7; }
 /* Keyboard focus shows as a dark ring on every button, filled or not. */
 QPushButton:focus { border: 2px solid #0f172a; padding: 4px 11px; }
@@ -64,16 +51,46 @@ QProgressBar { border: 1px solid #c9d0d9; border-radius: 4px; background: #fffff
 QProgressBar::chunk { background: #2563eb; }
 )";
 
+// The colours of each button role: the fill, the darker shade of hover (also
+// the ink of text in that role's colour) and the text of the outlined variant.
+struct RoleLook {
+    ButtonRole role;
+    const char* name;
+    const char* fill;
+    const char* dark;
+    const char* outline_text;
+};
+constexpr RoleLook role_looks[] = {
+    {ButtonRole::primary, "primary", "#2563eb", "#1d4ed8", "#2563eb"},
+    {ButtonRole::info, "info", "#0891b2", "#0e7490", "#0891b2"},
+    {ButtonRole::success, "success", "#16a34a", "#15803d", "#16a34a"},
+    {ButtonRole::warning, "warning", "#d97706", "#b45309", "#d97706"},
+    {ButtonRole::secondary, "secondary", "#64748b", "#475569", "#475569"},
+};
+
+const RoleLook* look_of(ButtonRole role) {
+    for (const auto& look : role_looks)
+        if (look.role == role) return &look;
+    return nullptr;
+}
+
 const char* role_name(ButtonRole role) {
-    switch (role) {
-    case ButtonRole::primary: return "primary";
-    case ButtonRole::info: return "info";
-    case ButtonRole::success: return "success";
-    case ButtonRole::warning: return "warning";
-    case ButtonRole::secondary: return "secondary";
-    case ButtonRole::plain: break;
+    const RoleLook* look = look_of(role);
+    return look ? look->name : "";
+}
+
+// The role buttons' rules, filled and outlined, from the one table of colours.
+QString role_rules() {
+    QString rules;
+    for (const auto& look : role_looks) {
+        rules += QStringLiteral("QPushButton[role=\"%1\"] { background: %2; border-color: %2; color: #ffffff; }\n"
+                                "QPushButton[role=\"%1\"]:hover { background: %3; }\n")
+                     .arg(look.name, look.fill, look.dark);
     }
-    return "";
+    rules += QStringLiteral("QPushButton[outline=\"true\"] { background: transparent; }\n");
+    for (const auto& look : role_looks)
+        rules += QStringLiteral("QPushButton[role=\"%1\"][outline=\"true\"] { color: %2; }\n").arg(look.name, look.outline_text);
+    return rules;
 }
 
 const char* colour_name(TextColour colour) {
@@ -102,7 +119,7 @@ void apply_theme(QApplication& application) {
     families << font.family();
     font.setFamilies(families);
     application.setFont(font);
-    application.setStyleSheet(style_sheet);
+    application.setStyleSheet(QString::fromLatin1(style_sheet) + role_rules() + QString::fromLatin1(style_sheet_tail));
 }
 
 void set_button_role(QPushButton* button, ButtonRole role, bool outline) {
@@ -114,6 +131,11 @@ void set_button_role(QPushButton* button, ButtonRole role, bool outline) {
 void set_text_colour(QLabel* label, TextColour colour) {
     label->setProperty("textColor", colour_name(colour));
     repolish(label);
+}
+
+QColor role_text_colour(ButtonRole role) {
+    const RoleLook* look = look_of(role);
+    return QColor(look ? look->dark : "#1f2937");
 }
 
 QFont arial_font(int points, bool bold) {

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QColor;
 class QFont;
 class QLabel;
 class QPushButton;
@@ -21,6 +22,9 @@ void set_button_role(QPushButton* button, ButtonRole role, bool outline = false)
 
 // Gives a label a named text colour; may be called again at any time.
 void set_text_colour(QLabel* label, TextColour colour);
+
+// The darker shade of a role's colour, for text in that colour on a light tint.
+QColor role_text_colour(ButtonRole role);
 
 // Arial at `points`, falling back to Simplified Chinese families for CJK text.
 QFont arial_font(int points, bool bold = false);

@@ -13,7 +13,11 @@ QList<QTreeWidgetItem*> selected_rows_in_order(QTreeWidget* tree) {
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QList<QTreeWidgetItem*> rows;
     rows.reserve(indexes.size());
-    for (const auto& index : indexes) rows << tree->topLevelItem(index.row());
+    for (const auto& index : indexes) {
+        // A row a filter hides is never the user's to change, selected or not.
+        QTreeWidgetItem* row = tree->topLevelItem(index.row());
+        if (!row->isHidden()) rows << row;
+    }
     return rows;
 }
 

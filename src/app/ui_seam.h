@@ -16,6 +16,9 @@ struct FileFilter {
     QString pattern;
 };
 
+// The answers to the question whether to save unsaved work first.
+enum class SaveChoice { save, discard, cancel };
+
 // What a save-file chooser starts with.
 struct SaveFileRequest {
     QString default_suffix;  // added when the typed name has none
@@ -36,6 +39,8 @@ public:
     virtual void error(const QString& title, const QString& text) = 0;
     // A yes/no question; true for yes.
     virtual bool question(const QString& title, const QString& text) = 0;
+    // Whether to save before going on: "保存", "不保存" or "取消".
+    virtual SaveChoice ask_to_save(const QString& title, const QString& text) = 0;
 
     // Each chooser gives nothing when the user cancels.
     virtual std::optional<QString> choose_directory(const QString& title, const QString& start_directory) = 0;

@@ -2,7 +2,13 @@
 
 #include <QString>
 
+#include "common/version.h"
+
 namespace velmora::ui_text {
+
+// The window title; a " *" follows it while marks or values are unsaved.
+inline const QString window_title =
+    QStringLiteral("Velmora Configuration Manager ") + QString::fromUtf8(version.data(), qsizetype(version.size()));
 
 // Texts of the main window that more than one command writes.
 inline const QString collapse_left = QStringLiteral("◀ 收起左侧");

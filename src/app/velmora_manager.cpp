@@ -11,13 +11,13 @@
 
 #include "app/post_box.h"
 #include "app/qt_text.h"
-#include "common/version.h"
+#include "app/ui_texts.h"
 
 namespace velmora {
 
 VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam)
     : root(root_window), ui(ui_seam), post_target(new QObject), post_box(std::make_shared<PostBox>(post_target)) {
-    root->setWindowTitle(QStringLiteral("Velmora Configuration Manager ") + to_qstring(version));
+    root->setWindowTitle(ui_text::window_title);
     std::error_code ignored;
     state = default_app_state(std::filesystem::current_path(ignored));
     create_ui();

@@ -14,6 +14,7 @@ class QEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QMouseEvent;
@@ -87,6 +88,9 @@ public:
     void mark_config_required();
     void mark_config_optional();
     void edit_selected_config();
+    // Shows the table's rows that match the filter text and hides the others
+    // (deselected, so that no command touches them).
+    void apply_config_filter();
     void edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts);
     void save_value(ValueEditDialog& dialog);
 
@@ -112,6 +116,13 @@ public:
     // Replaces the status bar's one text.
     void set_status(const QString& text);
 
+    // Marks the window title while marks or values are unsaved; every command
+    // that changes them calls it.
+    void refresh_unsaved_marker();
+    // The window is asked to close: true to close it. With unsaved marks or
+    // values the user chooses to save first, not to, or to keep the window.
+    bool confirm_close();
+
     // The application state; its fields are read and written by the commands.
     AppState state;
 
@@ -128,6 +139,7 @@ public:
     QPushButton* toggle_button = nullptr;
     QLabel* current_file_label = nullptr;
     QTreeWidget* config_tree = nullptr;
+    QLineEdit* config_filter = nullptr;
     QLabel* status_bar = nullptr;
 
     // The busy dialog of the current scan or header load, while it is open.

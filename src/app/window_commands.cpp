@@ -53,6 +53,24 @@ void VelmoraManager::maximize_window() {
     check->start(size_check_interval_ms);
 }
 
+void VelmoraManager::refresh_unsaved_marker() {
+    root->setWindowTitle(has_unsaved_changes(state) ? ui_text::window_title + QStringLiteral(" *") : ui_text::window_title);
+}
+
+bool VelmoraManager::confirm_close() {
+    if (!has_unsaved_changes(state)) return true;
+    switch (ui.ask_to_save(box_title::confirm, QStringLiteral("标记和修改值尚未保存。关闭前是否保存配置？"))) {
+    case SaveChoice::save:
+        save_config();
+        return !has_unsaved_changes(state);  // a failed save was reported; the window stays
+    case SaveChoice::discard:
+        return true;
+    case SaveChoice::cancel:
+        break;
+    }
+    return false;
+}
+
 void VelmoraManager::toggle_left_panel() {
     if (state.left_panel_visible) {
         // Out of the split pane the frame keeps its rows, selection and texts.

@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -31,6 +32,19 @@ void VelmoraManager::on_file_select() {
     const auto rows = selected_rows_in_order(file_tree);
     if (rows.isEmpty()) return;
     load_yml_config(row_relative_path(rows.first()));
+    apply_config_filter();
+}
+
+void VelmoraManager::apply_config_filter() {
+    const QString needle = config_filter->text();
+    config_tree->setUpdatesEnabled(false);
+    for (int index = 0; index < config_tree->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* row = config_tree->topLevelItem(index);
+        const bool hidden = !needle.isEmpty() && !row_matches_filter(row, needle);
+        if (hidden && row->isSelected()) row->setSelected(false);
+        if (row->isHidden() != hidden) row->setHidden(hidden);
+    }
+    config_tree->setUpdatesEnabled(true);
 }
 
 void VelmoraManager::load_yml_config(const std::string& rel_path) {
@@ -68,7 +82,7 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
         rewrite_row(row, {name, to_qstring(wrap_description_text(description)),
                           to_qstring(value_text(default_value(entry.value))),
                           chosen->required ? configured_yes : configured_no, to_qstring(chosen->value.value_or(""))});
-        set_description_tooltip(row, name, to_qstring(description));
+        set_whole_description(row, name, to_qstring(description));
     }
     set_status(QStringLiteral("加载了 %1 个配置项").arg(definitions->size()));
 }
@@ -95,6 +109,7 @@ void VelmoraManager::edit_config_cell(QTreeWidgetItem* row, int column) {
         record = *ensured;
     }
     if (column == override_column) {
+        refresh_unsaved_marker();  // the record the double-click made counts
         edit_value_dialog(row, name, texts);
         return;
     }
@@ -103,18 +118,21 @@ void VelmoraManager::edit_config_cell(QTreeWidgetItem* row, int column) {
     texts[configured_column] = configured ? configured_yes : configured_no;
     (*record)["required"] = configured;
     rewrite_row(row, texts);
+    refresh_unsaved_marker();
 }
 
 bool VelmoraManager::on_config_tree_key(QKeyEvent* event) {
     if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    QTreeWidgetItem* current = config_tree->currentItem();
+    if (current && current->isHidden()) current = nullptr;  // filtered out: not the user's to change
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
-        edit_config_cell(config_tree->currentItem(), override_column);
+        edit_config_cell(current, override_column);
         return true;
     case Qt::Key_Space:
-        edit_config_cell(config_tree->currentItem(), configured_column);
+        edit_config_cell(current, configured_column);
         return true;
     default:
         return false;
@@ -144,12 +162,14 @@ void VelmoraManager::mark_selected_configs(bool required) {
         texts[configured_column] = required ? configured_yes : configured_no;
         auto record = ensure_override_record(state.configurations, *state.current_yml, to_utf8(texts[name_column]));
         if (!record) {
+            refresh_unsaved_marker();
             ui.error(box_title::error, ui_text::invalid_record + to_qstring(record.error()));
             return;
         }
         (**record)["required"] = required;
         rewrite_row(row, texts);
     }
+    refresh_unsaved_marker();
     set_status((required ? QStringLiteral("已将 %1 个配置项标记为配置") : QStringLiteral("已将 %1 个配置项标记为不配置"))
                    .arg(rows.size()));
 }

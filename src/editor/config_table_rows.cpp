@@ -14,11 +14,26 @@ void rewrite_row(QTreeWidgetItem* row, const ConfigRowTexts& texts) {
     for (int column = 0; column < static_cast<int>(texts.size()); ++column) row->setText(column, texts[column]);
 }
 
-void set_description_tooltip(QTreeWidgetItem* row, const QString& name, const QString& description) {
+namespace {
+
+constexpr int whole_description_role = Qt::UserRole;
+
+}  // namespace
+
+void set_whole_description(QTreeWidgetItem* row, const QString& name, const QString& description) {
+    row->setData(description_column, whole_description_role, description);
     // Rich text, so that the tooltip wraps its lines to a readable width.
     const QString tooltip = QStringLiteral("<p><b>%1</b></p><p>%2</p>").arg(name.toHtmlEscaped(), description.toHtmlEscaped());
     row->setToolTip(name_column, tooltip);
     row->setToolTip(description_column, tooltip);
+}
+
+bool row_matches_filter(const QTreeWidgetItem* row, const QString& needle) {
+    // The whole description, not the wrapped cell, which may break a word in two.
+    for (const QString& text : {row->text(name_column), row->data(description_column, whole_description_role).toString(),
+                                row->text(default_column), row->text(override_column)})
+        if (text.contains(needle, Qt::CaseInsensitive)) return true;
+    return false;
 }
 
 namespace {

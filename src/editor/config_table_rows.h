@@ -24,9 +24,14 @@ inline const QString configured_no = QStringLiteral("否");
 ConfigRowTexts row_texts(const QTreeWidgetItem* row);
 void rewrite_row(QTreeWidgetItem* row, const ConfigRowTexts& texts);
 
-// Gives the name and description cells a tooltip with the setting's name and
-// its whole description, as the table's two wrapped lines cannot show it.
-void set_description_tooltip(QTreeWidgetItem* row, const QString& name, const QString& description);
+// Keeps a row's whole description beside its wrapped cell text, and gives the
+// name and description cells a tooltip with the name and the whole
+// description, as the table's two wrapped lines cannot show it.
+void set_whole_description(QTreeWidgetItem* row, const QString& name, const QString& description);
+
+// Whether `needle` occurs, ignoring case, in the row's name, whole
+// description, default or override value.
+bool row_matches_filter(const QTreeWidgetItem* row, const QString& needle);
 
 // Header mode: the form the loaded header gave a row's value, kept unseen
 // with rows whose setting has no definition, so that saving keeps it.

@@ -25,6 +25,7 @@ void VelmoraManager::save_value(ValueEditDialog& dialog) {
             return;
         }
         (**record)["value"] = to_utf8(value);
+        refresh_unsaved_marker();
     }
     rewrite_row(dialog.row(), texts);
 }

@@ -121,7 +121,7 @@ void VelmoraManager::fill_header_rows(const std::vector<HeaderRow>& rows, const 
         const QString name = to_qstring(setting.name);
         rewrite_row(row, {name, found ? to_qstring(wrap_description_text(found->description)) : no_description,
                           to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
-        set_description_tooltip(row, name, found ? to_qstring(found->description) : no_description);
+        set_whole_description(row, name, found ? to_qstring(found->description) : no_description);
         set_header_form(row, setting.header_form);
         batch << row;
         const std::size_t number = index + 1;
@@ -154,6 +154,7 @@ void VelmoraManager::_display_header_configs(const QString& chosen_path, const s
 
         const auto rows = header_rows(header, descriptions);
         fill_header_rows(rows, descriptions);
+        apply_config_filter();
         const QString loaded = QStringLiteral("已加载 %1 个配置项").arg(rows.size());
         set_status(loaded);
         // The table and the window round it are drawn, up to date, before

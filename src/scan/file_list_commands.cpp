@@ -40,6 +40,7 @@ void VelmoraManager::set_file_status(std::string_view status) {
         row->setText(status_column, status_text);
         state.file_status[row_relative_path(row)] = std::string(status);
     }
+    refresh_unsaved_marker();
     set_status(QStringLiteral("已将 %1 个文件标记为 %2").arg(rows.size()).arg(status_text));
 }
 

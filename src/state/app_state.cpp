@@ -8,6 +8,15 @@ AppState default_app_state(const std::filesystem::path& working_directory) {
     return state;
 }
 
+bool has_unsaved_changes(const AppState& state) {
+    return state.file_status != state.saved_file_status || state.configurations != state.saved_configurations;
+}
+
+void note_saved(AppState& state) {
+    state.saved_file_status = state.file_status;
+    state.saved_configurations = state.configurations;
+}
+
 std::string native_path_text(const std::filesystem::path& path) {
     auto preferred = path;
     preferred.make_preferred();

@@ -40,7 +40,18 @@ struct AppState {
     std::string config_file{settings_file_name};
     bool _scanning = false;
     bool _loading_header = false;  // a header load is running; one busy job at a time
+
+    // The marks and values as last loaded from or saved to the settings file.
+    Json saved_file_status = Json::object();
+    Json saved_configurations = Json::object();
 };
+
+// Whether the file statuses, marks or values differ from what was last loaded
+// or saved, so that closing the window now would lose them.
+bool has_unsaved_changes(const AppState& state);
+
+// Records the present marks and values as the ones the settings file holds.
+void note_saved(AppState& state);
 
 // The defaults of a run started in `working_directory`.
 AppState default_app_state(const std::filesystem::path& working_directory);

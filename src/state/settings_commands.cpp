@@ -25,6 +25,7 @@ void VelmoraManager::load_config() {
         ui.warning(box_title::warning, QStringLiteral("加载配置失败: ") + to_qstring(taken.error()));
         return;
     }
+    note_saved(state);
     print_diagnostic(std::string(diagnostic::loaded) + format_width_map(state.column_widths));
     if (settings_hide_left_panel(*document) && state.left_panel_visible) toggle_left_panel();
     set_status(QStringLiteral("配置已加载"));
@@ -36,6 +37,8 @@ void VelmoraManager::save_config() {
         ui.error(box_title::error, QStringLiteral("保存配置失败: ") + to_qstring(saved.error()));
         return;
     }
+    note_saved(state);
+    refresh_unsaved_marker();
     const QString done = QStringLiteral("配置已保存");
     ui.information(box_title::success, done);
     set_status(done);

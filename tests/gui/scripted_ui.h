@@ -13,7 +13,7 @@ namespace velmora::testing {
 
 // One message box or chooser as the controller asked for it.
 struct UiCall {
-    QString kind;  // "information", "warning", "error", "question", "directory", "open", "save"
+    QString kind;  // "information", "warning", "error", "question", "save question", "directory", "open", "save"
     QString title;
     QString text;
     SaveFileRequest save_request = {};  // for "save"
@@ -21,12 +21,14 @@ struct UiCall {
 };
 
 // The UI seam of GUI tests: records every call and answers from scripts. An
-// unscripted question answers no and an unscripted chooser cancels.
+// unscripted question answers no, and an unscripted chooser or question
+// whether to save cancels.
 class ScriptedUi final : public UiSeam {
 public:
     QList<UiCall> calls;
     std::deque<bool> question_answers;
     std::deque<std::optional<QString>> chooser_answers;
+    std::deque<SaveChoice> save_answers;
     // Runs inside every box, as the user would act while it is open.
     std::function<void(const UiCall&)> while_open;
 
@@ -36,6 +38,10 @@ public:
     bool question(const QString& title, const QString& text) override {
         record({"question", title, text});
         return take(question_answers).value_or(false);
+    }
+    SaveChoice ask_to_save(const QString& title, const QString& text) override {
+        record({"save question", title, text});
+        return take(save_answers).value_or(SaveChoice::cancel);
     }
     std::optional<QString> choose_directory(const QString& title, const QString& start_directory) override {
         record({"directory", title, start_directory});
