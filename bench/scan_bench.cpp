@@ -24,7 +24,7 @@ void scan(benchmark::State& state) {
     velmora::ScanOptions options;
     options.threads = threads;
     for (auto _ : state) {
-        auto result = velmora::scan_config_files(root, velmora::Json::object(), velmora::count_config_items, options);
+        auto result = velmora::scan_config_files(root, velmora::Json::object(), velmora::count_config_file, options);
         if (!result || result->total != static_cast<std::size_t>(files)) state.SkipWithError("scan failed");
         benchmark::DoNotOptimize(result);
     }

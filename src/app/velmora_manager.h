@@ -37,6 +37,7 @@ struct HeaderRow;
 class PostBox;
 class FileListRows;
 struct ListSpec;
+class SettingIndex;
 
 // The one controller: it builds the main window's widgets, owns the application
 // state and carries every command and event handler. Its member functions live
@@ -163,6 +164,9 @@ public:
     QPushButton* mark_config_optional_button = nullptr;
     QPushButton* edit_selected_button = nullptr;
     QPushButton* save_header_button = nullptr;
+
+    // Every setting of the last scan, for finding one by name; empty before a scan.
+    std::shared_ptr<const SettingIndex> setting_index;
 
     // Workers post to the event loop through this box; it closes with the controller.
     QObject* post_target = nullptr;

@@ -15,7 +15,7 @@ int run_scan(std::span<const std::string_view> arguments) {
     ScanOptions options;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     const auto result =
-        scan_config_files(std::filesystem::path(arguments[0]), Json::object(), count_config_items, options);
+        scan_config_files(std::filesystem::path(arguments[0]), Json::object(), count_config_file, options);
     if (!result) {
         std::cerr << "scan failed: " << result.error() << '\n';
         return exit_failure;

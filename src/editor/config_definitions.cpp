@@ -159,6 +159,21 @@ std::size_t count_config_items(const std::filesystem::path& path) {
     return definitions ? definitions->size() : 0;
 }
 
+FileSettings summarize_config_file(const std::filesystem::path& path) {
+    const auto reading = read_config_definitions(path);
+    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
+    if (!definitions) return {};
+    FileSettings file{definitions->size(), {}};
+    file.settings.reserve(definitions->size());
+    for (const auto& entry : *definitions) {
+        if (!is_definition(entry.value)) continue;
+        file.settings.push_back({entry.name, description_text(entry.value), value_text(default_value(entry.value))});
+    }
+    return file;
+}
+
+FileSettings count_config_file(const std::filesystem::path& path) { return {count_config_items(path), {}}; }
+
 bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::mapping; }
 
 std::string description_text(const YamlValue& entry) {

@@ -10,6 +10,7 @@
 #include "common/result.h"
 #include "editor/position_index.h"
 #include "editor/yaml_value.h"
+#include "scan/setting_index.h"
 
 namespace velmora {
 
@@ -69,6 +70,13 @@ DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes);
 // The number of entries of the file's definitions map; 0 for every other
 // outcome.
 std::size_t count_config_items(const std::filesystem::path& path);
+
+// The file's count, as count_config_items gives it, with the name,
+// description text and default value text of each setting it defines.
+FileSettings summarize_config_file(const std::filesystem::path& path);
+
+// Only the count, for scans that want no find index.
+FileSettings count_config_file(const std::filesystem::path& path);
 
 // An entry defines a setting when its value is a mapping.
 bool is_definition(const YamlValue& entry);

@@ -10,7 +10,7 @@ namespace velmora {
 namespace {
 
 Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, const Json& file_status,
-                                  const CountSettings& count_settings, const ScanOptions& options) {
+                                  const ReadSettings& read_settings, const ScanOptions& options) {
     auto found = find_config_files(scan_directory, options.after_listing);
     if (!found) return found.failure();
     auto& relative_paths = *found;
@@ -25,22 +25,23 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
 
     ScanResult result;
     result.total = files.size();
-    const auto count_file = [&](std::size_t index) -> std::size_t {
+    const auto read_file = [&](std::size_t index) -> FileSettings {
         try {
-            return count_settings(files[index]);
+            return read_settings(files[index]);
         } catch (...) {
-            return 0;  // a count never fails the scan
+            return {};  // a file never fails the scan
         }
     };
-    run_in_order<std::size_t>(files.size(), std::max(1u, options.threads), count_file,
-                              [&](std::size_t index, std::size_t count) {
-        if (count > 0) {
+    run_in_order<FileSettings>(files.size(), std::max(1u, options.threads), read_file,
+                               [&](std::size_t index, FileSettings read) {
+        if (read.count > 0) {
             FileInfo info;
             info.file_name = std::string(config_file_name);
             info.rel_path = relative_path_text(relative_paths[index]);
             const auto status = statuses.find(info.rel_path);
             info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
-            info.config_count = count;
+            info.config_count = read.count;
+            result.index.add(info.rel_path, std::move(read.settings));
             result.files.push_back(std::move(info));
         }
         const std::size_t number = index + 1;
@@ -52,9 +53,9 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
 }  // namespace
 
 Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
-                                     const CountSettings& count_settings, const ScanOptions& options) {
+                                     const ReadSettings& read_settings, const ScanOptions& options) {
     try {
-        return scan_and_count(scan_directory, file_status, count_settings, options);
+        return scan_and_count(scan_directory, file_status, read_settings, options);
     } catch (const std::exception& error) {
         return failure_of(error);
     }

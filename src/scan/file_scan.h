@@ -8,6 +8,7 @@
 
 #include "common/result.h"
 #include "scan/config_search.h"
+#include "scan/setting_index.h"
 #include "state/app_state.h"
 
 namespace velmora {
@@ -20,15 +21,18 @@ struct FileInfo {
     std::size_t config_count = 0;
 };
 
-// What a scan hands over: the listed files in sorted order and the number of
-// found paths, which also counts the files left out for having no settings.
+// What a scan hands over: the listed files in sorted order, the number of
+// found paths, which also counts the files left out for having no settings,
+// and the settings of the listed files for finding them by name.
 struct ScanResult {
     std::vector<FileInfo> files;
     std::size_t total = 0;
+    SettingIndex index;
 };
 
-// The number of settings a file defines; never fails.
-using CountSettings = std::function<std::size_t(const std::filesystem::path& file)>;
+// Reads what the scan needs of one file: its count and, when the caller wants
+// a find index, its settings. Never fails.
+using ReadSettings = std::function<FileSettings(const std::filesystem::path& file)>;
 
 // Told after the found path `index` (from 1) of `total` was handled, for every
 // tenth and the last, in order.
@@ -45,7 +49,7 @@ struct ScanOptions {
 // statuses by relative path (only read). Each file is read exactly once; the
 // records, the progress and the counts are the same on any number of threads.
 Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
-                                     const CountSettings& count_settings, const ScanOptions& options = {});
+                                     const ReadSettings& read_settings, const ScanOptions& options = {});
 
 // The path each listed file is shown with: its relative path without the
 // leading components that all the records share.

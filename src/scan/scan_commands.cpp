@@ -67,11 +67,15 @@ void VelmoraManager::scan_thread(std::filesystem::path scan_directory, Json file
                 if (manager->scan_status_label) manager->scan_status_label->setText(text);
             });
         };
-        auto result = scan_config_files(scan_directory, file_status, count_config_items, options);
+        auto result = scan_config_files(scan_directory, file_status, summarize_config_file, options);
         if (!result) return fail(result.error());
         // The rows are built here, off the event loop, which then only shows them.
         const auto rows = std::make_shared<FileListRows>(result->files);
-        post_box->post([manager, rows, total = result->total] { manager->_display_file_list(*rows, total); });
+        auto index = std::make_shared<const SettingIndex>(std::move(result->index));
+        post_box->post([manager, rows, index = std::move(index), total = result->total] {
+            manager->_display_file_list(*rows, total);
+            manager->setting_index = index;
+        });
     } catch (const std::exception& error) {
         fail(failure_of(error).description);
     }

@@ -39,10 +39,10 @@ std::vector<std::string> found_in(const fs::path& root) {
 }
 
 // A file's "count" is the number written in it, so no YAML is involved.
-std::size_t count_from_content(const fs::path& file) {
+FileSettings count_from_content(const fs::path& file) {
     auto bytes = read_file_bytes(file);
-    if (!bytes.ok() || bytes->empty()) return 0;
-    return std::stoul(*bytes);
+    if (!bytes.ok() || bytes->empty()) return {};
+    return {std::stoul(*bytes), {}};
 }
 
 TEST(PathOrder, SortsComponentByComponent) {
@@ -204,7 +204,7 @@ TEST(FileScan, ManyThreadsGiveWhatOneThreadGivesAndReadEachFileOnce) {
                    std::to_string(i % 5));
     std::mutex mutex;
     std::multiset<std::string> reads;
-    const CountSettings counting = [&](const fs::path& file) {
+    const ReadSettings counting = [&](const fs::path& file) {
         {
             std::lock_guard lock(mutex);
             reads.insert(file.string());
