@@ -31,7 +31,7 @@ BusyDialog::BusyDialog(QWidget* owner, const QString& title, const QString& head
     setObjectName("busy_dialog");
     setWindowTitle(title);
     // Keeps clicks and keys away from the main window while the dialog lives.
-    new InputShield(this, owner ? owner->window() : nullptr);
+    new InputShield(this);
     setFixedSize(dialog_width, dialog_height);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 

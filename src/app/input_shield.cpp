@@ -41,31 +41,42 @@ bool is_user_input(QEvent::Type type) {
 
 }  // namespace
 
-InputShield::InputShield(QWidget* dialog, QWidget* blocked) : QObject(dialog), dialog_(dialog), blocked_(blocked) {
+InputShield::InputShield(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
     qApp->installEventFilter(this);
 }
 
 InputShield::~InputShield() { qApp->removeEventFilter(this); }
 
 bool InputShield::eventFilter(QObject* watched, QEvent* event) {
-    if (!blocked_ || !dialog_ || !dialog_->isVisible()) return false;
+    if (!dialog_ || !dialog_->isVisible()) return false;
     const QEvent::Type type = event->type();
-    if (type == QEvent::WindowActivate && watched == blocked_) {
-        // The window manager focused the blocked window: keys belong to the dialog.
+    if (type == QEvent::WindowActivate && watched->isWidgetType() && is_blocked(watched)) {
+        // The window manager focused a blocked window: keys belong to the dialog.
         bring_dialog_forward();
         return false;
     }
-    if (!is_user_input(type) || !is_inside_blocked(watched)) return false;
+    if (!is_user_input(type) || !is_blocked(watched)) return false;
     if (type == QEvent::MouseButtonPress) bring_dialog_forward();
     return true;
 }
 
-bool InputShield::is_inside_blocked(QObject* object) const {
+bool InputShield::is_blocked(QObject* object) const {
     // Shortcuts arrive at the shortcut object; its parent is the widget it belongs to.
     if (auto* shortcut = qobject_cast<QShortcut*>(object)) object = shortcut->parent();
-    if (auto* widget = qobject_cast<QWidget*>(object)) return widget->window() == blocked_;
-    if (auto* window = qobject_cast<QWindow*>(object)) return window == blocked_->windowHandle();
-    return false;
+    const QWidget* window = nullptr;
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        window = widget->window();
+    } else if (auto* handle = qobject_cast<QWindow*>(object)) {
+        for (QWidget* top_level : QApplication::topLevelWidgets())
+            if (top_level->windowHandle() == handle) window = top_level;
+    }
+    if (!window) return false;
+    for (const QWidget* owner = window; owner; owner = owner->parentWidget())
+        if (owner == dialog_) return false;  // the dialog and the windows it opened
+    // Message boxes are modal and must be answered; menus and tooltips belong to whoever opened them.
+    if (window->windowModality() != Qt::NonModal) return false;
+    const Qt::WindowType type = window->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip;
 }
 
 void InputShield::bring_dialog_forward() {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -129,6 +130,13 @@ void VelmoraManager::create_left_pane() {
     auto* title = make_label(QStringLiteral("SysCfg.yml 文件列表"));
     title->setFont(arial_font(12, true));
     row_layout(top)->addWidget(title);
+    row_layout(top)->addSpacing(12);
+    find_button = make_button(QStringLiteral("查找配置项"), "find_button", ButtonRole::info, true);
+    find_button->setToolTip(QStringLiteral("在扫描到的所有文件中按名称或描述查找配置项 (Ctrl+F)"));
+    QObject::connect(find_button, &QPushButton::clicked, [this] { find_setting(); });
+    auto* find_shortcut = new QShortcut(QKeySequence::Find, root);
+    QObject::connect(find_shortcut, &QShortcut::activated, [this] { find_setting(); });
+    row_layout(top)->addWidget(find_button);
     row_layout(top)->addStretch(1);
     choose_directory_button = make_button(QStringLiteral("选择目录"), "choose_directory_button", ButtonRole::info);
     scan_files_button = make_button(QStringLiteral("扫描文件"), "scan_files_button", ButtonRole::primary);

@@ -30,6 +30,7 @@ class QWidget;
 namespace velmora {
 
 class BusyDialog;
+class FindDialog;
 class ConfigDescriptions;
 class ValueEditDialog;
 struct HeaderSetting;
@@ -76,6 +77,11 @@ public:
     void select_all_files();
     void invert_selection();
     void clear_selection();
+    // "查找配置项" (Ctrl+F): opens the finder over the last scan's settings.
+    void find_setting();
+    // Selects the file in the file list, shows its settings and selects the row.
+    void jump_to_setting(const std::string& rel_path, const std::string& name);
+    void select_config_row(const std::string& name);
 
     // --- configuration editor ---
     void on_file_select();
@@ -167,6 +173,8 @@ public:
 
     // Every setting of the last scan, for finding one by name; empty before a scan.
     std::shared_ptr<const SettingIndex> setting_index;
+    FindDialog* find_dialog = nullptr;
+    QPushButton* find_button = nullptr;
 
     // Workers post to the event loop through this box; it closes with the controller.
     QObject* post_target = nullptr;

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "cli/cli_commands.h"
+#include "cli/find_command.h"
 #include "cli/generate_command.h"
 #include "cli/header_text_commands.h"
 #include "cli/resave_command.h"
@@ -15,6 +16,7 @@ std::span<const Subcommand> subcommands() {
         {"help", "velmora-syscfg help", [](std::span<const std::string_view>) { return print_usage(); }},
         {"show", show_usage, run_show},
         {"scan", scan_usage, run_scan},
+        {"find", find_usage, run_find},
         {"read-header", read_header_usage, run_read_header},
         {"render-header", render_header_usage, run_render_header},
         {"generate", generate_usage, run_generate},

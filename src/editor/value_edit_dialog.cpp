@@ -70,7 +70,7 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("编辑配置: ") + name);
     // Keeps clicks and keys away from the main window while the dialog lives.
-    new InputShield(this, owner ? owner->window() : nullptr);
+    new InputShield(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* layout = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "app/velmora_manager.h"
 #include "editor/config_definitions.h"
 #include "scan/file_list_rows.h"
+#include "scan/find_dialog.h"
 #include "scan/file_scan.h"
 
 namespace velmora {
@@ -75,6 +76,7 @@ void VelmoraManager::scan_thread(std::filesystem::path scan_directory, Json file
         post_box->post([manager, rows, index = std::move(index), total = result->total] {
             manager->_display_file_list(*rows, total);
             manager->setting_index = index;
+            if (manager->find_dialog) manager->find_dialog->refresh();
         });
     } catch (const std::exception& error) {
         fail(failure_of(error).description);

@@ -1,0 +1,37 @@
+#include "cli/find_command.h"
+
+#include <iostream>
+#include <limits>
+#include <thread>
+
+#include "cli/cli_commands.h"
+#include "cli/json_output.h"
+#include "editor/config_definitions.h"
+#include "scan/file_scan.h"
+
+namespace velmora::cli {
+
+int run_find(std::span<const std::string_view> arguments) {
+    if (arguments.size() != 2) return print_usage();
+    ScanOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    const auto result =
+        scan_config_files(std::filesystem::path(arguments[0]), Json::object(), summarize_config_file, options);
+    if (!result) {
+        std::cerr << "scan failed: " << result.error() << '\n';
+        return exit_failure;
+    }
+    Json hits = Json::array();
+    for (const SettingHit& hit : result->index.find(arguments[1], std::numeric_limits<std::size_t>::max())) {
+        hits.push_back(Json{{"name", hit.name},
+                            {"file", hit.rel_path},
+                            {"default", hit.default_text},
+                            {"description", hit.description},
+                            {"matched", hit.matched_description ? "description" : "name"},
+                            {"defined_in", hit.defined_in}});
+    }
+    print_json(hits);
+    return exit_ok;
+}
+
+}  // namespace velmora::cli
