@@ -9,29 +9,9 @@
 #include "cli/cli_commands.h"
 #include "cli/header_output.h"
 #include "header/header_collection.h"
-#include "state/settings_file.h"
+#include "cli/settings_state.h"
 
 namespace velmora::cli {
-namespace {
-
-// The state as the program would have it after reading the settings file at
-// start. Unlike the program, a settings file that cannot be taken whole ends
-// the command: CI must not generate from half a state.
-Result<AppState> load_state(const std::filesystem::path& settings_path) {
-    std::error_code error;
-    if (!std::filesystem::exists(settings_path, error))
-        return Failure{"settings file '" + settings_path.string() + "' not found"};
-    auto document = read_settings_document(settings_path);
-    if (!document) return Failure{"cannot load settings file '" + settings_path.string() + "': " + document.error()};
-    std::filesystem::path working_directory = std::filesystem::current_path(error);
-    if (error) return Failure{"cannot tell the working directory: " + error.message()};
-    AppState state = default_app_state(working_directory);
-    if (const Status taken = take_settings(*document, state); !taken)
-        return Failure{"cannot load settings file '" + settings_path.string() + "': " + taken.error()};
-    return state;
-}
-
-}  // namespace
 
 int run_generate(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"--settings", "--scan-dir", "-o"});
@@ -40,7 +20,7 @@ int run_generate(std::span<const std::string_view> arguments) {
         return exit_usage;
     }
     const std::filesystem::path settings_path(std::string(parsed->option("--settings").value_or(settings_file_name)));
-    const auto state = load_state(settings_path);
+    const auto state = load_settings_state(settings_path);
     if (!state) {
         std::cerr << state.error() << '\n';
         return exit_failure;

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "cli/check_command.h"
 #include "cli/cli_commands.h"
 #include "cli/find_command.h"
 #include "cli/generate_command.h"
@@ -17,6 +18,7 @@ std::span<const Subcommand> subcommands() {
         {"show", show_usage, run_show},
         {"scan", scan_usage, run_scan},
         {"find", find_usage, run_find},
+        {"check", check_usage, run_check},
         {"read-header", read_header_usage, run_read_header},
         {"render-header", render_header_usage, run_render_header},
         {"generate", generate_usage, run_generate},

@@ -1,0 +1,23 @@
+#include "cli/settings_state.h"
+
+#include <system_error>
+
+#include "state/settings_file.h"
+
+namespace velmora::cli {
+
+Result<AppState> load_settings_state(const std::filesystem::path& settings_path) {
+    std::error_code error;
+    if (!std::filesystem::exists(settings_path, error))
+        return Failure{"settings file '" + settings_path.string() + "' not found"};
+    auto document = read_settings_document(settings_path);
+    if (!document) return Failure{"cannot load settings file '" + settings_path.string() + "': " + document.error()};
+    std::filesystem::path working_directory = std::filesystem::current_path(error);
+    if (error) return Failure{"cannot tell the working directory: " + error.message()};
+    AppState state = default_app_state(working_directory);
+    if (const Status taken = take_settings(*document, state); !taken)
+        return Failure{"cannot load settings file '" + settings_path.string() + "': " + taken.error()};
+    return state;
+}
+
+}  // namespace velmora::cli
