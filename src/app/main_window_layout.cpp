@@ -137,6 +137,10 @@ void VelmoraManager::create_left_pane() {
     auto* find_shortcut = new QShortcut(QKeySequence::Find, root);
     QObject::connect(find_shortcut, &QShortcut::activated, [this] { find_setting(); });
     row_layout(top)->addWidget(find_button);
+    check_button = make_button(QStringLiteral("检查"), "check_button", ButtonRole::warning, true);
+    check_button->setToolTip(QStringLiteral("检查扫描目录中的定义和已保存的修改值：拼错的键、重复的名称、超出范围的值"));
+    QObject::connect(check_button, &QPushButton::clicked, [this] { check_tree(); });
+    row_layout(top)->addWidget(check_button);
     row_layout(top)->addStretch(1);
     choose_directory_button = make_button(QStringLiteral("选择目录"), "choose_directory_button", ButtonRole::info);
     scan_files_button = make_button(QStringLiteral("扫描文件"), "scan_files_button", ButtonRole::primary);

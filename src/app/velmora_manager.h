@@ -30,6 +30,7 @@ class QWidget;
 namespace velmora {
 
 class BusyDialog;
+class CheckDialog;
 class FindDialog;
 class ConfigDescriptions;
 class ValueEditDialog;
@@ -95,11 +96,15 @@ public:
     void mark_config_required();
     void mark_config_optional();
     void edit_selected_config();
+    // "检查": lists the problems of the scan directory's definitions and of
+    // the values stored for them, each linked to its file and row.
+    void check_tree();
     // Shows the table's rows that match the filter text and hides the others
     // (deselected, so that no command touches them).
     void apply_config_filter();
     void edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts);
-    void save_value(ValueEditDialog& dialog);
+    // False when the user chose to correct a value the definition does not allow.
+    bool save_value(ValueEditDialog& dialog);
 
     // --- header output and header mode ---
     void generate_header();
@@ -175,6 +180,8 @@ public:
     std::shared_ptr<const SettingIndex> setting_index;
     FindDialog* find_dialog = nullptr;
     QPushButton* find_button = nullptr;
+    CheckDialog* check_dialog = nullptr;  // deletes itself when closed
+    QPushButton* check_button = nullptr;
 
     // Workers post to the event loop through this box; it closes with the controller.
     QObject* post_target = nullptr;

@@ -33,6 +33,9 @@ int run_generate(std::span<const std::string_view> arguments) {
         collect_header_entries(state->file_status, state->configurations, scan_directory);
     for (const auto& warning : collection.warnings)
         std::cerr << "warning: reading file " << warning.rel_path << " failed: " << warning.error << '\n';
+    for (const auto& outside : collection.outside_rules)
+        std::cerr << "warning: " << outside.name << " (" << outside.rel_path << ") is set to '" << outside.value
+                  << "', outside what its definition allows: " << outside.allowed << '\n';
     switch (collection.outcome) {
         case CollectionOutcome::no_required_file:
             std::cerr << "no configuration file is marked required\n";

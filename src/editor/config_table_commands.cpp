@@ -82,7 +82,9 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
         rewrite_row(row, {name, to_qstring(wrap_description_text(description)),
                           to_qstring(value_text(default_value(entry.value))),
                           chosen->required ? configured_yes : configured_no, to_qstring(chosen->value.value_or(""))});
-        set_whole_description(row, name, to_qstring(description));
+        const DefinitionRules rules = definition_rules(entry.value);
+        set_value_rules(row, rules);
+        set_whole_description(row, name, to_qstring(description), rules_summary(rules));
     }
     set_status(QStringLiteral("加载了 %1 个配置项").arg(definitions->size()));
 }

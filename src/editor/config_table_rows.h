@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "editor/definition_rules.h"
+
 #include "header/header_text.h"
 
 class QTreeWidgetItem;
@@ -27,7 +29,17 @@ void rewrite_row(QTreeWidgetItem* row, const ConfigRowTexts& texts);
 // Keeps a row's whole description beside its wrapped cell text, and gives the
 // name and description cells a tooltip with the name and the whole
 // description, as the table's two wrapped lines cannot show it.
-void set_whole_description(QTreeWidgetItem* row, const QString& name, const QString& description);
+void set_whole_description(QTreeWidgetItem* row, const QString& name, const QString& description,
+                           const QString& rules_summary = {});
+
+// Keeps what the row's definition allows (choices, range, restrictions)
+// unseen with the row, for the value dialog and its check.
+void set_value_rules(QTreeWidgetItem* row, const DefinitionRules& rules);
+DefinitionRules value_rules(const QTreeWidgetItem* row);
+
+// The rules as lines a user reads ("可选值: a, b", "范围: 0..7", "限制: !A",
+// "已弃用"); empty when the definition says none of these.
+QString rules_summary(const DefinitionRules& rules);
 
 // Whether `needle` occurs, ignoring case, in the row's name, whole
 // description, default or override value.

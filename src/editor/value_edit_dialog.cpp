@@ -64,7 +64,7 @@ QScrollArea* description_view(const QString& text) {
 }  // namespace
 
 ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QString& name,
-                                 const ConfigRowTexts& texts, std::function<void(ValueEditDialog&)> on_save)
+                                 const ConfigRowTexts& texts, std::function<bool(ValueEditDialog&)> on_save)
     : QDialog(owner), row_(row), name_(name), texts_(texts) {
     setObjectName("value_edit_dialog");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -86,6 +86,13 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
     layout->addSpacing(5);
 
     add_centred(layout, make_label(QStringLiteral("默认值: ") + texts[default_column], "value_default_label"), 5, 5);
+    // What the definition allows, when it says so.
+    if (const QString rules = rules_summary(value_rules(row)); !rules.isEmpty()) {
+        auto* rules_label = make_label(rules, "value_rules_label");
+        rules_label->setWordWrap(true);
+        rules_label->setFixedWidth(350 + 20);
+        add_centred(layout, rules_label, 0, 5);
+    }
     add_centred(layout, make_label(QStringLiteral("修改值:"), "value_entry_label"), 10, 0);
 
     entry_ = new QLineEdit(texts[override_column]);
@@ -110,8 +117,7 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
     layout->addStretch(0);  // what the description leaves over stays below the buttons
 
     const auto save_and_close = [this, on_save = std::move(on_save)] {
-        on_save(*this);
-        close();
+        if (on_save(*this)) close();
     };
     connect(save, &QPushButton::clicked, this, save_and_close);
     connect(entry_, &QLineEdit::returnPressed, this, save_and_close);

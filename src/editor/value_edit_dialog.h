@@ -14,12 +14,13 @@ namespace velmora {
 // The editor of one row's override value. It copies the row's texts when it
 // opens, keeps input away from the main window while it lives and is
 // destroyed when closed.
-// Saving (the button or Enter in the entry) hands the dialog to `on_save`;
+// Saving (the button or Enter in the entry) hands the dialog to `on_save`,
+// which tells whether the dialog may close;
 // the close button, Escape and "取消" cancel.
 class ValueEditDialog final : public QDialog {
 public:
     ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QString& name, const ConfigRowTexts& texts,
-                    std::function<void(ValueEditDialog&)> on_save);
+                    std::function<bool(ValueEditDialog&)> on_save);
 
     QTreeWidgetItem* row() const { return row_; }
     const QString& name() const { return name_; }

@@ -5,6 +5,7 @@
 
 #include "editor/config_definitions.h"
 #include "editor/config_overrides.h"
+#include "editor/definition_rules.h"
 #include "scan/path_order.h"
 
 namespace velmora {
@@ -17,7 +18,7 @@ bool is_required_status(const Json& status) {
 // Takes the marked definitions of one file into `entries`. Stops at the first
 // record that cannot be read; what was taken before it stays.
 Status take_marked_settings(const ConfigDefinitions& definitions, const Json& configurations,
-                            const std::string& rel_path, HeaderEntries& entries) {
+                            const std::string& rel_path, HeaderCollection& collection) {
     const auto overrides = file_overrides(configurations, rel_path);
     if (!overrides) return overrides.failure();
     for (const auto& entry : definitions) {
@@ -30,9 +31,13 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
         HeaderEntry header_entry;
         const bool typed = chosen->value && !chosen->value->empty();
         header_entry.value = typed ? *chosen->value : value_text(fallback);
+        if (typed) {
+            if (auto allowed = allowed_values_if_outside(definition_rules(entry.value), *chosen->value))
+                collection.outside_rules.push_back({rel_path, entry.name, *chosen->value, std::move(*allowed)});
+        }
         // The kind follows the default even when the override is written.
         header_entry.original_type = std::string(kind_name(fallback));
-        entries.insert_or_assign(entry.name, std::move(header_entry));
+        collection.entries.insert_or_assign(entry.name, std::move(header_entry));
     }
     return success();
 }
@@ -64,7 +69,7 @@ HeaderCollection collect_header_entries(const Json& file_status, const Json& con
             } else if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) {
                 collection.warnings.push_back({rel_path, malformed->description});
             } else if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
-                const Status taken = take_marked_settings(*definitions, configurations, rel_path, collection.entries);
+                const Status taken = take_marked_settings(*definitions, configurations, rel_path, collection);
                 if (!taken) collection.warnings.push_back({rel_path, taken.error()});
             }
         }

@@ -28,10 +28,19 @@ enum class CollectionOutcome {
     nothing_collected,  // files were read, but no marked setting was found
 };
 
+// An override written into the header although its definition does not allow it.
+struct ValueOutsideRules {
+    std::string rel_path;
+    std::string name;
+    std::string value;
+    std::string allowed;  // the definition's choices or range, as a user reads them
+};
+
 struct HeaderCollection {
     CollectionOutcome outcome = CollectionOutcome::no_required_file;
     HeaderEntries entries;
     std::vector<CollectionWarning> warnings;  // in the order of the files
+    std::vector<ValueOutsideRules> outside_rules;  // collected all the same, in the order of the files
 };
 
 // Collects the settings of a header from the application state: every file

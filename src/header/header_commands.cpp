@@ -38,6 +38,15 @@ void VelmoraManager::generate_header() {
         ui.warning(box_title::warning, QStringLiteral("没有找到任何配置项"));
         return;
     }
+    if (!collection.outside_rules.empty()) {
+        // Once, listing them all; the user may know better, so the header is written as typed.
+        QString lines;
+        for (const auto& outside : collection.outside_rules)
+            lines += QStringLiteral("\n%1 (%2): %3，允许: %4")
+                         .arg(to_qstring(outside.name), to_qstring(outside.rel_path), to_qstring(outside.value),
+                              to_qstring(outside.allowed));
+        ui.warning(box_title::warning, QStringLiteral("以下修改值不在其定义允许的值之内，仍按所填写入 syscfg.h:") + lines);
+    }
     write_header(generate_header_content(collection.entries), QStringLiteral("文件已保存到: "),
                  QStringLiteral("syscfg.h 已生成: "));
 }

@@ -9,6 +9,7 @@
 
 #include "app/event_hook.h"
 #include "app/qt_text.h"
+#include "app/result_list.h"
 
 namespace velmora {
 namespace {
@@ -36,15 +37,9 @@ FindDialog::FindDialog(QWidget* owner, Search search, Activate on_activate)
     pattern_->setClearButtonEnabled(true);
     layout->addWidget(pattern_);
 
-    results_ = new QTreeWidget;
-    results_->setObjectName("find_results");
-    results_->setAccessibleName(QStringLiteral("查找结果"));
-    results_->setHeaderLabels({QStringLiteral("配置名称"), QStringLiteral("文件"), QStringLiteral("默认值"),
-                               QStringLiteral("说明")});
-    results_->setRootIsDecorated(false);
-    results_->setUniformRowHeights(true);
-    results_->setTextElideMode(Qt::ElideMiddle);
-    results_->header()->setSectionsMovable(false);
+    results_ = make_result_list({QStringLiteral("配置名称"), QStringLiteral("文件"), QStringLiteral("默认值"),
+                                 QStringLiteral("说明")},
+                                "find_results", QStringLiteral("查找结果"));
     results_->setColumnWidth(name_column, 220);
     results_->setColumnWidth(file_column, 260);
     results_->setColumnWidth(default_column, 90);
