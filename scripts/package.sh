@@ -56,8 +56,10 @@ echo "all ${#expected[@]} expected files are there"
 
 echo "== lintian"
 # Warnings are shown; an error fails the check.
-lintian --fail-on error "$deb" 2>&1 | grep -v "root privileges" || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+lintian_status=0
+lintian_output="$(lintian --fail-on error "$deb" 2>&1)" || lintian_status=$?
+grep -v "root privileges" <<<"$lintian_output" || true
+((lintian_status == 0)) || fail "lintian reports errors"
 
 echo "== install"
 cleanup() { "${sudo_cmd[@]}" apt-get remove -y -qq velmora-manager >/dev/null 2>&1 || true; }
