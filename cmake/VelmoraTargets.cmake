@@ -1,6 +1,7 @@
-# Warnings shared by every target of ours.
+# Warnings shared by every target of ours; CI turns them into errors.
+option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
 function(velmora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<BOOL:${VELMORA_WERROR}>:-Werror>)
 endfunction()
 
 # A GoogleTest executable of core tests, registered with CTest case by case.

@@ -5,6 +5,10 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600
+# The core without a single warning, with GCC and with Clang.
+bash "$repo_root/scripts/strict_build.sh"
+# The Debian package: built, checked, installed, run and removed.
+bash "$repo_root/scripts/package.sh"
 # The real program in a real X session.
 bash "$repo_root/scripts/acceptance.sh"
 # A short fuzzing run of every reader of outside input.

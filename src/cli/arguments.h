@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace velmora::cli {
 
 // A subcommand's arguments: the options that take a value, and the operands.
@@ -27,9 +29,10 @@ struct ParsedArguments {
 
 // Splits `arguments` by `value_options`, the option names that take the next
 // argument as their value ("-o", "--settings"), and `flag_options`, which take
-// none ("--wrap"). "--" ends the options. Nothing for an unknown option, an
-// option without its value or one given twice.
-std::optional<ParsedArguments> parse_arguments(std::span<const std::string_view> arguments,
+// none ("--wrap"). "--" ends the options. An unknown option (named with the
+// nearest known one), an option without its value or one given twice is a
+// failure that says so.
+Result<ParsedArguments> parse_arguments(std::span<const std::string_view> arguments,
                                                std::initializer_list<std::string_view> value_options,
                                                std::initializer_list<std::string_view> flag_options = {});
 

@@ -14,10 +14,8 @@ namespace velmora::cli {
 
 int run_check(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"--settings"});
-    if (!parsed || parsed->operands.size() != 1) {
-        std::cerr << "usage: " << check_usage << '\n';
-        return exit_usage;
-    }
+    if (!parsed) return usage_failure(check_usage, parsed.error());
+    if (parsed->operands.size() != 1) return usage_failure(check_usage);
     Json configurations = Json::object();
     if (const auto settings = parsed->option("--settings")) {
         auto state = load_settings_state(std::filesystem::path(std::string(*settings)));

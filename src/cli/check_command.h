@@ -7,9 +7,6 @@ namespace velmora::cli {
 
 inline constexpr std::string_view check_usage = "velmora-syscfg check DIR [--settings FILE]";
 
-// Exit status of `check` when it found problems.
-inline constexpr int exit_problems_found = 5;
-
 // `check DIR [--settings FILE]`: prints the problems of the definitions below
 // DIR, and of the override values FILE stores for them, as JSON. Exits 0 when
 // there are none, exit_problems_found when there are.

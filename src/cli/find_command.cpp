@@ -4,6 +4,7 @@
 #include <limits>
 #include <thread>
 
+#include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "editor/config_definitions.h"
@@ -12,17 +13,19 @@
 namespace velmora::cli {
 
 int run_find(std::span<const std::string_view> arguments) {
-    if (arguments.size() != 2) return print_usage();
+    const auto parsed = parse_arguments(arguments, {});
+    if (!parsed) return usage_failure(find_usage, parsed.error());
+    if (parsed->operands.size() != 2) return usage_failure(find_usage);
     ScanOptions options;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     const auto result =
-        scan_config_files(std::filesystem::path(arguments[0]), Json::object(), summarize_config_file, options);
+        scan_config_files(std::filesystem::path(parsed->operands[0]), Json::object(), summarize_config_file, options);
     if (!result) {
         std::cerr << "scan failed: " << result.error() << '\n';
         return exit_failure;
     }
     Json hits = Json::array();
-    for (const SettingHit& hit : result->index.find(arguments[1], std::numeric_limits<std::size_t>::max())) {
+    for (const SettingHit& hit : result->index.find(parsed->operands[1], std::numeric_limits<std::size_t>::max())) {
         hits.push_back(Json{{"name", hit.name},
                             {"file", hit.rel_path},
                             {"default", hit.default_text},

@@ -15,10 +15,8 @@ namespace velmora::cli {
 
 int run_generate(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"--settings", "--scan-dir", "-o"});
-    if (!parsed || !parsed->operands.empty()) {
-        std::cerr << "usage: " << generate_usage << '\n';
-        return exit_usage;
-    }
+    if (!parsed) return usage_failure(generate_usage, parsed.error());
+    if (!parsed->operands.empty()) return usage_failure(generate_usage);
     const std::filesystem::path settings_path(std::string(parsed->option("--settings").value_or(settings_file_name)));
     const auto state = load_settings_state(settings_path);
     if (!state) {

@@ -56,10 +56,8 @@ Result<HeaderEntries> read_entries_file(const std::filesystem::path& path) {
 
 int run_read_header(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {});
-    if (!parsed || parsed->operands.size() != 1) {
-        std::cerr << "usage: " << read_header_usage << '\n';
-        return exit_usage;
-    }
+    if (!parsed) return usage_failure(read_header_usage, parsed.error());
+    if (parsed->operands.size() != 1) return usage_failure(read_header_usage);
     const auto text = read_header_text(path_of(parsed->operands[0]));
     if (!text) {
         std::cerr << "cannot read the header: " << text.error() << '\n';
@@ -73,10 +71,8 @@ int run_read_header(std::span<const std::string_view> arguments) {
 
 int run_render_header(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"-o"});
-    if (!parsed || parsed->operands.size() != 1) {
-        std::cerr << "usage: " << render_header_usage << '\n';
-        return exit_usage;
-    }
+    if (!parsed) return usage_failure(render_header_usage, parsed.error());
+    if (parsed->operands.size() != 1) return usage_failure(render_header_usage);
     const auto entries = read_entries_file(path_of(parsed->operands[0]));
     if (!entries) {
         std::cerr << "cannot read the settings to render: " << entries.error() << '\n';

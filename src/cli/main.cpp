@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/nearest_name.h"
 #include "common/result.h"
 
 namespace {
@@ -18,9 +19,30 @@ int run_subcommand(int argc, char** argv) {
     if (argc < 2) return print_usage();
     const std::string_view name = argv[1];
     const std::vector<std::string_view> arguments(argv + 2, argv + argc);
-    for (const auto& subcommand : subcommands())
-        if (subcommand.name == name) return subcommand.run(arguments);
-    return print_usage();
+    const bool alone = arguments.empty();
+    if (alone && (name == "--help" || name == "-h")) {
+        std::cout << full_help_text();
+        return exit_ok;
+    }
+    if (alone && (name == "--version" || name == "-V")) {
+        std::cout << version_text() << '\n';
+        return exit_ok;
+    }
+    if (name.starts_with('-')) {
+        static constexpr std::string_view options[] = {"--help", "-h", "--version", "-V"};
+        std::cerr << "velmora-syscfg: " << unknown_name_message("option", name, options) << '\n';
+        return print_usage();
+    }
+    const Subcommand* subcommand = find_subcommand(name);
+    if (!subcommand) {
+        std::cerr << "velmora-syscfg: " << unknown_subcommand_message(name) << '\n';
+        return print_usage();
+    }
+    if (arguments.size() == 1 && (arguments.front() == "--help" || arguments.front() == "-h")) {
+        std::cout << subcommand_help_text(*subcommand);
+        return exit_ok;
+    }
+    return subcommand->run(arguments);
 }
 
 // Whether everything printed reached standard output. A write that failed

@@ -17,10 +17,8 @@ namespace velmora::cli {
 
 int run_resave(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"-o"});
-    if (!parsed || parsed->operands.size() != 1) {
-        std::cerr << "usage: " << resave_usage << '\n';
-        return exit_usage;
-    }
+    if (!parsed) return usage_failure(resave_usage, parsed.error());
+    if (parsed->operands.size() != 1) return usage_failure(resave_usage);
     const auto text = read_header_text(std::filesystem::path(std::string(parsed->operands[0])));
     if (!text) {
         std::cerr << "cannot read the header: " << text.error() << '\n';

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "editor/config_definitions.h"
@@ -11,11 +12,13 @@
 namespace velmora::cli {
 
 int run_scan(std::span<const std::string_view> arguments) {
-    if (arguments.size() != 1) return print_usage();
+    const auto parsed = parse_arguments(arguments, {});
+    if (!parsed) return usage_failure(scan_usage, parsed.error());
+    if (parsed->operands.size() != 1) return usage_failure(scan_usage);
     ScanOptions options;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     const auto result =
-        scan_config_files(std::filesystem::path(arguments[0]), Json::object(), count_config_file, options);
+        scan_config_files(std::filesystem::path(parsed->operands[0]), Json::object(), count_config_file, options);
     if (!result) {
         std::cerr << "scan failed: " << result.error() << '\n';
         return exit_failure;

@@ -21,9 +21,12 @@ struct ShowOptions {
     bool wrap = false;  // descriptions as the table shows them
 };
 
-std::optional<ShowOptions> parse_show_arguments(std::span<const std::string_view> arguments) {
+// Nothing but a failure's text when the arguments are wrong: an empty text
+// when only the operands are.
+Result<ShowOptions> parse_show_arguments(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {}, {"--wrap"});
-    if (!parsed || parsed->operands.size() != 1) return std::nullopt;
+    if (!parsed) return parsed.failure();
+    if (parsed->operands.size() != 1) return Failure{};
     return ShowOptions{std::filesystem::path(std::string(parsed->operands.front())), parsed->flag("--wrap")};
 }
 
@@ -72,10 +75,7 @@ Json reading_json(const DefinitionsReading& reading, const ShowOptions& options)
 
 int run_show(std::span<const std::string_view> arguments) {
     const auto options = parse_show_arguments(arguments);
-    if (!options) {
-        std::cerr << "usage: " << show_usage << '\n';
-        return exit_usage;
-    }
+    if (!options) return usage_failure(show_usage, options.error());
     const DefinitionsReading reading = read_config_definitions(options->file);
     print_json(reading_json(reading, *options));
     return std::holds_alternative<Failure>(reading) ? exit_failure : exit_ok;

@@ -1,36 +1,131 @@
 #include <iostream>
+#include <vector>
 
 #include "cli/check_command.h"
 #include "cli/cli_commands.h"
 #include "cli/find_command.h"
 #include "cli/generate_command.h"
 #include "cli/header_text_commands.h"
+#include "cli/nearest_name.h"
 #include "cli/resave_command.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
 
 namespace velmora::cli {
+namespace {
 
-// Each subcommand adds one row here; its body lives in its own file.
+constexpr std::string_view help_usage = "velmora-syscfg help [SUBCOMMAND]";
+constexpr std::string_view out_option_text =
+    "write the header to OUT (replaced whole, never left half written) instead of standard output";
+
+int run_help(std::span<const std::string_view> arguments);
+
+}  // namespace
+
+// Each subcommand is one row here: its help and its body, which lives in its
+// own file. The help and the man page are made from these rows.
 std::span<const Subcommand> subcommands() {
     static const Subcommand table[] = {
-        {"help", "velmora-syscfg help", [](std::span<const std::string_view>) { return print_usage(); }},
-        {"show", show_usage, run_show},
-        {"scan", scan_usage, run_scan},
-        {"find", find_usage, run_find},
-        {"check", check_usage, run_check},
-        {"read-header", read_header_usage, run_read_header},
-        {"render-header", render_header_usage, run_render_header},
-        {"generate", generate_usage, run_generate},
-        {"resave", resave_usage, run_resave},
+        {"show", show_usage, run_show,
+         "Read one syscfg.yml and print its outcome (definitions, no_definitions, malformed or failure), the number "
+         "of entries, and each setting's name, description, default and kind.",
+         {{"--wrap", "break the descriptions into lines as the program's table shows them"}},
+         {{exit_failure, "FILE cannot be read (also a FIFO, a device or a file over 64 MiB)"}}},
+        {"scan", scan_usage, run_scan,
+         "List the syscfg.yml files below DIR that define settings, as the program's file list shows them: relative "
+         "path, shortened path and number of settings.",
+         {},
+         {{exit_failure, "the search failed"}}},
+        {"find", find_usage, run_find,
+         "Scan DIR and print, as JSON, the settings whose name contains PATTERN (those named exactly so first), "
+         "then those whose description contains it, as the program's finder lists them: name, file, default, "
+         "description, what matched and how many files define the name (more than one is a conflict).",
+         {},
+         {{exit_failure, "the search failed"}}},
+        {"check", check_usage, run_check,
+         "Check the syscfg.yml files below DIR and print the problems as JSON: definition keys that look like a "
+         "misspelt known key, names defined in more than one file, stored override values outside their "
+         "definition's choices or range, restrictions naming a setting defined nowhere, and files that fail to read.",
+         {{"--settings FILE", "also check the override values this settings file stores"}},
+         {{exit_failure, "the search failed or the settings file cannot be loaded"},
+          {exit_problems_found, "problems were found"}}},
+        {"read-header", read_header_usage, run_read_header,
+         "Print the settings of a syscfg.h as a JSON object of name to value, in the order they first appear.",
+         {},
+         {{exit_failure, "FILE cannot be read or is not UTF-8"},
+          {exit_no_settings, "the header holds no setting ({} is printed)"}}},
+        {"render-header", render_header_usage, run_render_header,
+         "Write the syscfg.h for a JSON object of setting name to {\"value\": TEXT, \"original_type\": KIND}; a KIND "
+         "of int, float or bool is written in parentheses, any other in quotes.",
+         {{"-o OUT", out_option_text}},
+         {{exit_failure, "FILE.json cannot be read or has another shape, or OUT cannot be written"}}},
+        {"generate", generate_usage, run_generate,
+         "Write the syscfg.h that the program's Generate command writes, from the file statuses and marked settings "
+         "of a saved settings file. Files are looked for below the scan directory, the settings file's "
+         "scan_directory unless --scan-dir is given. A required file that cannot be read gives a warning and the "
+         "others are still used; a stored path that leads out of the scan directory is never read. In CI: "
+         "velmora-syscfg generate --scan-dir . -o include/syscfg.h",
+         {{"--settings FILE", "the settings file (default: velmora_manager_config.json in the current directory)"},
+          {"--scan-dir DIR", "look for the files below DIR"},
+          {"-o OUT", out_option_text}},
+         {{exit_failure, "the settings file cannot be loaded or has the wrong shape, or OUT cannot be written"},
+          {exit_no_settings, "the required files hold no marked setting"},
+          {exit_no_required_file, "no file is marked required"}}},
+        {"resave", resave_usage, run_resave,
+         "Do what loading a header and saving it unedited does: defaults are looked up in the syscfg.yml files "
+         "below the current directory, and each setting is written in parentheses or quotes by its default; one "
+         "without a definition keeps the header's form.",
+         {{"-o OUT", out_option_text}},
+         {{exit_failure, "HEADER cannot be read, the lookup fails, or OUT cannot be written"},
+          {exit_no_settings, "the header holds no setting (nothing is written)"}}},
+        {"help", help_usage, run_help, "Print this help, or the help of one subcommand.", {}, {}},
     };
     return table;
+}
+
+const Subcommand* find_subcommand(std::string_view name) {
+    for (const auto& subcommand : subcommands())
+        if (subcommand.name == name) return &subcommand;
+    return nullptr;
 }
 
 int print_usage() {
     std::cerr << "usage:\n";
     for (const auto& subcommand : subcommands()) std::cerr << "  " << subcommand.usage << '\n';
+    std::cerr << "Run '" << program_name << " --help' for the whole help.\n";
     return exit_usage;
+}
+
+int usage_failure(std::string_view usage, std::string_view problem) {
+    if (!problem.empty()) std::cerr << program_name << ": " << problem << '\n';
+    std::cerr << "usage: " << usage << '\n';
+    return exit_usage;
+}
+
+namespace {
+
+std::vector<std::string_view> subcommand_names() {
+    std::vector<std::string_view> names;
+    for (const auto& subcommand : subcommands()) names.push_back(subcommand.name);
+    return names;
+}
+
+int run_help(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) {
+        std::cout << full_help_text();
+        return exit_ok;
+    }
+    if (arguments.size() > 1) return usage_failure(help_usage);
+    const Subcommand* subcommand = find_subcommand(arguments.front());
+    if (!subcommand) return usage_failure(help_usage, unknown_subcommand_message(arguments.front()));
+    std::cout << subcommand_help_text(*subcommand);
+    return exit_ok;
+}
+
+}  // namespace
+
+std::string unknown_subcommand_message(std::string_view name) {
+    return unknown_name_message("subcommand", name, subcommand_names());
 }
 
 }  // namespace velmora::cli

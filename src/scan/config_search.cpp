@@ -1,9 +1,6 @@
 #include "scan/config_search.h"
 
-#include <cerrno>
 #include <system_error>
-
-#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -16,11 +13,13 @@ bool is_permission_error(const std::error_code& error) {
 // permission and the ordinary "not there" answers count as absent; anything
 // else is a failure of the search.
 Result<bool> config_file_exists(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return true;
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR || err == ELOOP || err == EACCES || err == EPERM) return false;
-    return Failure{"cannot test '" + path.string() + "': " + std::generic_category().message(err)};
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error) return status.type() != std::filesystem::file_type::not_found;
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
+        error == std::errc::too_many_symbolic_link_levels || is_permission_error(error))
+        return false;
+    return Failure{"cannot test '" + path.string() + "': " + error.message()};
 }
 
 struct PendingDirectory {

@@ -1,23 +1,14 @@
 #include "scan/path_order.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "common/platform.h"
 
 namespace velmora {
 namespace {
 
 constexpr char separator = static_cast<char>(std::filesystem::path::preferred_separator);
 
-#ifdef _WIN32
-std::string comparison_text(const std::filesystem::path& component) {
-    std::string text = component.string();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-#else
-// UTF-8 byte order is code-point order.
-std::string comparison_text(const std::filesystem::path& component) { return component.native(); }
-#endif
 
 }  // namespace
 
@@ -31,7 +22,7 @@ void sort_paths(std::vector<std::filesystem::path>& paths) {
     keyed.reserve(paths.size());
     for (auto& path : paths) {
         Keyed entry;
-        for (const auto& component : path) entry.components.push_back(comparison_text(component));
+        for (const auto& component : path) entry.components.push_back(path_order_key(component));
         entry.path = std::move(path);
         keyed.push_back(std::move(entry));
     }

@@ -8,8 +8,8 @@
 namespace velmora {
 
 // Orders relative paths component by component (directory names, then the
-// file name), each compared as text: in lower case on Windows, by code point
-// elsewhere. A path whose components lead the other's comes first, so
+// file name), each compared by its path_order_key: in lower case where file
+// names ignore case, by code point elsewhere. A path whose components lead the other's comes first, so
 // "apps/syscfg.yml" sorts before "apps-ext/syscfg.yml". Stable.
 void sort_paths(std::vector<std::filesystem::path>& paths);
 

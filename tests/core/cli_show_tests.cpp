@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 #include <string>
 
 #include "cli_runner.h"
@@ -107,11 +108,18 @@ TEST(CliShow, WrapShowsDescriptionsAsTheTableDoes) {
         << run.output;
 }
 
-TEST(CliShow, BadArgumentsPrintTheUsageLine) {
-    for (const char* arguments : {"show", "show a.yml b.yml", "show --bogus a.yml", "show --wrap --wrap a.yml"}) {
+TEST(CliShow, BadArgumentsPrintTheProblemAndTheUsageLine) {
+    const std::string usage = "usage: velmora-syscfg show [--wrap] FILE\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"show", usage},
+        {"show a.yml b.yml", usage},
+        {"show --bogus a.yml", "velmora-syscfg: unknown option '--bogus'\n" + usage},
+        {"show --wrap --wrap a.yml", "velmora-syscfg: option '--wrap' is given twice\n" + usage},
+    };
+    for (const auto& [arguments, expected] : cases) {
         const ProgramRun run = run_syscfg(arguments, "2>&1 >/dev/null");
         EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_EQ(run.output, "usage: velmora-syscfg show [--wrap] FILE\n") << arguments;
+        EXPECT_EQ(run.output, expected) << arguments;
     }
 }
 

@@ -1,4 +1,8 @@
+// The platform file for POSIX systems (Linux, and with small changes macOS):
+// every system call of the program is here.
+#include "common/file_reading.h"
 #include "common/file_writing.h"
+#include "common/platform.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <random>
 #include <string>
 #include <system_error>
@@ -258,5 +263,58 @@ Status write_file_bytes(const std::filesystem::path& path, std::string_view byte
 }
 
 void set_write_failure_for_tests(bool fail) { g_fail_writes = fail; }
+
+// Reading.
+
+namespace {
+
+
+std::string cannot_read(const std::filesystem::path& path, const std::string& reason) {
+    return "cannot read '" + path.string() + "': " + reason;
+}
+
+std::string system_reason(int err) { return std::generic_category().message(err); }
+
+std::string too_large(const std::filesystem::path& path, std::uint64_t size) {
+    return cannot_read(path, "the file is too large (" + std::to_string(size) + " bytes; an input file may have " +
+                                 std::to_string(max_input_file_size >> 20) + " MiB at most)");
+}
+
+}  // namespace
+
+Result<std::string> read_file_bytes(const std::filesystem::path& path) {
+    // Without O_NONBLOCK opening a FIFO waits for a writer, possibly for ever.
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd() < 0) return Failure{"cannot open '" + path.string() + "': " + system_reason(errno)};
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0) return Failure{cannot_read(path, system_reason(errno))};
+    if (!S_ISREG(info.st_mode)) return Failure{cannot_read(path, "not a regular file")};
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > max_input_file_size) return Failure{too_large(path, size)};
+    try {
+        // One byte more than announced shows a file that grew meanwhile.
+        std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+        std::size_t filled = 0;
+        while (true) {
+            if (filled == bytes.size()) {
+                if (filled > max_input_file_size) return Failure{too_large(path, filled)};
+                bytes.resize(std::min<std::size_t>(bytes.size() * 2, max_input_file_size + 1));
+            }
+            const ssize_t count = ::read(file.fd(), bytes.data() + filled, bytes.size() - filled);
+            if (count < 0) {
+                if (errno == EINTR) continue;
+                return Failure{cannot_read(path, system_reason(errno))};
+            }
+            if (count == 0) break;
+            filled += static_cast<std::size_t>(count);
+        }
+        bytes.resize(filled);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return Failure{cannot_read(path, "out of memory")};
+    }
+}
+
+std::string path_order_key(const std::filesystem::path& component) { return component.native(); }
 
 }  // namespace velmora

@@ -1,0 +1,21 @@
+#pragma once
+
+// The one place that speaks to the operating system. Everything else in the
+// core and the GUI uses the standard library and these functions; a port to
+// another system supplies its own platform_<system>.cpp (see the README).
+// read_file_bytes and write_file_bytes, declared with their contracts in
+// file_reading.h and file_writing.h, are defined there too.
+
+#include <filesystem>
+#include <string>
+
+namespace velmora {
+
+// The text by which a path component is ordered: file names compare as the
+// system's file names do, so on a system whose names ignore letter case the
+// key is the name in lower case (all of Unicode, not only ASCII); here, with
+// names that keep case, it is the name's bytes, whose UTF-8 order is
+// code-point order.
+std::string path_order_key(const std::filesystem::path& component);
+
+}  // namespace velmora
