@@ -29,7 +29,7 @@ _velmora_syscfg() {
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi
-  if [[ "$subcommand" == scan ]]; then
+  if [[ "$subcommand" == scan || "$subcommand" == find || "$subcommand" == check ]]; then
     COMPREPLY=($(compgen -d -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))
