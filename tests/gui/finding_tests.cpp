@@ -1,0 +1,184 @@
+// Filtering the table, finding a setting in the whole tree, what a definition
+// allows, and the question before unsaved work is lost, on the real controller.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "editor/check_dialog.h"
+#include "editor/config_table_rows.h"
+#include "editor/value_edit_dialog.h"
+#include "manager_harness.h"
+#include "scan/file_list_rows.h"
+#include "scan/find_dialog.h"
+#include "yml_fixtures.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+const char* const uart_yml =
+    "syscfg.defs:\n"
+    "    UART_BAUD:\n        description: 'Speed of the console port in bits per second.'\n        value: 115200\n"
+    "        choices: [9600, 115200]\n"
+    "    UART_PARITY:\n        description: 'Parity bit of the log port.'\n        value: 'none'\n"
+    "    LOG_LEVEL:\n        description: 'How much the log says.'\n        value: 1\n        range: 0..4\n";
+
+// A scanned tree of two files, the first shown.
+struct Tree {
+    ManagerHarness h;
+    VelmoraManager* m = nullptr;
+
+    Tree() {
+        write_text(h.work / "uart/syscfg.yml", uart_yml);
+        write_text(h.work / "log/syscfg.yml", yml_with_settings(3, "LOG"));
+        m = &h.start();
+        m->scan_files();
+        if (!QTest::qWaitFor([&] { return !m->state._scanning; }, 20000)) qFatal("the scan did not finish");
+    }
+    void show_file(const std::string& rel_path) {
+        for (int i = 0; i < m->file_tree->topLevelItemCount(); ++i)
+            m->file_tree->topLevelItem(i)->setSelected(row_relative_path(m->file_tree->topLevelItem(i)) == rel_path);
+        QTRY_COMPARE(m->state.current_yml.value_or(""), rel_path);
+    }
+    QStringList shown_names() const {
+        QStringList names;
+        for (int i = 0; i < m->config_tree->topLevelItemCount(); ++i)
+            if (!m->config_tree->topLevelItem(i)->isHidden()) names << m->config_tree->topLevelItem(i)->text(0);
+        return names;
+    }
+};
+
+}  // namespace
+
+class FindingTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_filter_hides_rows_and_commands_leave_them_alone() {
+        Tree t;
+        t.show_file("uart/syscfg.yml");
+        QTest::keyClicks(t.m->config_filter, "uart");
+        QCOMPARE(t.shown_names(), (QStringList{"UART_BAUD", "UART_PARITY"}));
+        t.m->config_filter->setText("BITS PER");  // in the whole description, any case
+        QCOMPARE(t.shown_names(), QStringList{"UART_BAUD"});
+        t.m->config_filter->setText("none");  // the default
+        QCOMPARE(t.shown_names(), QStringList{"UART_PARITY"});
+
+        // Select everything, hidden rows too, and mark: only the shown row changes.
+        t.m->config_tree->selectAll();
+        t.m->mark_config_required();
+        QCOMPARE(t.m->status_bar->text(), QString("已将 1 个配置项标记为配置"));
+        QCOMPARE(t.m->state.configurations["uart/syscfg.yml"].dump(), std::string("{\"UART_PARITY\":{\"required\":true}}"));
+        t.m->edit_selected_config();  // one shown row selected: the dialog opens for it
+        auto* dialog = t.h.window->findChild<ValueEditDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->name(), QString("UART_PARITY"));
+        dialog->reject();
+
+        // Escape clears the filter; another file keeps and applies the filter text.
+        QTest::keyClick(t.m->config_filter, Qt::Key_Escape);
+        QCOMPARE(t.shown_names().size(), 3);
+        t.m->config_filter->setText("log_2");
+        t.show_file("log/syscfg.yml");
+        QCOMPARE(t.shown_names(), QStringList{"LOG_2"});
+    }
+
+    void the_finder_lists_hits_and_goes_to_one() {
+        Tree t;
+        t.m->find_button->click();
+        QVERIFY(t.m->find_dialog && t.m->find_dialog->isVisible());
+        QTest::keyClicks(t.m->find_dialog->pattern(), "log");
+        QTreeWidget* results = t.m->find_dialog->results();
+        QStringList hits;
+        for (int i = 0; i < results->topLevelItemCount(); ++i)
+            hits << results->topLevelItem(i)->text(0) + "@" + results->topLevelItem(i)->text(1);
+        // Names first, in the scan's order; then the setting whose description mentions it.
+        QCOMPARE(hits, (QStringList{"LOG_1@log/syscfg.yml", "LOG_2@log/syscfg.yml", "LOG_3@log/syscfg.yml",
+                                    "LOG_LEVEL@uart/syscfg.yml", "UART_PARITY@uart/syscfg.yml"}));
+        QCOMPARE(results->topLevelItem(4)->text(3), QString("描述中含有"));
+
+        emit results->itemActivated(results->topLevelItem(3), 0);
+        QTRY_COMPARE(t.m->state.current_yml.value_or(""), std::string("uart/syscfg.yml"));
+        QTRY_VERIFY(t.m->config_tree->currentItem() && t.m->config_tree->currentItem()->text(0) == "LOG_LEVEL");
+        QCOMPARE(t.m->file_tree->selectedItems().size(), 1);
+    }
+
+    void a_value_outside_the_definition_asks_before_it_is_kept() {
+        Tree t;
+        t.show_file("uart/syscfg.yml");
+        QTreeWidgetItem* baud = t.m->config_tree->topLevelItem(0);
+        QVERIFY(baud->toolTip(name_column).contains("可选值: 9600, 115200"));
+        for (bool keep : {false, true}) {
+            t.m->config_tree->setCurrentItem(baud);
+            t.m->edit_selected_config();
+            auto* dialog = t.h.window->findChild<ValueEditDialog*>();
+            QCOMPARE(dialog->findChild<QLabel*>("value_rules_label")->text(), QString("可选值: 9600, 115200"));
+            dialog->entry()->setText("4800");
+            t.h.ui.question_answers.push_back(keep);
+            dialog->findChild<QPushButton*>("value_save_button")->click();
+            QCOMPARE(t.h.ui.calls.last().kind, QString("question"));
+            QVERIFY(t.h.ui.calls.last().text.contains("允许: 9600, 115200"));
+            QCOMPARE(baud->text(override_column), keep ? QString("4800") : QString());
+            if (!keep) {
+                QVERIFY(dialog->isVisible());  // left open for a correction
+                dialog->reject();
+            }
+            QTRY_VERIFY(!t.h.window->findChild<ValueEditDialog*>());
+        }
+        // Generation warns once, listing the value, and writes it all the same.
+        t.m->mark_config_required();
+        t.m->file_tree->topLevelItem(1)->setSelected(true);
+        t.m->set_file_status("必须");
+        const auto header = t.h.work / "syscfg.h";
+        t.h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));
+        const auto calls_before = t.h.ui.calls.size();
+        t.m->generate_header();
+        QCOMPARE(t.h.ui.calls[calls_before].kind, QString("warning"));
+        QVERIFY(t.h.ui.calls[calls_before].text.contains("UART_BAUD (uart/syscfg.yml): 4800，允许: 9600, 115200"));
+        QCOMPARE(t.h.ui.calls.last().title, QString("成功"));
+    }
+
+    void the_check_window_lists_problems_and_goes_to_them() {
+        Tree t;
+        t.m->state.configurations["uart/syscfg.yml"]["LOG_LEVEL"]["value"] = "7";
+        t.m->check_button->click();
+        QVERIFY(t.m->check_dialog);
+        QTreeWidget* problems = t.m->check_dialog->problems();
+        QCOMPARE(problems->topLevelItemCount(), 1);
+        QCOMPARE(problems->topLevelItem(0)->text(3), QString("值 7，允许: 0..4"));
+        emit problems->itemActivated(problems->topLevelItem(0), 0);
+        QTRY_VERIFY(t.m->config_tree->currentItem() && t.m->config_tree->currentItem()->text(0) == "LOG_LEVEL");
+    }
+
+    void closing_with_unsaved_marks_asks_first() {
+        Tree t;
+        QCOMPARE(t.h.window->windowTitle(), QString("Velmora Configuration Manager v1.0.1"));
+        QVERIFY(t.m->confirm_close());  // nothing to lose: no question
+        QVERIFY(t.h.ui.calls.isEmpty());
+
+        t.m->file_tree->topLevelItem(0)->setSelected(true);
+        t.m->set_file_status("必须");
+        QCOMPARE(t.h.window->windowTitle(), QString("Velmora Configuration Manager v1.0.1 *"));
+        t.h.ui.save_answers = {SaveChoice::cancel, SaveChoice::discard};
+        QVERIFY(!t.m->confirm_close());
+        QCOMPARE(t.h.ui.calls.last().kind, QString("save question"));
+        QVERIFY(t.m->confirm_close());
+        QVERIFY(!std::filesystem::exists(t.h.work / "velmora_manager_config.json"));
+
+        t.h.ui.save_answers = {SaveChoice::save};
+        QVERIFY(t.m->confirm_close());
+        QVERIFY(t.h.work.read("velmora_manager_config.json").find("必须") != std::string::npos);
+        QCOMPARE(t.h.window->windowTitle(), QString("Velmora Configuration Manager v1.0.1"));
+
+        // Marking back to what was saved leaves nothing to lose.
+        t.m->set_file_status("未设置");
+        t.m->set_file_status("必须");
+        QVERIFY(t.m->confirm_close());
+    }
+};
+
+QTEST_MAIN(FindingTests)
+#include "finding_tests.moc"
