@@ -130,17 +130,6 @@ void VelmoraManager::create_left_pane() {
     auto* title = make_label(QStringLiteral("SysCfg.yml 文件列表"));
     title->setFont(arial_font(12, true));
     row_layout(top)->addWidget(title);
-    row_layout(top)->addSpacing(12);
-    find_button = make_button(QStringLiteral("查找配置项"), "find_button", ButtonRole::info, true);
-    find_button->setToolTip(QStringLiteral("在扫描到的所有文件中按名称或描述查找配置项 (Ctrl+F)"));
-    QObject::connect(find_button, &QPushButton::clicked, [this] { find_setting(); });
-    auto* find_shortcut = new QShortcut(QKeySequence::Find, root);
-    QObject::connect(find_shortcut, &QShortcut::activated, [this] { find_setting(); });
-    row_layout(top)->addWidget(find_button);
-    check_button = make_button(QStringLiteral("检查"), "check_button", ButtonRole::warning, true);
-    check_button->setToolTip(QStringLiteral("检查扫描目录中的定义和已保存的修改值：拼错的键、重复的名称、超出范围的值"));
-    QObject::connect(check_button, &QPushButton::clicked, [this] { check_tree(); });
-    row_layout(top)->addWidget(check_button);
     row_layout(top)->addStretch(1);
     choose_directory_button = make_button(QStringLiteral("选择目录"), "choose_directory_button", ButtonRole::info);
     scan_files_button = make_button(QStringLiteral("扫描文件"), "scan_files_button", ButtonRole::primary);
@@ -229,6 +218,17 @@ void VelmoraManager::create_right_pane() {
     row_layout(top)->addWidget(toggle_button);
     row_layout(top)->addSpacing(6);  // 10 pixels right of the toggle button in all
     row_layout(top)->addWidget(title);
+    row_layout(top)->addSpacing(12);
+    find_button = make_button(QStringLiteral("查找配置项"), "find_button", ButtonRole::info, true);
+    find_button->setToolTip(QStringLiteral("在扫描到的所有文件中按名称或描述查找配置项 (Ctrl+F)"));
+    QObject::connect(find_button, &QPushButton::clicked, [this] { find_setting(); });
+    auto* find_shortcut = new QShortcut(QKeySequence::Find, root);
+    QObject::connect(find_shortcut, &QShortcut::activated, [this] { find_setting(); });
+    row_layout(top)->addWidget(find_button);
+    check_button = make_button(QStringLiteral("检查"), "check_button", ButtonRole::warning, true);
+    check_button->setToolTip(QStringLiteral("检查扫描目录中的定义和已保存的修改值：拼错的键、重复的名称、超出范围的值"));
+    QObject::connect(check_button, &QPushButton::clicked, [this] { check_tree(); });
+    row_layout(top)->addWidget(check_button);
     row_layout(top)->addStretch(1);
     row_layout(top)->addWidget(generate_header_button);
     row_layout(top)->addWidget(save_config_button);

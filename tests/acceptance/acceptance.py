@@ -235,10 +235,52 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     app.find("label", "文件: " + CONTROLLER_FILE)
     check.that(True, "a click on the selected file leaves header mode")
 
+    filter_and_find(d, check, app, config_tree, out_dir)
+
+    # Unsaved marks: the close request asks first; cancel keeps the window, not saving ends it.
+    app.press("标记为可选")
+    app.window(TITLE + " *")
     d.run("wmctrl", "-c", TITLE)
-    check.that(process.wait(10) == 0, "the window manager's close request ends the program with status 0")
+    question = app.window("确认")
+    check.that("尚未保存" in message_text(d, app, "确认"), "closing with unsaved marks asks first")
+    press_box_button(d, app, "确认", "取消")
+    check.that(process.poll() is None and app.window(TITLE + " *") is not None, "cancel keeps the window open")
+    d.run("wmctrl", "-c", TITLE)
+    press_box_button(d, app, "确认", "不保存")
+    check.that(process.wait(10) == 0, "not saving ends the program with status 0")
+    with open(os.path.join(work, "velmora_manager_config.json"), encoding="utf-8") as settings_file:
+        check.that(json.load(settings_file)["file_status"] == {CONTROLLER_FILE: "必须"}, "and the settings file is unchanged")
 
     close_during_scan(d, check, binary)
+
+
+def filter_and_find(d, check, app, config_tree, out_dir):
+    """The table's filter and the finder of settings in the whole tree."""
+    field = app.find("text", "筛选配置项")
+    field.queryComponent().grabFocus()
+    d.wait_for(lambda: field.getState().contains(d.pyatspi.STATE_FOCUSED), "the filter to take focus")
+    d.type_text("option_1")
+    d.wait_for(lambda: d.row_count(config_tree) == 5, "the filtered rows")  # OPTION_1 and OPTION_10 to _13
+    check.that(all(d.cell_text(config_tree, row, 0).startswith("CONTROLLER_OPTION_1") for row in range(5)),
+               "typing in the filter shows the matching rows only")
+    d.screenshot(os.path.join(out_dir, "filter.png"))
+    d.key("Escape")
+    d.wait_for(lambda: d.row_count(config_tree) == 14, "every row again")
+    check.that(True, "Escape clears the filter")
+
+    d.key("ctrl+f")
+    finder = app.window("查找配置项")
+    pattern = app.find("text", "查找内容", within=finder)
+    d.wait_for(lambda: pattern.getState().contains(d.pyatspi.STATE_FOCUSED), "the finder's entry to take focus")
+    d.type_text("uart_hal_option_2")
+    results = app.find("tree", "查找结果", within=finder)
+    d.wait_for(lambda: d.row_count(results) == 1, "the finder's hit")
+    d.screenshot(os.path.join(out_dir, "finder.png"))
+    d.key("Return")
+    app.find("label", "文件: hw/drivers/uart/uart_hal/syscfg.yml")
+    check.that(True, "Ctrl+F finds a setting in the whole tree and Enter goes to it")
+    d.run("wmctrl", "-c", "查找配置项")
+    app.window_gone("查找配置项")
 
 
 def close_during_scan(d, check, binary):

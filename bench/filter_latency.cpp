@@ -1,0 +1,79 @@
+// How long one keystroke in the table's filter takes on the largest file a
+// tree holds (2,000 settings by default), under the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/bench/filter_latency [SETTINGS]
+// Each step sets the filter to one more character of a pattern (and then
+// clears it), lets the view lay out and draws it, as the user sees it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTreeWidget>
+
+#include "app/theme.h"
+#include "app/ui_seam.h"
+#include "app/velmora_manager.h"
+#include "common/text_file.h"
+#include "syscfg_generator.h"
+
+namespace {
+
+class SilentUi final : public velmora::UiSeam {
+public:
+    void information(const QString&, const QString&) override {}
+    void warning(const QString&, const QString& text) override { std::printf("warning: %s\n", qPrintable(text)); }
+    void error(const QString&, const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
+    bool question(const QString&, const QString&) override { return false; }
+    velmora::SaveChoice ask_to_save(const QString&, const QString&) override { return velmora::SaveChoice::discard; }
+    std::optional<QString> choose_directory(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> choose_open_file(const QString&, const QList<velmora::FileFilter>&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> choose_save_file(const velmora::SaveFileRequest&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int settings = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-filter-" + std::to_string(settings));
+    std::filesystem::create_directories(root / "big");
+    (void)velmora::write_text_file(root / "big/syscfg.yml", velmora::bench::realistic_syscfg(7, settings));
+
+    QApplication application(argc, argv);
+    velmora::apply_theme(application);
+    QMainWindow window;
+    SilentUi ui;
+    QDir::setCurrent(QString::fromStdString(root.string()));
+    std::streambuf* diagnostics = std::cout.rdbuf(nullptr);
+    velmora::VelmoraManager manager(&window, ui);
+    std::cout.rdbuf(diagnostics);
+    manager.state.scan_directory = root;
+    manager.load_yml_config("big/syscfg.yml");
+    QApplication::processEvents();
+
+    const QString pattern = QStringLiteral("setting_19");
+    std::vector<double> steps;
+    for (int round = 0; round < 5; ++round) {
+        for (qsizetype length = 1; length <= pattern.size() + 1; ++length) {
+            QElapsedTimer timer;
+            timer.start();
+            manager.config_filter->setText(length <= pattern.size() ? pattern.left(length) : QString());
+            QApplication::sendPostedEvents();
+            manager.config_tree->viewport()->repaint();
+            steps.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    double sum = 0;
+    for (double step : steps) sum += step;
+    std::printf("filter over %d rows: %zu keystrokes, mean %.1f ms, median %.1f ms, longest %.1f ms\n",
+                manager.config_tree->topLevelItemCount(), steps.size(), sum / static_cast<double>(steps.size()),
+                steps[steps.size() / 2], steps.back());
+    return 0;
+}

@@ -1,0 +1,58 @@
+// What the find index costs: a scan of 10,000 generated syscfg.yml that only
+// counts, beside the same scan building the index, on one thread and on every
+// core; and a search of the index the scan built (200,000 settings).
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "editor/config_definitions.h"
+#include "scan/file_scan.h"
+#include "syscfg_generator.h"
+
+namespace {
+
+constexpr int tree_files = 10000;
+
+std::filesystem::path tree() {
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(tree_files));
+    velmora::bench::write_realistic_tree(root, tree_files);
+    return root;
+}
+
+unsigned threads_of(const benchmark::State& state) {
+    return state.range(0) == 0 ? std::max(1u, std::thread::hardware_concurrency()) : static_cast<unsigned>(state.range(0));
+}
+
+void scan_with(benchmark::State& state, const velmora::ReadSettings& read) {
+    const auto root = tree();
+    velmora::ScanOptions options;
+    options.threads = threads_of(state);
+    for (auto _ : state) {
+        auto result = velmora::scan_config_files(root, velmora::Json::object(), read, options);
+        if (!result || result->total != static_cast<std::size_t>(tree_files)) state.SkipWithError("scan failed");
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["threads"] = options.threads;
+}
+
+void scan_counting_only(benchmark::State& state) { scan_with(state, velmora::count_config_file); }
+void scan_building_the_index(benchmark::State& state) { scan_with(state, velmora::summarize_config_file); }
+
+void find_in_index(benchmark::State& state) {
+    velmora::ScanOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    const auto result = velmora::scan_config_files(tree(), velmora::Json::object(), velmora::summarize_config_file, options);
+    const char* patterns[] = {"PKG4711_SETTING_3", "setting_1", "controls the 7", "nothing like this"};
+    const char* pattern = patterns[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(result->index.find(pattern));
+    state.SetLabel(std::string(pattern) + " in " + std::to_string(result->index.size()) + " settings");
+}
+
+}  // namespace
+
+// The argument: threads, 0 for every core.
+BENCHMARK(scan_counting_only)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scan_building_the_index)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(find_in_index)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
