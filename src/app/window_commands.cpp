@@ -1,6 +1,7 @@
 // Maximising the window and hiding or showing the left pane.
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,15 @@ namespace {
 constexpr int window_manager_patience_ms = 2000;
 constexpr int size_check_interval_ms = 50;
 
+// Shares the split pane's width between the panes by their weights, 1 to 2,
+// once the window has its full size: the panes' natural widths would leave
+// the file list too narrow to show its paths.
+void share_by_weights(QSplitter* panes) {
+    if (panes->count() < 2) return;
+    const int width = panes->width() - panes->handleWidth();
+    panes->setSizes({width / 3, width - width / 3});
+}
+
 // Gives `window` the screen's full size at its top-left corner.
 void cover_screen(QMainWindow* window) {
     if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
@@ -34,7 +44,10 @@ void VelmoraManager::maximize_window() {
     const QSize natural_size = root->size();
     root->setWindowState(root->windowState() | Qt::WindowMaximized);
     root->show();
-    if (!(root->windowState() & Qt::WindowMaximized)) return cover_screen(root);
+    if (!(root->windowState() & Qt::WindowMaximized)) {
+        cover_screen(root);
+        return share_by_weights(main_container);
+    }
     // Only a window manager maximises a window, and Qt reports the state even
     // when none runs. The request took effect once the size changes; if it
     // has not changed when the window manager's time is up, nobody acted on
@@ -47,6 +60,8 @@ void VelmoraManager::maximize_window() {
         const bool given_up = waited.elapsed() >= window_manager_patience_ms;
         if (!resized && !given_up) return;
         if (!resized && root->windowState() & Qt::WindowMaximized) cover_screen(root);
+        if (root->layout()) root->layout()->activate();
+        share_by_weights(main_container);
         check->stop();
         check->deleteLater();
     });
