@@ -2,13 +2,12 @@
 
 #include <iostream>
 #include <limits>
-#include <thread>
 
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
+#include "cli/scan_command.h"
 #include "editor/config_definitions.h"
-#include "scan/file_scan.h"
 
 namespace velmora::cli {
 
@@ -16,14 +15,8 @@ int run_find(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {});
     if (!parsed) return usage_failure(find_usage, parsed.error());
     if (parsed->operands.size() != 2) return usage_failure(find_usage);
-    ScanOptions options;
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
-    const auto result =
-        scan_config_files(std::filesystem::path(parsed->operands[0]), Json::object(), summarize_config_file, options);
-    if (!result) {
-        std::cerr << "scan failed: " << result.error() << '\n';
-        return exit_failure;
-    }
+    const auto result = scan_on_every_core(parsed->operands[0], summarize_config_file);
+    if (!result) return exit_failure;
     Json hits = Json::array();
     for (const SettingHit& hit : result->index.find(parsed->operands[1], std::numeric_limits<std::size_t>::max())) {
         hits.push_back(Json{{"name", hit.name},

@@ -15,14 +15,8 @@ int run_scan(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {});
     if (!parsed) return usage_failure(scan_usage, parsed.error());
     if (parsed->operands.size() != 1) return usage_failure(scan_usage);
-    ScanOptions options;
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
-    const auto result =
-        scan_config_files(std::filesystem::path(parsed->operands[0]), Json::object(), count_config_file, options);
-    if (!result) {
-        std::cerr << "scan failed: " << result.error() << '\n';
-        return exit_failure;
-    }
+    const auto result = scan_on_every_core(parsed->operands[0], count_config_file);
+    if (!result) return exit_failure;
     const auto shown = shown_paths(result->files);
     Json files = Json::array();
     for (std::size_t index = 0; index < result->files.size(); ++index) {
@@ -32,6 +26,17 @@ int run_scan(std::span<const std::string_view> arguments) {
     }
     print_json(Json{{"total", result->total}, {"files", std::move(files)}});
     return exit_ok;
+}
+
+std::optional<ScanResult> scan_on_every_core(std::string_view directory, const ReadSettings& read) {
+    ScanOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    auto result = scan_config_files(std::filesystem::path(directory), Json::object(), read, options);
+    if (!result) {
+        std::cerr << "scan failed: " << result.error() << '\n';
+        return std::nullopt;
+    }
+    return std::move(*result);
 }
 
 }  // namespace velmora::cli
