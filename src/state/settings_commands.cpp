@@ -20,12 +20,12 @@ void VelmoraManager::load_config() {
         return;
     }
     const auto taken = take_settings(*document, state);
+    note_saved(state);  // what was taken, even in part, is what the file holds
     dir_label->setText(to_qstring(native_path_text(state.scan_directory)));
     if (!taken) {
         ui.warning(box_title::warning, QStringLiteral("加载配置失败: ") + to_qstring(taken.error()));
         return;
     }
-    note_saved(state);
     print_diagnostic(std::string(diagnostic::loaded) + format_width_map(state.column_widths));
     if (settings_hide_left_panel(*document) && state.left_panel_visible) toggle_left_panel();
     set_status(QStringLiteral("配置已加载"));
