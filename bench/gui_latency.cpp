@@ -2,13 +2,19 @@
 // the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency scan [FILES]
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency header [SETTINGS]
+//   QT_QPA_PLATFORM=offscreen build/bench/gui_latency mark [FILES]
 // "scan" scans a generated tree of FILES syscfg.yml (default 10,000); "header"
 // loads a header of SETTINGS settings (default 5,000) whose descriptions are
 // looked up in the same tree of 10,000 files. A 1 ms timer records the longest
 // gap between its ticks from the command until the table or list is filled.
+// After a scan it reports the resident memory. "mark" scans FILES (default
+// 20,000), then times marking all of them required, clearing the marks,
+// inverting the selection twice, and a rescan that keeps the marks.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <iostream>
 
 #include <QApplication>
@@ -66,11 +72,29 @@ struct PostedCallTimer : QObject {
     }
 };
 
+// The process's resident memory in MB, from /proc.
+double resident_megabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Runs one command of the file list and prints how long it kept the event loop.
+template <class Command>
+void time_command(const char* what, Command command) {
+    QElapsedTimer timer;
+    timer.start();
+    command();
+    std::printf("  %s: %.1f ms\n", what, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool header_mode = argc > 1 && std::strcmp(argv[1], "header") == 0;
-    const int amount = argc > 2 ? std::atoi(argv[2]) : header_mode ? 5000 : 10000;
+    const bool mark_mode = argc > 1 && std::strcmp(argv[1], "mark") == 0;
+    const int amount = argc > 2 ? std::atoi(argv[2]) : header_mode ? 5000 : mark_mode ? 20000 : 10000;
     const int tree_files = header_mode ? 10000 : amount;
     const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(tree_files));
     velmora::bench::write_realistic_tree(root, tree_files);
@@ -107,6 +131,21 @@ int main(int argc, char** argv) {
                     header_mode ? "header" : "scan", amount, static_cast<double>(now) / 1e6,
                     filled->topLevelItemCount(), static_cast<double>(longest_gap) / 1e6,
                     static_cast<double>(longest_gap_end) / 1e6, static_cast<double>(posted_calls.longest) / 1e6);
+        if (!header_mode) std::printf("resident memory after the scan: %.0f MB\n", resident_megabytes());
+        if (mark_mode) {
+            time_command("select all", [&] { manager.select_all_files(); });
+            time_command("mark required", [&] { manager.set_file_status(velmora::file_status_text::required); });
+            time_command("clear marks", [&] { manager.set_file_status(velmora::file_status_text::unset); });
+            time_command("mark required", [&] { manager.set_file_status(velmora::file_status_text::required); });
+            time_command("invert selection", [&] { manager.invert_selection(); });
+            time_command("invert selection", [&] { manager.invert_selection(); });
+            QElapsedTimer rescan;
+            rescan.start();
+            manager.scan_files();
+            while (manager.state._scanning) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            std::printf("  rescan keeping %zu marks: %.0f ms in all\n", manager.state.file_status.size(),
+                        static_cast<double>(rescan.nsecsElapsed()) / 1e6);
+        }
         application.quit();
     });
 

@@ -1,9 +1,14 @@
 // The core scan (search, sort, count) on generated trees of 1,000 and 10,000
-// syscfg.yml files, on one thread and on every core.
+// syscfg.yml files, on one thread and on every core, counting only (as
+// velmora-syscfg scan does) or with the find index (as the GUI does); beside
+// it the floor: libyaml's bare event loop over the same files on one thread.
 #include <benchmark/benchmark.h>
+#include <yaml.h>
 
+#include <cstdlib>
 #include <thread>
 
+#include "common/file_reading.h"
 #include "editor/config_definitions.h"
 #include "scan/file_scan.h"
 #include "syscfg_generator.h"
@@ -16,15 +21,19 @@ std::filesystem::path tree_of(int files) {
     return root;
 }
 
+// Second argument: threads, 0 for every core; third: 1 to build the find index.
 void scan(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     const unsigned threads = state.range(1) == 0 ? std::max(1u, std::thread::hardware_concurrency())
                                                  : static_cast<unsigned>(state.range(1));
+    const bool with_index = state.range(2) != 0;
     const auto root = tree_of(files);
     velmora::ScanOptions options;
     options.threads = threads;
+    const velmora::ReadSettings read = with_index ? velmora::ReadSettings(velmora::summarize_config_file)
+                                                  : velmora::ReadSettings(velmora::count_config_file);
     for (auto _ : state) {
-        auto result = velmora::scan_config_files(root, velmora::Json::object(), velmora::count_config_file, options);
+        auto result = velmora::scan_config_files(root, velmora::Json::object(), read, options);
         if (!result || result->total != static_cast<std::size_t>(files)) state.SkipWithError("scan failed");
         benchmark::DoNotOptimize(result);
     }
@@ -33,10 +42,43 @@ void scan(benchmark::State& state) {
     state.counters["threads"] = threads;
 }
 
+// libyaml's events over the text, each deleted at once: parsing and nothing else.
+void parse_events_only(const std::string& text) {
+    yaml_parser_t parser;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
+    for (bool done = false; !done;) {
+        yaml_event_t event;
+        if (!yaml_parser_parse(&parser, &event)) std::abort();
+        done = event.type == YAML_STREAM_END_EVENT;
+        yaml_event_delete(&event);
+    }
+    yaml_parser_delete(&parser);
+}
+
+// The floor: every syscfg.yml of the tree read from disk and parsed by bare
+// libyaml on one thread. The paths are listed once, before timing.
+void libyaml_floor(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree_of(files)))
+        if (entry.path().filename() == "syscfg.yml") paths.push_back(entry.path());
+    for (auto _ : state) {
+        for (const auto& path : paths) {
+            const auto bytes = velmora::read_file_bytes(path);
+            if (!bytes) std::abort();
+            parse_events_only(*bytes);
+        }
+    }
+    state.counters["files/s"] = benchmark::Counter(static_cast<double>(files) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
-// Second argument: threads, 0 for every core.
-BENCHMARK(scan)->Args({1000, 1})->Args({1000, 0})->Args({10000, 1})->Args({10000, 0})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(libyaml_floor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scan)->Args({1000, 1, 0})->Args({1000, 0, 0})->Args({10000, 1, 0})->Args({10000, 0, 0})
+    ->Args({10000, 1, 1})->Args({10000, 0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/config_definitions.h"
+#include "editor/config_summary.h"
 
 namespace {
 
@@ -166,6 +167,30 @@ void BM_libyaml_events_small_files(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * total_size(files));
 }
 
+// The scan's counting path and the summaries its find index takes, on the
+// same bytes: values are not built, only the texts a summary needs.
+void BM_count_small_files(benchmark::State& state) {
+    const auto& files = small_files();
+    for (auto _ : state)
+        for (const auto& text : files)
+            benchmark::DoNotOptimize(std::get<CountedDefinitions>(count_config_definitions_from_bytes(text)).entries);
+    state.SetBytesProcessed(state.iterations() * total_size(files));
+}
+
+void BM_summary_small_files(benchmark::State& state) {
+    const auto& files = small_files();
+    for (auto _ : state)
+        for (const auto& text : files) benchmark::DoNotOptimize(summarize_config_bytes(text).count);
+    state.SetBytesProcessed(state.iterations() * total_size(files));
+}
+
+void BM_count_large_file(benchmark::State& state) {
+    const std::string& text = large_file();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::get<CountedDefinitions>(count_config_definitions_from_bytes(text)).entries);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 // The scan's count over files on disk: opening and reading them included.
 void BM_count_small_files_on_disk(benchmark::State& state) {
     const auto& files = small_files();
@@ -187,6 +212,9 @@ BENCHMARK(BM_libyaml_events_large_file)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_reader_large_file_with_texts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_reader_small_files)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_libyaml_events_small_files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_count_large_file)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_count_small_files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_summary_small_files)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_count_small_files_on_disk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

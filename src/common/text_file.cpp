@@ -21,13 +21,17 @@ std::string to_platform_line_endings(std::string_view text_lf) {
 std::string normalize_line_endings(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
+    // The runs between carriage returns are copied whole: a byte at a time, a
+    // header of 100,000 settings spent more here than in finding them.
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t carriage_return = text.find('\r', start);
+        if (carriage_return == std::string_view::npos) {
+            out.append(text.substr(start));
+            break;
         }
+        out.append(text.substr(start, carriage_return - start)).push_back('\n');
+        const bool crlf = carriage_return + 1 < text.size() && text[carriage_return + 1] == '\n';
+        start = carriage_return + (crlf ? 2 : 1);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/file_reading.h"
+#include "editor/config_summary.h"
 #include "editor/yaml_composer.h"
 
 namespace velmora {
@@ -154,13 +155,18 @@ DefinitionsReading read_config_definitions(const std::filesystem::path& path) {
 std::size_t count_config_items(const std::filesystem::path& path) {
     // Malformed definitions count 0 like failures, so the scan does not list a
     // file that every other reader would refuse.
-    const auto reading = read_config_definitions(path);
-    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
-    return definitions ? definitions->size() : 0;
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return 0;
+        const auto counting = count_config_definitions_from_bytes(*bytes);
+        const auto* counted = std::get_if<CountedDefinitions>(&counting);
+        return counted ? counted->entries : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
-FileSettings summarize_config_file(const std::filesystem::path& path) {
-    const auto reading = read_config_definitions(path);
+FileSettings summary_of(const DefinitionsReading& reading) {
     const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
     if (!definitions) return {};
     FileSettings file{definitions->size(), {}};
@@ -172,6 +178,16 @@ FileSettings summarize_config_file(const std::filesystem::path& path) {
     return file;
 }
 
+FileSettings summarize_config_file(const std::filesystem::path& path) {
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return {};
+        return summarize_config_bytes(*bytes);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 FileSettings count_config_file(const std::filesystem::path& path) { return {count_config_items(path), {}}; }
 
 bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::mapping; }
@@ -179,8 +195,12 @@ bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::ma
 std::string description_text(const YamlValue& entry) {
     const YamlMapping* mapping = is_definition(entry) ? entry.as_mapping() : nullptr;
     const YamlValue* description = mapping ? mapping->find("description") : nullptr;
-    if (!description || !is_truthy(*description)) return {};
-    std::string text = value_text(*description);
+    return description ? description_line(*description) : std::string();
+}
+
+std::string description_line(const YamlValue& description) {
+    if (!is_truthy(description)) return {};
+    std::string text = value_text(description);
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "editor/position_index.h"
+#include "common/position_index.h"
 #include "editor/yaml_value.h"
 #include "scan/setting_index.h"
 
@@ -68,11 +68,14 @@ DefinitionsReading read_config_definitions(const std::filesystem::path& path);
 DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes);
 
 // The number of entries of the file's definitions map; 0 for every other
-// outcome.
+// outcome. Counts without building the values.
 std::size_t count_config_items(const std::filesystem::path& path);
 
-// The file's count, as count_config_items gives it, with the name,
+// The count of a reading, as count_config_items gives it, with the name,
 // description text and default value text of each setting it defines.
+FileSettings summary_of(const DefinitionsReading& reading);
+
+// The same for the file at `path`, building only those texts.
 FileSettings summarize_config_file(const std::filesystem::path& path);
 
 // Only the count, for scans that want no find index.
@@ -84,6 +87,9 @@ bool is_definition(const YamlValue& entry);
 // The entry's "description" as one line: its value text with every LF
 // replaced by a space; empty when absent or false (null, "no", 0, "").
 std::string description_text(const YamlValue& entry);
+
+// A loaded description as description_text shows it.
+std::string description_line(const YamlValue& description);
 
 // The entry's "value" as loaded; the empty text when it has none.
 YamlValue default_value(const YamlValue& entry);

@@ -16,6 +16,7 @@
 #include "common/keyed_hash.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
+#include "editor/libyaml_handles.h"
 #include "editor/yaml_scalar_typing.h"
 
 namespace velmora {
@@ -99,35 +100,6 @@ std::string_view kind_phrase(YamlKind kind) {
 std::string_view view(const yaml_char_t* text) {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
-
-class ParserHandle {
-public:
-    ParserHandle() { ready_ = yaml_parser_initialize(&parser_) != 0; }
-    ~ParserHandle() {
-        if (ready_) yaml_parser_delete(&parser_);
-    }
-    ParserHandle(const ParserHandle&) = delete;
-    ParserHandle& operator=(const ParserHandle&) = delete;
-    bool ready() const { return ready_; }
-    yaml_parser_t* get() { return &parser_; }
-
-private:
-    yaml_parser_t parser_{};
-    bool ready_ = false;
-};
-
-class EventHandle {
-public:
-    EventHandle() = default;
-    ~EventHandle() { yaml_event_delete(&event_); }
-    EventHandle(const EventHandle&) = delete;
-    EventHandle& operator=(const EventHandle&) = delete;
-    yaml_event_t* get() { return &event_; }
-    const yaml_event_t& operator*() const { return event_; }
-
-private:
-    yaml_event_t event_{};
-};
 
 struct Anchor {
     YamlValue value;  // a reference while its collection is still open
@@ -506,18 +478,20 @@ void Composer::apply_merges(Frame& frame) {
 
 }  // namespace
 
+std::string_view yaml_parser_input(std::string_view bytes, std::string& storage) {
+    // Invalid UTF-8 is found by libyaml, which reads every byte of a document
+    // that loads.
+    if (starts_with_byte_order_mark(bytes)) bytes.remove_prefix(utf8_byte_order_mark.size());
+    if (bytes.find('\r') == std::string_view::npos) return bytes;
+    storage = normalize_line_endings(bytes);
+    return storage;
+}
+
 Result<YamlValue> load_yaml_document(std::string_view bytes) {
     try {
-        // Invalid UTF-8 is found by libyaml, which reads every byte of a
-        // document that loads.
-        if (starts_with_byte_order_mark(bytes)) bytes.remove_prefix(utf8_byte_order_mark.size());
         std::string normalized;
-        if (bytes.find('\r') != std::string_view::npos) {
-            normalized = normalize_line_endings(bytes);
-            bytes = normalized;
-        }
         Composer composer;
-        return composer.compose(bytes);
+        return composer.compose(yaml_parser_input(bytes, normalized));
     } catch (const std::bad_alloc&) {
         return Failure{"out of memory"};
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
@@ -29,5 +30,10 @@ inline constexpr std::uint64_t yaml_max_alias_nodes = 1'000'000;
 // collection used as a key, an impossible date or time, an undefined alias, a
 // bad merge, and the limits above. Never throws.
 Result<YamlValue> load_yaml_document(std::string_view bytes);
+
+// The text libyaml is given for `bytes`: without a leading byte-order mark,
+// with CR LF and lone CR as LF. `storage` holds the changed copy if one is
+// needed. Any reader of a syscfg.yml starts from this.
+std::string_view yaml_parser_input(std::string_view bytes, std::string& storage);
 
 }  // namespace velmora

@@ -543,8 +543,15 @@ Result<YamlValue> explicit_float(std::string_view text) {
 
 }  // namespace
 
+bool plain_scalar_is_text(std::string_view text) {
+    // The first characters of null, booleans, numbers and timestamps.
+    static constexpr std::string_view typed_starts = "~nNyYtTfFoO+-.0123456789";
+    return !text.empty() && typed_starts.find(text[0]) == std::string_view::npos;
+}
+
 Result<YamlValue> resolve_plain_scalar(std::string_view text) {
     if (text.empty()) return YamlValue{};
+    if (plain_scalar_is_text(text)) return YamlValue::text(std::string(text));
     switch (text[0]) {
         case '~':
         case 'n':

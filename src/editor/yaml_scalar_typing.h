@@ -16,6 +16,10 @@ namespace velmora {
 // written in a base other than 10 that is too long to convert.
 Result<YamlValue> resolve_plain_scalar(std::string_view text);
 
+// Whether typing is sure to give an untagged plain scalar its own text, as
+// its first character shows; when false, only resolve_plain_scalar can tell.
+bool plain_scalar_is_text(std::string_view text);
+
 // The value of a scalar with an explicit tag of the YAML 1.1 type repository;
 // `type` is the tag's name after "tag:yaml.org,2002:" (str, int, float, bool,
 // null, timestamp or binary). Fails when the text is not of that type.

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "editor/position_index.h"
+#include "common/position_index.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "editor/position_index.h"
+#include "common/position_index.h"
 
 namespace velmora {
 

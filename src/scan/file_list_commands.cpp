@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <vector>
+
 #include "app/qt_text.h"
 #include "app/tree_selection.h"
 #include "app/velmora_manager.h"
@@ -55,13 +57,24 @@ void VelmoraManager::select_all_files() {
 }
 
 void VelmoraManager::invert_selection() {
+    // The selection is read once and rebuilt as runs of rows: asking each row
+    // whether it is selected, or selecting row by row, costs a pass over every
+    // range of the selection per row.
+    const int total = file_tree->topLevelItemCount();
+    std::vector<bool> selected(static_cast<std::size_t>(total), false);
+    for (const QModelIndex& index : file_tree->selectionModel()->selectedRows())
+        if (!index.parent().isValid()) selected[static_cast<std::size_t>(index.row())] = true;
     QItemSelection inverted;
     int count = 0;
-    for (int row = 0; row < file_tree->topLevelItemCount(); ++row) {
-        if (file_tree->topLevelItem(row)->isSelected()) continue;
-        const QModelIndex index = file_tree->model()->index(row, 0);
-        inverted.select(index, index);
-        ++count;
+    for (int row = 0; row < total;) {
+        if (selected[static_cast<std::size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < total && !selected[static_cast<std::size_t>(row)]) ++row;
+        inverted.select(file_tree->model()->index(first, 0), file_tree->model()->index(row - 1, 0));
+        count += row - first;
     }
     select_rows(file_tree, inverted);
     set_status(QStringLiteral("已选中 %1 个文件").arg(count));

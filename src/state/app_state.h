@@ -7,11 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "state/indexed_ordered_map.h"
+
 namespace velmora {
 
 // JSON that keeps member order, as the settings file and the maps of the
-// application state do.
-using Json = nlohmann::ordered_json;
+// application state do, and finds members by key in constant time.
+using Json = nlohmann::basic_json<IndexedOrderedMap>;
 
 // The three file statuses, stored in memory and in the settings file as written.
 namespace file_status_text {

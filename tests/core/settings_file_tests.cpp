@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/file_reading.h"
 #include "common/file_writing.h"
 #include "common/text_file.h"
@@ -86,6 +89,37 @@ TEST(SettingsText, TextThatIsNotUtf8IsAWriteFailure) {
     ASSERT_FALSE(saved.ok());
     EXPECT_NE(saved.error().find("UTF-8"), std::string::npos);
     EXPECT_EQ(file_text(path), "{}");
+}
+
+// The state's objects find members through an index beside the ordered
+// list; the index must follow every addition and removal.
+TEST(StateJson, MembersKeepTheirOrderAndAreFoundThroughChanges) {
+    Json statuses = Json::object();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        expected.push_back("dir" + std::to_string(39 - i) + "\\syscfg.yml");
+        statuses[expected.back()] = "必须";
+    }
+    statuses[expected[3]] = "可选";  // known keys keep their place
+    statuses.erase(expected[0]);
+    statuses.erase(statuses.find(expected[20]));
+    expected.erase(expected.begin() + 20);
+    expected.erase(expected.begin());
+    statuses.emplace("added", "未设置");
+    expected.push_back("added");
+
+    std::vector<std::string> order;
+    for (const auto& [key, value] : statuses.items()) order.push_back(key);
+    EXPECT_EQ(order, expected);
+    for (const auto& key : expected) EXPECT_TRUE(statuses.contains(key)) << key;
+    EXPECT_EQ(statuses.at(expected[2]), "可选");
+    EXPECT_FALSE(statuses.contains("dir39\\syscfg.yml"));
+    EXPECT_EQ(Json::parse(statuses.dump()), statuses);
+
+    statuses.clear();
+    EXPECT_FALSE(statuses.contains("added"));
+    statuses["added"] = 1;
+    EXPECT_EQ(statuses.size(), 1u);
 }
 
 TEST(SettingsFile, ReadsBackWhatWasSaved) {

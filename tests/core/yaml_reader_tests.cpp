@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "editor/config_definitions.h"
-#include "editor/position_index.h"
+#include "editor/config_summary.h"
+#include "common/position_index.h"
 #include "editor/yaml_composer.h"
 #include "editor/yaml_value.h"
 #include "temp_dir.h"
@@ -225,6 +226,61 @@ TEST(ConfigDefinitions, CountIsZeroForEveryOtherOutcome) {
     const auto missing = read_config_definitions(dir / "missing.yml");
     ASSERT_TRUE(std::holds_alternative<Failure>(missing));
     EXPECT_NE(std::get<Failure>(missing).description.find("missing.yml"), std::string::npos);
+}
+
+// The walk over events reads the usual forms itself and leaves the others to
+// the full reader; both kinds must come out as the full reader says.
+TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
+    const char* const documents[] = {
+        "",
+        "[1, 2]\n",
+        "{}\n",
+        "plain text\n",
+        "syscfg.vals: {A: 1}\n",
+        "syscfg.defs: {}\n",
+        "syscfg.defs:\n",
+        "syscfg.defs: [A]\n",
+        "syscfg.defs: {A: [}\n",
+        "a: 1\n---\nb: 2\n",
+        // repeated names and fields: first place, last value
+        "syscfg.defs:\n  A: {description: one, value: 1}\n  B: 2\n  A: {value: 0x10}\n  C: [x]\n",
+        "syscfg.defs: {A: {value: 1}}\nsyscfg.defs: {B: {value: 2}, C: 3}\n",
+        "syscfg.defs:\n  A:\n    description: |\n      two\n      lines\n    value: '012'\n    description: >\n      folded\n      text\n",
+        "syscfg.defs:\n  A: {description: 0, value: ~}\n  B: {description: yes, value: 1.50}\n  C: {description: '', value: 2001-12-14}\n",
+        // failures anywhere fail the whole read
+        "syscfg.defs: {A: {value: 1}}\nwhen: 2001-02-30\n",
+        "syscfg.defs: {A: !!int x}\n",
+        "syscfg.defs: {A: !custom 1}\n",
+        "syscfg.defs: {[A]: 1}\n",
+        "syscfg.defs: {A: *missing}\n",
+        // names that typing turns into other kinds collapse by their value text
+        "syscfg.defs: {123: {value: 1}, '123': {value: 2}, ON: 3, 'True': 4}\n",
+        // anchors, aliases and merges
+        "base: &b {A: {value: 1}, B: 2}\nsyscfg.defs:\n  <<: *b\n  C: {value: *b}\n",
+        "syscfg.defs: &d {A: {value: 1}}\n",
+        "syscfg.defs: {A: {value: [1, 2], description: {x: 1}}}\n",
+        "\xEF\xBB\xBFsyscfg.defs:\r\n  A:\r\n    value: 1\r\n",
+        "syscfg.defs: {A: \x01}\n",
+    };
+    for (const std::string document : documents) {
+        const DefinitionsReading reading = read_config_definitions_from_bytes(document);
+        const DefinitionsCounting counting = count_config_definitions_from_bytes(document);
+        ASSERT_EQ(counting.index(), reading.index()) << document;
+        if (const auto* failure = std::get_if<Failure>(&counting))
+            EXPECT_EQ(failure->description, std::get<Failure>(reading).description) << document;
+        if (const auto* counted = std::get_if<CountedDefinitions>(&counting))
+            EXPECT_EQ(counted->entries, std::get<ConfigDefinitions>(reading).size()) << document;
+
+        const FileSettings walked = summarize_config_bytes(document);
+        const FileSettings read = summary_of(reading);
+        EXPECT_EQ(walked.count, read.count) << document;
+        ASSERT_EQ(walked.settings.size(), read.settings.size()) << document;
+        for (std::size_t i = 0; i < read.settings.size(); ++i) {
+            EXPECT_EQ(walked.settings[i].name, read.settings[i].name) << document;
+            EXPECT_EQ(walked.settings[i].description, read.settings[i].description) << document;
+            EXPECT_EQ(walked.settings[i].default_text, read.settings[i].default_text) << document;
+        }
+    }
 }
 
 TEST(ConfigDefinitions, LineEndsAndAByteOrderMarkChangeNothing) {

@@ -1,0 +1,50 @@
+// The counting and summarizing walk over libyaml's events must give what the
+// full reader gives for any bytes: the same outcome with the same
+// description, the same count, and the same setting names, descriptions and
+// default texts in the same order.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
+#include "editor/config_definitions.h"
+#include "editor/config_summary.h"
+
+namespace {
+
+using namespace velmora;
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void check_same(const DefinitionsCounting& counting, const DefinitionsReading& reading) {
+    check(counting.index() == reading.index());
+    if (const auto* counted = std::get_if<CountedDefinitions>(&counting))
+        check(counted->entries == std::get<ConfigDefinitions>(reading).size());
+    if (const auto* failure = std::get_if<Failure>(&counting))
+        check(failure->description == std::get<Failure>(reading).description);
+    if (const auto* malformed = std::get_if<MalformedDefinitions>(&counting))
+        check(malformed->description == std::get<MalformedDefinitions>(reading).description);
+}
+
+void check_same(const FileSettings& walked, const FileSettings& read) {
+    check(walked.count == read.count);
+    check(walked.settings.size() == read.settings.size());
+    for (std::size_t i = 0; i < read.settings.size(); ++i) {
+        check(walked.settings[i].name == read.settings[i].name);
+        check(walked.settings[i].description == read.settings[i].description);
+        check(walked.settings[i].default_text == read.settings[i].default_text);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const DefinitionsReading reading = read_config_definitions_from_bytes(bytes);
+    check_same(count_config_definitions_from_bytes(bytes), reading);
+    check_same(summarize_config_bytes(bytes), summary_of(reading));
+    return 0;
+}
