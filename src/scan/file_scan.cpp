@@ -41,12 +41,13 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
             const auto status = statuses.find(info.rel_path);
             info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
             info.config_count = read.count;
-            result.index.add(info.rel_path, std::move(read.settings));
+            if (!read.settings.empty()) result.index.add(info.rel_path, read.settings);
             result.files.push_back(std::move(info));
         }
         const std::size_t number = index + 1;
         if (options.progress && (number % 10 == 0 || number == result.total)) options.progress(number, result.total);
     });
+    result.index.finish();
     return result;
 }
 

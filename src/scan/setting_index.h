@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-
-#include "common/keyed_hash.h"
 
 namespace velmora {
 
@@ -37,11 +34,17 @@ struct SettingHit {
 };
 
 // Every setting of a scanned tree, searchable by name or description. Built
-// by the scan from the reads it does anyway; kept until the next scan.
+// by the scan from the reads it does anyway; kept until the next scan. The
+// texts of all settings live in one buffer, so a tree of 30,000 files costs
+// little more than the bytes of its names, descriptions and defaults.
 class SettingIndex {
 public:
     // Adds a file's settings; files are added in the scan's order.
-    void add(const std::string& rel_path, std::vector<SettingSummary> settings);
+    void add(const std::string& rel_path, const std::vector<SettingSummary>& settings);
+
+    // Counts the files that define each name; call once every file is added
+    // (until then each name counts as defined once).
+    void finish();
 
     // The settings whose name contains `pattern`, those named exactly so
     // first, then the settings whose description contains it; ASCII letters
@@ -55,15 +58,25 @@ public:
     std::size_t size() const { return entries_.size(); }
 
 private:
+    // One setting: its name, description and default stand one after the
+    // other in `texts_` from `offset` on.
     struct Entry {
+        std::uint64_t offset;
         std::uint32_t file;
-        SettingSummary setting;
+        std::uint32_t name_size;
+        std::uint32_t description_size;
+        std::uint32_t default_size;
+        std::uint32_t defined_in = 1;
     };
+    std::string_view name_of(const Entry& entry) const;
+    std::string_view description_of(const Entry& entry) const;
+    std::string_view default_of(const Entry& entry) const;
     SettingHit hit(const Entry& entry, bool by_description) const;
 
     std::vector<std::string> files_;
+    std::string texts_;
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t, KeyedTextHash, std::equal_to<>> name_counts_;
+    std::vector<std::uint32_t> by_name_;  // entries in name order, once finished
 };
 
 }  // namespace velmora

@@ -27,6 +27,7 @@ TEST(SettingIndex, FindsExactNamesFirstThenPartsThenDescriptions) {
     SettingIndex index;
     index.add("a/syscfg.yml", {{"LOG_LEVEL", "Level of the log.", "1"}, {"UART_BAUD", "Speed of the log port.", "115200"}});
     index.add("b/syscfg.yml", {{"log", "A log.", "0"}, {"LOG_LEVEL", "Again.", "2"}});
+    index.finish();
     EXPECT_EQ(described(index.find("log")),
               (std::vector<std::string>{"log@b/syscfg.yml=0", "LOG_LEVEL@a/syscfg.yml=1 x2", "LOG_LEVEL@b/syscfg.yml=2 x2",
                                         "UART_BAUD@a/syscfg.yml=115200 (d)"}));
