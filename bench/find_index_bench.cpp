@@ -37,6 +37,10 @@ void scan_with(benchmark::State& state, const velmora::ReadSettings& read) {
 
 void scan_counting_only(benchmark::State& state) { scan_with(state, velmora::count_config_file); }
 void scan_building_the_index(benchmark::State& state) { scan_with(state, velmora::summarize_config_file); }
+// The summaries read but dropped: what reading them costs apart from keeping them.
+void scan_reading_summaries_only(benchmark::State& state) {
+    scan_with(state, [](const std::filesystem::path& file) { return velmora::FileSettings{velmora::summarize_config_file(file).count, {}}; });
+}
 
 void find_in_index(benchmark::State& state) {
     velmora::ScanOptions options;
@@ -52,6 +56,7 @@ void find_in_index(benchmark::State& state) {
 
 // The argument: threads, 0 for every core.
 BENCHMARK(scan_counting_only)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scan_reading_summaries_only)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(scan_building_the_index)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(find_in_index)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

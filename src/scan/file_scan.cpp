@@ -25,15 +25,22 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
 
     ScanResult result;
     result.total = files.size();
-    const auto read_file = [&](std::size_t index) -> FileSettings {
+    // What a worker hands on for one file: its count and its settings packed
+    // for the index, so that the many small texts are made and freed there.
+    struct FileRead {
+        std::size_t count = 0;
+        PackedSettings settings;
+    };
+    const auto read_file = [&](std::size_t index) -> FileRead {
         try {
-            return read_settings(files[index]);
+            const FileSettings read = read_settings(files[index]);
+            return {read.count, PackedSettings::of(read.settings)};
         } catch (...) {
             return {};  // a file never fails the scan
         }
     };
-    run_in_order<FileSettings>(files.size(), std::max(1u, options.threads), read_file,
-                               [&](std::size_t index, FileSettings read) {
+    run_in_order<FileRead>(files.size(), std::max(1u, options.threads), read_file,
+                           [&](std::size_t index, FileRead read) {
         if (read.count > 0) {
             FileInfo info;
             info.file_name = std::string(config_file_name);
@@ -41,7 +48,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
             const auto status = statuses.find(info.rel_path);
             info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
             info.config_count = read.count;
-            if (!read.settings.empty()) result.index.add(info.rel_path, read.settings);
+            if (!read.settings.sizes.empty()) result.index.add(info.rel_path, read.settings);
             result.files.push_back(std::move(info));
         }
         const std::size_t number = index + 1;

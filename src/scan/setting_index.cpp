@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/keyed_hash.h"
+
 namespace velmora {
 namespace {
 
@@ -18,35 +20,51 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void SettingIndex::add(const std::string& rel_path, const std::vector<SettingSummary>& settings) {
+PackedSettings PackedSettings::of(const std::vector<SettingSummary>& settings) {
+    PackedSettings packed;
+    std::size_t size = 0;
+    for (const auto& setting : settings) size += setting.name.size() + setting.description.size() + setting.default_text.size();
+    packed.texts.reserve(size);
+    packed.sizes.reserve(settings.size());
+    for (const auto& setting : settings) {
+        packed.texts += setting.name;
+        packed.texts += setting.description;
+        packed.texts += setting.default_text;
+        packed.sizes.push_back({static_cast<std::uint32_t>(setting.name.size()),
+                                static_cast<std::uint32_t>(setting.description.size()),
+                                static_cast<std::uint32_t>(setting.default_text.size())});
+    }
+    return packed;
+}
+
+void SettingIndex::add(const std::string& rel_path, const PackedSettings& settings) {
     const auto file = static_cast<std::uint32_t>(files_.size());
     files_.push_back(rel_path);
-    for (const auto& setting : settings) {
-        entries_.push_back({texts_.size(), file, static_cast<std::uint32_t>(setting.name.size()),
-                            static_cast<std::uint32_t>(setting.description.size()),
-                            static_cast<std::uint32_t>(setting.default_text.size())});
-        texts_ += setting.name;
-        texts_ += setting.description;
-        texts_ += setting.default_text;
+    std::uint64_t offset = texts_.size();
+    texts_ += settings.texts;
+    for (const auto& [name, description, default_text] : settings.sizes) {
+        entries_.push_back({offset, file, name, description, default_text});
+        offset += std::uint64_t{name} + description + default_text;
     }
 }
 
 void SettingIndex::finish() {
     texts_.shrink_to_fit();
     entries_.shrink_to_fit();
-    by_name_.resize(entries_.size());
-    for (std::uint32_t index = 0; index < by_name_.size(); ++index) by_name_[index] = index;
-    std::sort(by_name_.begin(), by_name_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return name_of(entries_[a]) < name_of(entries_[b]);
-    });
-    // Runs of one name in name order are the files that define it.
-    for (std::size_t first = 0; first < by_name_.size();) {
+    // Equal names have equal hashes: runs of one hash in hash order are the
+    // files that define a name. Sorting numbers is cheaper than sorting texts.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashed(entries_.size());
+    for (std::uint32_t index = 0; index < hashed.size(); ++index)
+        hashed[index] = {keyed_hash(name_of(entries_[index])), index};
+    std::sort(hashed.begin(), hashed.end());
+    name_hashes_.resize(hashed.size());
+    for (std::size_t first = 0; first < hashed.size();) {
         std::size_t last = first + 1;
-        const std::string_view name = name_of(entries_[by_name_[first]]);
-        while (last < by_name_.size() && name_of(entries_[by_name_[last]]) == name) ++last;
-        for (std::size_t at = first; at < last; ++at) entries_[by_name_[at]].defined_in = static_cast<std::uint32_t>(last - first);
+        while (last < hashed.size() && hashed[last].first == hashed[first].first) ++last;
+        for (std::size_t at = first; at < last; ++at) entries_[hashed[at].second].defined_in = static_cast<std::uint32_t>(last - first);
         first = last;
     }
+    for (std::size_t at = 0; at < hashed.size(); ++at) name_hashes_[at] = hashed[at].first;
 }
 
 std::string_view SettingIndex::name_of(const Entry& entry) const {
@@ -89,12 +107,8 @@ std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t
 }
 
 std::size_t SettingIndex::files_defining(std::string_view name) const {
-    const auto first = std::lower_bound(by_name_.begin(), by_name_.end(), name,
-                                        [this](std::uint32_t index, std::string_view wanted) {
-                                            return name_of(entries_[index]) < wanted;
-                                        });
-    if (first == by_name_.end() || name_of(entries_[*first]) != name) return 0;
-    return entries_[*first].defined_in;
+    const auto [first, last] = std::equal_range(name_hashes_.begin(), name_hashes_.end(), keyed_hash(name));
+    return static_cast<std::size_t>(last - first);
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,16 @@ struct FileSettings {
     std::vector<SettingSummary> settings;
 };
 
+// A file's settings as the index keeps them: their texts one after the other
+// (name, description, default of each) and the three sizes of each. Made
+// where the file was read, so the scan hands over two blocks per file.
+struct PackedSettings {
+    std::string texts;
+    std::vector<std::array<std::uint32_t, 3>> sizes;
+
+    static PackedSettings of(const std::vector<SettingSummary>& settings);
+};
+
 // One found setting.
 struct SettingHit {
     std::string name;
@@ -40,10 +51,14 @@ struct SettingHit {
 class SettingIndex {
 public:
     // Adds a file's settings; files are added in the scan's order.
-    void add(const std::string& rel_path, const std::vector<SettingSummary>& settings);
+    void add(const std::string& rel_path, const PackedSettings& settings);
+    void add(const std::string& rel_path, const std::vector<SettingSummary>& settings) {
+        add(rel_path, PackedSettings::of(settings));
+    }
 
-    // Counts the files that define each name; call once every file is added
-    // (until then each name counts as defined once).
+    // Counts the files that define each name (names are told apart by a
+    // keyed 64-bit hash); call once every file is added (until then each
+    // name counts as defined once).
     void finish();
 
     // The settings whose name contains `pattern`, those named exactly so
@@ -76,7 +91,7 @@ private:
     std::vector<std::string> files_;
     std::string texts_;
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> by_name_;  // entries in name order, once finished
+    std::vector<std::uint64_t> name_hashes_;  // the names' keyed hashes in order, once finished
 };
 
 }  // namespace velmora
