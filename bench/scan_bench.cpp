@@ -3,7 +3,6 @@
 // velmora-syscfg scan does) or with the find index (as the GUI does); beside
 // it the floor: libyaml's bare event loop over the same files on one thread.
 #include <benchmark/benchmark.h>
-#include <yaml.h>
 
 #include <cstdlib>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "common/file_reading.h"
 #include "editor/config_definitions.h"
 #include "scan/file_scan.h"
+#include "libyaml_floor.h"
 #include "syscfg_generator.h"
 
 namespace {
@@ -42,21 +42,6 @@ void scan(benchmark::State& state) {
     state.counters["threads"] = threads;
 }
 
-// libyaml's events over the text, each deleted at once: parsing and nothing else.
-void parse_events_only(const std::string& text) {
-    yaml_parser_t parser;
-    yaml_parser_initialize(&parser);
-    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
-    for (bool done = false; !done;) {
-        yaml_event_t event;
-        if (!yaml_parser_parse(&parser, &event)) std::abort();
-        done = event.type == YAML_STREAM_END_EVENT;
-        yaml_event_delete(&event);
-    }
-    yaml_parser_delete(&parser);
-}
-
 // The floor: every syscfg.yml of the tree read from disk and parsed by bare
 // libyaml on one thread. The paths are listed once, before timing.
 void libyaml_floor(benchmark::State& state) {
@@ -68,7 +53,7 @@ void libyaml_floor(benchmark::State& state) {
         for (const auto& path : paths) {
             const auto bytes = velmora::read_file_bytes(path);
             if (!bytes) std::abort();
-            parse_events_only(*bytes);
+            velmora::bench::parse_events_only(*bytes);
         }
     }
     state.counters["files/s"] = benchmark::Counter(static_cast<double>(files) * static_cast<double>(state.iterations()),

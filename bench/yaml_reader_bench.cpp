@@ -2,7 +2,6 @@
 // the same bytes (parse only, nothing built): the difference is the cost of
 // composing, typing and building values.
 #include <benchmark/benchmark.h>
-#include <yaml.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "editor/config_definitions.h"
 #include "editor/config_summary.h"
+#include "libyaml_floor.h"
 
 namespace {
 
@@ -107,21 +107,6 @@ std::int64_t total_size(const std::vector<std::string>& files) {
     return size;
 }
 
-// libyaml's events over the text, each deleted at once.
-void parse_events_only(const std::string& text) {
-    yaml_parser_t parser;
-    yaml_parser_initialize(&parser);
-    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
-    for (bool done = false; !done;) {
-        yaml_event_t event;
-        if (!yaml_parser_parse(&parser, &event)) std::abort();
-        done = event.type == YAML_STREAM_END_EVENT;
-        yaml_event_delete(&event);
-    }
-    yaml_parser_delete(&parser);
-}
-
 std::size_t entries_of(const DefinitionsReading& reading) {
     const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
     if (!definitions) std::abort();
@@ -136,7 +121,7 @@ void BM_reader_large_file(benchmark::State& state) {
 
 void BM_libyaml_events_large_file(benchmark::State& state) {
     const std::string& text = large_file();
-    for (auto _ : state) parse_events_only(text);
+    for (auto _ : state) velmora::bench::parse_events_only(text);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
@@ -163,7 +148,7 @@ void BM_reader_small_files(benchmark::State& state) {
 void BM_libyaml_events_small_files(benchmark::State& state) {
     const auto& files = small_files();
     for (auto _ : state)
-        for (const auto& text : files) parse_events_only(text);
+        for (const auto& text : files) velmora::bench::parse_events_only(text);
     state.SetBytesProcessed(state.iterations() * total_size(files));
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cctype>
 
+#include "common/edit_distance.h"
 #include "editor/config_definitions.h"
 
 namespace velmora {
@@ -25,20 +26,6 @@ std::vector<std::string> texts_of(const YamlValue* value) {
         texts.push_back(value_text(*value));
     }
     return texts;
-}
-
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> previous(b.size() + 1), current(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        current[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
-        }
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
 }
 
 std::string joined(const std::vector<std::string>& texts) {

@@ -51,7 +51,8 @@ std::vector<std::string> restriction_names(std::string_view restriction);
 const std::vector<std::string_view>& known_definition_keys();
 
 // The known key that `key` is most likely a misspelling of: an unknown key
-// within two edits of a known one; nothing otherwise.
+// within two edits of a known one (a swap of neighbours is one edit);
+// nothing otherwise.
 std::optional<std::string_view> misspelt_definition_key(std::string_view key);
 
 }  // namespace velmora
