@@ -1,7 +1,5 @@
 #include "header/description_lookup.h"
 
-#include <variant>
-
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "editor/config_definitions.h"
@@ -13,25 +11,21 @@ namespace {
 
 std::size_t name_hash(std::string_view name) { return static_cast<std::size_t>(keyed_hash(name)); }
 
-// What one file offers the lookup: its definitions in document order, with
-// the texts taken while the document is alive (a default may refer to
-// collections that only the document keeps). Nothing for any other outcome,
-// and nothing when memory runs out on the way: such a file is passed over
-// like any file that cannot be read.
+// What one file offers the lookup: each setting it defines, in document
+// order, read as the scan reads it for its find index. Nothing for any other
+// outcome, and nothing when memory runs out on the way: such a file is passed
+// over like any file that cannot be read.
 std::vector<ConfigDescriptions::Item> file_descriptions(const std::filesystem::path& root,
                                                         const std::filesystem::path& relative) noexcept {
     try {
+        FileSettings read = summarize_config_file(root / relative);
         std::vector<ConfigDescriptions::Item> items;
-        const DefinitionsReading reading = read_config_definitions(root / relative);
-        const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
-        if (!definitions) return items;
+        if (read.settings.empty()) return items;
         const std::string file = relative_path_text(relative);
-        items.reserve(definitions->size());
-        for (const auto& entry : *definitions) {
-            if (!is_definition(entry.value)) continue;
-            items.push_back(
-                {entry.name, {description_text(entry.value), value_text(default_value(entry.value)), file}});
-        }
+        items.reserve(read.settings.size());
+        for (auto& setting : read.settings)
+            items.push_back({std::move(setting.name),
+                             {std::move(setting.description), std::move(setting.default_text), file}});
         return items;
     } catch (const std::exception&) {
         return {};

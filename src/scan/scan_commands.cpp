@@ -13,8 +13,8 @@
 #include "app/velmora_manager.h"
 #include "editor/config_definitions.h"
 #include "scan/file_list_rows.h"
-#include "scan/find_dialog.h"
 #include "scan/file_scan.h"
+#include "scan/find_dialog.h"
 
 namespace velmora {
 namespace {
