@@ -9,7 +9,9 @@
 
 #include "common/file_reading.h"
 #include "editor/config_definitions.h"
+#include "scan/config_search.h"
 #include "scan/file_scan.h"
+#include "scan/path_order.h"
 #include "libyaml_floor.h"
 #include "syscfg_generator.h"
 
@@ -60,8 +62,23 @@ void libyaml_floor(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate);
 }
 
+// The search alone: listing every directory of the tree and sorting the
+// paths; second argument: threads, 0 for every core.
+void search_only(benchmark::State& state) {
+    const auto root = tree_of(static_cast<int>(state.range(0)));
+    const unsigned threads = state.range(1) == 0 ? std::max(1u, std::thread::hardware_concurrency())
+                                                 : static_cast<unsigned>(state.range(1));
+    for (auto _ : state) {
+        auto found = velmora::find_config_files(root, {threads});
+        if (!found) state.SkipWithError("search failed");
+        velmora::sort_paths(*found);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(search_only)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(libyaml_floor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(scan)->Args({1000, 1, 0})->Args({1000, 0, 0})->Args({10000, 1, 0})->Args({10000, 0, 0})
     ->Args({10000, 1, 1})->Args({10000, 0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();

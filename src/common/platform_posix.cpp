@@ -1,9 +1,11 @@
 // The platform file for POSIX systems (Linux, and with small changes macOS):
 // every system call of the program is here.
+#include "common/directory_listing.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
 #include "common/platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -316,5 +318,127 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
 }
 
 std::string path_order_key(const std::filesystem::path& component) { return component.native(); }
+
+// Listing directories.
+
+DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        native_ = other.native_;
+        other.native_ = -1;
+    }
+    return *this;
+}
+
+void DirectoryHandle::close() {
+    if (native_ >= 0) ::close(static_cast<int>(native_));
+    native_ = -1;
+}
+
+namespace {
+
+std::error_code system_error_code(int err) { return {err, std::generic_category()}; }
+
+bool is_refusal(int err) { return err == EACCES || err == EPERM; }
+
+// Whether `name` exists relative to the directory `fd`, following symbolic
+// links. A refusal and the ordinary "not there" answers count as absent; any
+// other failure comes back.
+std::error_code test_exists(int fd, const char* name, bool& exists) {
+    struct stat info {};
+    exists = ::fstatat(fd, name, &info, 0) == 0;
+    if (exists || errno == ENOENT || errno == ENOTDIR || errno == ELOOP || is_refusal(errno)) return {};
+    return system_error_code(errno);
+}
+
+// Whether the entry `name` of the directory `fd`, of the listed `type`, is a
+// directory itself, not a link to one. The listing tells where the file
+// system records types; otherwise one lstat does.
+bool is_real_directory(int fd, std::string_view name, unsigned char type) {
+    if (type != DT_UNKNOWN) return type == DT_DIR;
+    struct stat info {};
+    return ::fstatat(fd, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Calls `visit(name, type)` for every entry of the open directory `fd`, "."
+// and ".." included; tells the error that ended the listing early.
+template <class Visit>
+std::error_code for_each_entry(int fd, const Visit& visit) {
+#ifdef __linux__
+    // Straight from the system: no stream to set up, two calls for a small directory.
+    alignas(dirent64) char buffer[32768];
+    while (true) {
+        const ssize_t filled = ::getdents64(fd, buffer, sizeof buffer);
+        if (filled < 0) {
+            if (errno == EINTR) continue;
+            return system_error_code(errno);
+        }
+        if (filled == 0) return {};
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            visit(std::string_view(entry->d_name), entry->d_type);
+            at += entry->d_reclen;
+        }
+    }
+#else
+    // The stream gets a handle of its own, as closedir closes the one it is given.
+    const int listing_fd = ::dup(fd);
+    DIR* const stream = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr;
+    if (!stream) {
+        const int err = errno;
+        if (listing_fd >= 0) ::close(listing_fd);
+        return system_error_code(err);
+    }
+    std::error_code error;
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream);
+        if (!entry) {
+            if (errno != 0) error = system_error_code(errno);
+            break;
+        }
+        visit(std::string_view(entry->d_name), entry->d_type);
+    }
+    ::closedir(stream);
+    return error;
+#endif
+}
+
+}  // namespace
+
+ListedDirectory list_directory(const DirectoryHandle* parent, const std::filesystem::path& path,
+                               std::string_view wanted) {
+    ListedDirectory listed;
+    // A name inside the parent was listed as a directory itself: should a
+    // link have taken its place since, it is not followed.
+    const bool inside_parent = parent && parent->is_open();
+    const int base = inside_parent ? static_cast<int>(parent->native()) : AT_FDCWD;
+    const int fd = ::openat(base, path.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | (inside_parent ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        listed.error = system_error_code(errno);
+        // A directory that may be searched but not read still shows the
+        // wanted name to a direct test.
+        if (is_refusal(errno)) {
+            if (const auto error = test_exists(base, (path / wanted).c_str(), listed.has_wanted)) {
+                listed.error = error;
+                listed.failed_testing = true;
+            }
+        }
+        return listed;
+    }
+    listed.handle = DirectoryHandle(fd);
+    bool names_wanted = false;
+    listed.error = for_each_entry(fd, [&](std::string_view name, unsigned char type) {
+        if (name == "." || name == "..") return;
+        if (name == wanted) names_wanted = true;
+        if (is_real_directory(fd, name, type)) listed.subdirectories.emplace_back(name);
+    });
+    if (!listed.error && names_wanted) {
+        listed.error = test_exists(fd, std::string(wanted).c_str(), listed.has_wanted);
+        listed.failed_testing = static_cast<bool>(listed.error);
+    }
+    return listed;
+}
 
 }  // namespace velmora

@@ -1,6 +1,13 @@
 #include "scan/config_search.h"
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <string>
 #include <system_error>
+
+#include "common/directory_listing.h"
+#include "common/ordered_parallel.h"
 
 namespace velmora {
 namespace {
@@ -9,68 +16,146 @@ bool is_permission_error(const std::error_code& error) {
     return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
 }
 
-// Whether `path` exists, following symbolic links. Only a refusal for lack of
-// permission and the ordinary "not there" answers count as absent; anything
-// else is a failure of the search.
-Result<bool> config_file_exists(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!error) return status.type() != std::filesystem::file_type::not_found;
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
-        error == std::errc::too_many_symbolic_link_levels || is_permission_error(error))
-        return false;
-    return Failure{"cannot test '" + path.string() + "': " + error.message()};
+// Directories deeper than this within one subtree are opened by their whole
+// path, so that even many threads in a very deep tree cannot use up the
+// process's open files.
+constexpr std::size_t max_open_depth = 16;
+constexpr unsigned max_search_threads = 16;
+// Before the subtrees are shared out, the top levels are listed until there
+// are this many per thread (or these many levels were listed).
+constexpr std::size_t subtrees_per_thread = 8;
+constexpr int max_shared_levels = 3;
+
+// One place in the search's order: a found file, a directory whose whole
+// subtree is still to be searched, or the failure the search stops at.
+struct Place {
+    enum class Kind { file, subtree, failure } kind;
+    std::filesystem::path relative;
+    std::string failure;
+};
+
+// Lists one directory below `root`: adds its file to `found` and tells the
+// failure that ends the search, if any. `listed.error` is left set for a
+// directory that is passed over.
+std::optional<std::string> list_one(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                    const DirectoryHandle* parent, const SearchOptions& options,
+                                    ListedDirectory& listed, const std::function<void(std::filesystem::path)>& found) {
+    const auto directory = relative.empty() ? root : root / relative;
+    listed = list_directory(parent, parent ? relative.filename() : directory, config_file_name);
+    if (listed.has_wanted) found(relative / config_file_name);
+    if (listed.error) {
+        if (listed.failed_testing)
+            return "cannot test '" + (directory / config_file_name).string() + "': " + listed.error.message();
+        if (!is_permission_error(listed.error))
+            return "cannot list '" + directory.string() + "': " + listed.error.message();
+        return std::nullopt;
+    }
+    if (options.after_listing) options.after_listing(directory);
+    return std::nullopt;
 }
 
-struct PendingDirectory {
-    std::filesystem::path relative;
-};
+// Searches the subtree of `start` (not yet listed) depth first, without
+// recursion: a deep tree cannot exhaust the stack.
+Result<std::vector<std::filesystem::path>> search_subtree(const std::filesystem::path& root,
+                                                          const std::filesystem::path& start,
+                                                          const SearchOptions& options) {
+    struct OpenLevel {
+        std::filesystem::path relative;
+        ListedDirectory listed;
+        std::size_t next = 0;  // its next subdirectory to enter
+    };
+    std::vector<std::filesystem::path> found;
+    const auto add = [&](std::filesystem::path path) { found.push_back(std::move(path)); };
+    std::vector<OpenLevel> levels;
+    const auto enter = [&](const DirectoryHandle* parent, std::filesystem::path relative) -> std::optional<std::string> {
+        ListedDirectory listed;
+        if (auto failure = list_one(root, relative, parent, options, listed, add)) return failure;
+        if (listed.error) return std::nullopt;  // passed over
+        if (levels.size() >= max_open_depth) listed.handle.close();
+        levels.push_back({std::move(relative), std::move(listed)});
+        return std::nullopt;
+    };
+
+    if (auto failure = enter(nullptr, start)) return Failure{*failure};
+    while (!levels.empty()) {
+        OpenLevel& level = levels.back();
+        if (level.next == level.listed.subdirectories.size()) {
+            levels.pop_back();
+            continue;
+        }
+        auto relative = level.relative / level.listed.subdirectories[level.next++];
+        const DirectoryHandle* parent = level.listed.handle.is_open() ? &level.listed.handle : nullptr;
+        if (auto failure = enter(parent, std::move(relative))) return Failure{*failure};
+    }
+    return found;
+}
+
+// Lists the top levels breadth first until there are enough subtrees to share
+// out, keeping every file, subtree and failure in its depth-first place.
+std::vector<Place> share_out(const std::filesystem::path& root, const SearchOptions& options, unsigned threads) {
+    std::vector<Place> places{{Place::Kind::subtree, {}, {}}};
+    for (int level = 0; level < max_shared_levels; ++level) {
+        const auto subtrees = std::count_if(places.begin(), places.end(),
+                                            [](const Place& place) { return place.kind == Place::Kind::subtree; });
+        if (subtrees == 0 || static_cast<std::size_t>(subtrees) >= subtrees_per_thread * threads) break;
+        std::vector<Place> expanded;
+        for (auto& place : places) {
+            if (place.kind != Place::Kind::subtree) {
+                expanded.push_back(std::move(place));
+                continue;
+            }
+            ListedDirectory listed;
+            const auto add = [&](std::filesystem::path path) { expanded.push_back({Place::Kind::file, std::move(path), {}}); };
+            if (auto failure = list_one(root, place.relative, nullptr, options, listed, add)) {
+                expanded.push_back({Place::Kind::failure, {}, std::move(*failure)});
+                continue;
+            }
+            if (listed.error) continue;  // passed over
+            for (const auto& name : listed.subdirectories)
+                expanded.push_back({Place::Kind::subtree, place.relative / name, {}});
+        }
+        places = std::move(expanded);
+    }
+    return places;
+}
 
 }  // namespace
 
 Result<std::vector<std::filesystem::path>> find_config_files(const std::filesystem::path& root,
-                                                             const AfterListing& after_listing) {
-    std::vector<std::filesystem::path> found;
+                                                             const SearchOptions& options) {
     std::error_code error;
-    if (!std::filesystem::is_directory(root, error)) return found;
+    if (!std::filesystem::is_directory(root, error)) return std::vector<std::filesystem::path>{};
+    const unsigned threads = std::clamp(options.threads, 1u, max_search_threads);
+    if (threads == 1) return search_subtree(root, {}, options);
 
-    // Depth first without recursion: a deep tree cannot exhaust the stack.
-    std::vector<PendingDirectory> pending{{std::filesystem::path()}};
-    std::vector<std::filesystem::path> subdirectories;
-    while (!pending.empty()) {
-        const auto relative = std::move(pending.back().relative);
-        pending.pop_back();
-        const auto directory = relative.empty() ? root : root / relative;
-
-        const auto candidate = directory / config_file_name;
-        auto exists = config_file_exists(candidate);
-        if (!exists) return exists.failure();
-        if (*exists) found.push_back(relative / config_file_name);
-
-        subdirectories.clear();
-        std::filesystem::directory_iterator entries(directory, error);
-        if (error) {
-            if (is_permission_error(error)) continue;
-            return Failure{"cannot list '" + directory.string() + "': " + error.message()};
-        }
-        for (const auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
-            if (error) break;
-            // The entry's own type, not its target's: a symbolic link to a
-            // directory is not entered. Both answers come with the listing,
-            // without a system call, where the file system reports types.
-            std::error_code type_error;
-            if (!entries->is_symlink(type_error) && entries->is_directory(type_error))
-                subdirectories.push_back(entries->path().filename());
-        }
-        if (error) {
-            if (is_permission_error(error)) continue;
-            return Failure{"cannot list '" + directory.string() + "': " + error.message()};
-        }
-        if (after_listing) after_listing(directory);
-        // Pushed in reverse so they are visited in listing order.
-        for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it)
-            pending.push_back({relative / *it});
-    }
+    const std::vector<Place> places = share_out(root, options, threads);
+    std::vector<std::filesystem::path> found;
+    std::optional<Failure> failure;
+    std::atomic<bool> stopped{false};  // no new subtree once a failure is known
+    run_in_order<Result<std::vector<std::filesystem::path>>>(
+        places.size(), threads,
+        [&](std::size_t index) -> Result<std::vector<std::filesystem::path>> {
+            const Place& place = places[index];
+            if (place.kind != Place::Kind::subtree || stopped.load()) return std::vector<std::filesystem::path>{};
+            try {
+                return search_subtree(root, place.relative, options);
+            } catch (const std::exception& thrown) {
+                return failure_of(thrown);
+            }
+        },
+        [&](std::size_t index, Result<std::vector<std::filesystem::path>> searched) {
+            if (failure) return;
+            const Place& place = places[index];
+            if (place.kind == Place::Kind::failure) searched = Failure{place.failure};
+            if (!searched) {
+                failure = searched.failure();
+                stopped.store(true);
+                return;
+            }
+            if (place.kind == Place::Kind::file) found.push_back(place.relative);
+            std::move(searched->begin(), searched->end(), std::back_inserter(found));
+        });
+    if (failure) return *failure;
     return found;
 }
 

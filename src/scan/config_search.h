@@ -16,6 +16,14 @@ inline constexpr std::string_view config_file_name = "syscfg.yml";
 // entered; tests use it to change the tree at the worst moment.
 using AfterListing = std::function<void(const std::filesystem::path& directory)>;
 
+struct SearchOptions {
+    // Subtrees are searched on this many threads; the paths and the failure
+    // are the same on any number.
+    unsigned threads = 1;
+    // Called on the searching threads (one at a time with one thread).
+    AfterListing after_listing;
+};
+
 // Finds `config_file_name` in `root` and every directory below it, depth first
 // in the order the file system lists entries, each directory's own file before
 // its subdirectories. Hidden directories are searched; symbolic links to
@@ -23,10 +31,10 @@ using AfterListing = std::function<void(const std::filesystem::path& directory)>
 // symbolic links, so a link to a file and even a directory of that name are
 // found, a dangling link is not. A directory that may not be listed, or a name
 // whose existence may not be tested, is passed over; any other file-system
-// failure ends the search with its description. A root that is missing or no
-// directory gives no paths. Paths come back relative to `root`, ending in the
-// searched name.
+// failure ends the search with its description (the first in that order). A
+// root that is missing or no directory gives no paths. Paths come back
+// relative to `root`, ending in the searched name.
 Result<std::vector<std::filesystem::path>> find_config_files(const std::filesystem::path& root,
-                                                             const AfterListing& after_listing = {});
+                                                             const SearchOptions& options = {});
 
 }  // namespace velmora

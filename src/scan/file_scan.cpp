@@ -11,7 +11,7 @@ namespace {
 
 Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, const Json& file_status,
                                   const ReadSettings& read_settings, const ScanOptions& options) {
-    auto found = find_config_files(scan_directory, options.after_listing);
+    auto found = find_config_files(scan_directory, {std::max(1u, options.threads), options.after_listing});
     if (!found) return found.failure();
     auto& relative_paths = *found;
     sort_paths(relative_paths);

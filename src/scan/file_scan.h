@@ -40,7 +40,7 @@ using ScanProgress = std::function<void(std::size_t index, std::size_t total)>;
 
 struct ScanOptions {
     ScanProgress progress;
-    unsigned threads = 1;        // files are counted on this many threads
+    unsigned threads = 1;        // the tree is searched and files are counted on this many threads
     AfterListing after_listing;  // for tests
 };
 

@@ -111,11 +111,48 @@ TEST(ConfigSearch, ADirectoryRemovedBeforeItIsEnteredFailsTheSearch) {
     TempDir dir;
     write_file(dir / "a/syscfg.yml", "1");
     write_file(dir / "doomed/x/syscfg.yml", "1");
-    const auto found = find_config_files(dir.path(), [&](const fs::path& listed) {
+    const auto found = find_config_files(dir.path(), {.after_listing = [&](const fs::path& listed) {
         if (listed == dir.path()) fs::remove_all(dir / "doomed");
-    });
+    }});
     ASSERT_FALSE(found.ok());
     EXPECT_THAT(found.error(), ::testing::HasSubstr("doomed"));
+}
+
+// The subtrees are shared out among threads; the order of the paths and the
+// failure reported must be those of the search on one thread.
+TEST(ConfigSearch, ManyThreadsFindTheSamePathsAndTheSameFirstFailure) {
+    TempDir dir;
+    const auto root = dir / "tree";
+    for (const char* top : {"b", "a", "c", "d"})
+        for (const char* middle : {"2", "1", "3"})
+            for (const char* leaf : {"y", "x"}) write_file(root / top / middle / leaf / "syscfg.yml", "1");
+    write_file(root / "a/syscfg.yml", "1");
+    write_file(root / "c/1/deeper/still/syscfg.yml", "1");
+    const auto one_thread = find_config_files(root, {.threads = 1});
+    ASSERT_TRUE(one_thread.ok());
+    EXPECT_EQ(one_thread->size(), 26u);
+    for (const unsigned threads : {2u, 3u, 8u}) {
+        const auto shared = find_config_files(root, {.threads = threads});
+        ASSERT_TRUE(shared.ok());
+        EXPECT_EQ(texts(*shared), texts(*one_thread)) << threads << " threads";
+    }
+
+    // Two directories vanish, one at the top and one deep down, each once its
+    // parent is listed: every thread count names the one that the
+    // depth-first order meets first.
+    const auto first_failure = [&](unsigned threads) {
+        write_file(root / "b/2/y/syscfg.yml", "1");
+        write_file(root / "d/syscfg.yml", "1");
+        const auto found = find_config_files(root, {threads, [&](const fs::path& listed) {
+            if (listed == root) fs::remove_all(root / "d");
+            if (listed == root / "b/2") fs::remove_all(root / "b/2/y");
+        }});
+        return found.ok() ? std::string("no failure") : found.error();
+    };
+    // Which of the two comes first depends on the file system's listing order.
+    const std::string expected = first_failure(1);
+    EXPECT_THAT(expected, ::testing::AnyOf(::testing::HasSubstr("b/2/y"), ::testing::HasSubstr("'" + (root / "d").string())));
+    for (const unsigned threads : {2u, 3u}) EXPECT_EQ(first_failure(threads), expected) << threads << " threads";
 }
 
 // Root may read everything, so the refusals are tried by a child process that
@@ -126,7 +163,9 @@ TEST(ConfigSearch, DirectoriesAndNamesRefusedByPermissionsArePassedOver) {
     write_file(root / "open/syscfg.yml", "1");
     write_file(root / "unlistable/syscfg.yml", "1");
     write_file(root / "unsearchable/syscfg.yml", "1");
+    write_file(root / "unreadable/syscfg.yml", "1");  // may be searched, not listed: its file is still found
     fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(root / "unreadable", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(root / "unlistable", fs::perms::none);
     fs::permissions(root / "unsearchable", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
@@ -138,10 +177,13 @@ TEST(ConfigSearch, DirectoriesAndNamesRefusedByPermissionsArePassedOver) {
         close(channel[0]);
         if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
         if (access((root / "unlistable").c_str(), R_OK) == 0) _exit(4);  // the refusal must be real
-        const auto found = find_config_files(root);
-        std::string report = found.ok() ? "" : "failure: " + found.error();
-        if (found.ok())
-            for (const auto& path : *found) report += path.generic_string() + "\n";
+        std::string report;
+        for (const unsigned threads : {1u, 3u}) {
+            const auto found = find_config_files(root, {threads});
+            if (!found.ok()) report += "failure: " + found.error();
+            if (found.ok())
+                for (const auto& path : *found) report += path.generic_string() + "\n";
+        }
         (void)!write(channel[1], report.data(), report.size());
         _exit(0);
     }
@@ -154,9 +196,14 @@ TEST(ConfigSearch, DirectoriesAndNamesRefusedByPermissionsArePassedOver) {
     waitpid(child, &status, 0);
     fs::permissions(root / "unlistable", fs::perms::all);
     fs::permissions(root / "unsearchable", fs::perms::all);
+    fs::permissions(root / "unreadable", fs::perms::all);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(report, "open/syscfg.yml\n");
+    std::multiset<std::string> lines;
+    for (std::size_t start = 0, end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.insert(report.substr(start, end - start));
+    EXPECT_THAT(lines, ElementsAre("open/syscfg.yml", "open/syscfg.yml", "unreadable/syscfg.yml", "unreadable/syscfg.yml"))
+        << report;
 }
 
 TEST(FileScan, ListsFilesWithSettingsInOrderAndCountsEveryFoundPath) {
