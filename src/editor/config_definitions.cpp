@@ -170,10 +170,9 @@ FileSettings summary_of(const DefinitionsReading& reading) {
     const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
     if (!definitions) return {};
     FileSettings file{definitions->size(), {}};
-    file.settings.reserve(definitions->size());
     for (const auto& entry : *definitions) {
         if (!is_definition(entry.value)) continue;
-        file.settings.push_back({entry.name, description_text(entry.value), value_text(default_value(entry.value))});
+        file.settings.add(entry.name, description_text(entry.value), value_text(default_value(entry.value)));
     }
     return file;
 }

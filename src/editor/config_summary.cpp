@@ -6,10 +6,10 @@
 #include "editor/config_summary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "common/keyed_hash.h"
@@ -36,10 +36,22 @@ struct OpenCollection {
     Field field = Field::other;       // setting: the field the key just read names
 };
 
+// A text kept in the walk's buffer: its place and size there.
+struct Span {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
 struct Entry {
     bool defines = false;  // its value is a mapping
-    SettingSummary summary;
+    Span name;
+    Span description;
+    Span default_text;
 };
+
+// Up to this many entries a name is found by comparing every name; beyond,
+// by a keyed hash table, so that no file can make the walk quadratic.
+constexpr std::size_t compared_entries = 16;
 
 class EventWalk {
 public:
@@ -50,7 +62,7 @@ public:
 
     bool has_definitions() const { return root_is_mapping_ && root_has_keys_ && definitions_seen_; }
     std::size_t entry_count() const { return entries_.size(); }
-    std::vector<SettingSummary> settings() &&;
+    PackedSettings settings() const;
 
 private:
     bool on_event(const yaml_event_t& event);
@@ -58,7 +70,11 @@ private:
     bool on_collection_start(bool is_mapping, const yaml_char_t* tag, const yaml_char_t* anchor);
     void on_collection_end();
     void open_entry(std::string_view name);
+    std::optional<std::size_t> find_entry(std::string_view name, std::uint64_t hash) const;
+    void index_entry(std::size_t entry, std::uint64_t hash);
     void set_field(Field field, std::string_view text, const std::optional<YamlValue>& typed);
+    Span keep(std::string_view text);
+    std::string_view text_of(Span span) const { return std::string_view(texts_).substr(span.offset, span.size); }
 
     bool wants_settings_ = false;
     bool finished_ = false;
@@ -68,9 +84,14 @@ private:
     bool definitions_seen_ = false;
     std::vector<OpenCollection> stack_;
     // The entries of the latest "syscfg.defs", first place and last value for
-    // a repeated name, as the reader keeps them.
+    // a repeated name, as the reader keeps them. Their texts stand in one
+    // buffer; a replaced text stays there unused.
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t, KeyedTextHash, std::equal_to<>> positions_;
+    std::string texts_;
+    // Once there are more than compared_entries: open addressing over the
+    // entries by their names' keyed hashes, an entry's number plus one in
+    // each used slot, at most half of the slots used.
+    std::vector<std::uint32_t> slots_;
     std::size_t current_entry_ = 0;
 };
 
@@ -190,7 +211,8 @@ bool EventWalk::on_collection_start(bool is_mapping, const yaml_char_t* tag, con
                     role = Role::definitions;
                     definitions_seen_ = true;
                     entries_.clear();
-                    positions_.clear();
+                    texts_.clear();
+                    slots_.clear();
                 }
                 break;
             case Role::definitions:
@@ -215,39 +237,80 @@ void EventWalk::on_collection_end() {
     if (!stack_.empty() && stack_.back().is_mapping) stack_.back().awaits_key = true;
 }
 
+Span EventWalk::keep(std::string_view text) {
+    const Span span{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size())};
+    texts_.append(text);
+    return span;
+}
+
+std::optional<std::size_t> EventWalk::find_entry(std::string_view name, std::uint64_t hash) const {
+    if (slots_.empty()) {
+        for (std::size_t at = 0; at < entries_.size(); ++at)
+            if (text_of(entries_[at].name) == name) return at;
+        return std::nullopt;
+    }
+    for (std::size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
+        if (slots_[slot] == 0) return std::nullopt;
+        if (text_of(entries_[slots_[slot] - 1].name) == name) return slots_[slot] - 1;
+    }
+}
+
+void EventWalk::index_entry(std::size_t entry, std::uint64_t hash) {
+    std::size_t slot = hash & (slots_.size() - 1);
+    while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = static_cast<std::uint32_t>(entry + 1);
+}
+
 void EventWalk::open_entry(std::string_view name) {
-    const auto found = positions_.find(name);
-    if (found != positions_.end()) {
-        current_entry_ = found->second;
-        entries_[current_entry_] = Entry{false, {wants_settings_ ? std::string(name) : std::string(), {}, {}}};
+    const bool hashed = entries_.size() >= compared_entries;
+    const std::uint64_t hash = hashed ? keyed_hash(name) : 0;
+    if (const auto found = find_entry(name, hash)) {
+        current_entry_ = *found;
+        entries_[current_entry_] = Entry{false, entries_[current_entry_].name, {}, {}};
         return;
     }
     current_entry_ = entries_.size();
-    positions_.emplace(std::string(name), current_entry_);
-    entries_.push_back(Entry{false, {wants_settings_ ? std::string(name) : std::string(), {}, {}}});
+    entries_.push_back(Entry{false, keep(name), {}, {}});
+    if (!hashed) return;
+    if (2 * entries_.size() > slots_.size()) {
+        // Twice as many slots, every entry placed again.
+        slots_.assign(std::bit_ceil(4 * entries_.size()), 0);
+        for (std::size_t at = 0; at < entries_.size(); ++at) index_entry(at, keyed_hash(text_of(entries_[at].name)));
+    } else {
+        index_entry(current_entry_, hash);
+    }
 }
 
 void EventWalk::set_field(Field field, std::string_view text, const std::optional<YamlValue>& typed) {
-    SettingSummary& summary = entries_[current_entry_].summary;
+    Entry& entry = entries_[current_entry_];
     if (field == Field::value) {
-        summary.default_text = typed ? value_text(*typed) : std::string(text);
+        entry.default_text = typed ? keep(value_text(*typed)) : keep(text);
         return;
     }
     if (typed) {
-        summary.description = description_line(*typed);
+        entry.description = keep(description_line(*typed));
         return;
     }
     // A text is its own value text, and true unless empty.
-    summary.description.assign(text);
-    std::replace(summary.description.begin(), summary.description.end(), '\n', ' ');
+    entry.description = keep(text);
+    const auto line = texts_.begin() + entry.description.offset;
+    std::replace(line, line + entry.description.size, '\n', ' ');
 }
 
-std::vector<SettingSummary> EventWalk::settings() && {
-    std::vector<SettingSummary> settings;
-    settings.reserve(entries_.size());
-    for (auto& entry : entries_)
-        if (entry.defines) settings.push_back(std::move(entry.summary));
-    return settings;
+PackedSettings EventWalk::settings() const {
+    PackedSettings packed;
+    std::size_t size = 0;
+    std::size_t count = 0;
+    for (const auto& entry : entries_) {
+        if (!entry.defines) continue;
+        size += std::size_t{entry.name.size} + entry.description.size + entry.default_text.size;
+        ++count;
+    }
+    packed.texts.reserve(size);
+    packed.sizes.reserve(count);
+    for (const auto& entry : entries_)
+        if (entry.defines) packed.add(text_of(entry.name), text_of(entry.description), text_of(entry.default_text));
+    return packed;
 }
 
 DefinitionsCounting counting_of(const DefinitionsReading& reading) {
@@ -283,7 +346,7 @@ FileSettings summarize_config_bytes(std::string_view bytes) {
         if (walk.walk(yaml_parser_input(bytes, storage))) {
             if (!walk.has_definitions()) return {};
             const std::size_t count = walk.entry_count();
-            return FileSettings{count, std::move(walk).settings()};
+            return FileSettings{count, walk.settings()};
         }
         return summary_of(read_config_definitions_from_bytes(bytes));
     } catch (const std::exception&) {

@@ -23,9 +23,9 @@ std::vector<ConfigDescriptions::Item> file_descriptions(const std::filesystem::p
         if (read.settings.empty()) return items;
         const std::string file = relative_path_text(relative);
         items.reserve(read.settings.size());
-        for (auto& setting : read.settings)
-            items.push_back({std::move(setting.name),
-                             {std::move(setting.description), std::move(setting.default_text), file}});
+        read.settings.for_each([&](std::string_view name, std::string_view description, std::string_view default_text) {
+            items.push_back({std::string(name), {std::string(description), std::string(default_text), file}});
+        });
         return items;
     } catch (const std::exception&) {
         return {};

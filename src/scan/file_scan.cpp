@@ -25,16 +25,18 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
 
     ScanResult result;
     result.total = files.size();
-    // What a worker hands on for one file: its count and its settings packed
-    // for the index, so that the many small texts are made and freed there.
+    // What a worker hands on for one file: its count, its settings as they
+    // were read, and their names' hashes for the index.
     struct FileRead {
         std::size_t count = 0;
         PackedSettings settings;
+        std::vector<std::uint64_t> name_hashes;
     };
     const auto read_file = [&](std::size_t index) -> FileRead {
         try {
-            const FileSettings read = read_settings(files[index]);
-            return {read.count, PackedSettings::of(read.settings)};
+            FileSettings read = read_settings(files[index]);
+            auto hashes = SettingIndex::hash_names(read.settings);
+            return {read.count, std::move(read.settings), std::move(hashes)};
         } catch (...) {
             return {};  // a file never fails the scan
         }
@@ -48,7 +50,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
             const auto status = statuses.find(info.rel_path);
             info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
             info.config_count = read.count;
-            if (!read.settings.sizes.empty()) result.index.add(info.rel_path, read.settings);
+            if (!read.settings.empty()) result.index.add(info.rel_path, std::move(read.settings), read.name_hashes);
             result.files.push_back(std::move(info));
         }
         const std::size_t number = index + 1;

@@ -20,44 +20,55 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-PackedSettings PackedSettings::of(const std::vector<SettingSummary>& settings) {
-    PackedSettings packed;
-    std::size_t size = 0;
-    for (const auto& setting : settings) size += setting.name.size() + setting.description.size() + setting.default_text.size();
-    packed.texts.reserve(size);
-    packed.sizes.reserve(settings.size());
-    for (const auto& setting : settings) {
-        packed.texts += setting.name;
-        packed.texts += setting.description;
-        packed.texts += setting.default_text;
-        packed.sizes.push_back({static_cast<std::uint32_t>(setting.name.size()),
-                                static_cast<std::uint32_t>(setting.description.size()),
-                                static_cast<std::uint32_t>(setting.default_text.size())});
-    }
-    return packed;
+void PackedSettings::add(std::string_view name, std::string_view description, std::string_view default_text) {
+    texts.append(name).append(description).append(default_text);
+    sizes.push_back({static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(description.size()),
+                     static_cast<std::uint32_t>(default_text.size())});
 }
 
-void SettingIndex::add(const std::string& rel_path, const PackedSettings& settings) {
+std::vector<SettingSummary> PackedSettings::unpacked() const {
+    std::vector<SettingSummary> settings;
+    settings.reserve(size());
+    for_each([&](std::string_view name, std::string_view description, std::string_view default_text) {
+        settings.push_back({std::string(name), std::string(description), std::string(default_text)});
+    });
+    return settings;
+}
+
+std::vector<std::uint64_t> SettingIndex::hash_names(const PackedSettings& settings) {
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(settings.size());
+    settings.for_each([&](std::string_view name, std::string_view, std::string_view) { hashes.push_back(keyed_hash(name)); });
+    return hashes;
+}
+
+void SettingIndex::add(const std::string& rel_path, PackedSettings&& settings, const std::vector<std::uint64_t>& name_hashes) {
     const auto file = static_cast<std::uint32_t>(files_.size());
     files_.push_back(rel_path);
-    std::uint64_t offset = texts_.size();
-    texts_ += settings.texts;
+    std::uint32_t offset = 0;
     for (const auto& [name, description, default_text] : settings.sizes) {
-        entries_.push_back({offset, file, name, description, default_text});
-        offset += std::uint64_t{name} + description + default_text;
+        entries_.push_back({file, offset, name, description, default_text});
+        offset += name + description + default_text;
     }
+    name_hashes_.insert(name_hashes_.end(), name_hashes.begin(), name_hashes.end());
+    texts_.push_back(std::move(settings.texts));
+}
+
+void SettingIndex::add(const std::string& rel_path, const std::vector<SettingSummary>& settings) {
+    PackedSettings packed;
+    for (const auto& setting : settings) packed.add(setting.name, setting.description, setting.default_text);
+    add(rel_path, std::move(packed));
 }
 
 void SettingIndex::finish() {
+    files_.shrink_to_fit();
     texts_.shrink_to_fit();
     entries_.shrink_to_fit();
     // Equal names have equal hashes: runs of one hash in hash order are the
     // files that define a name. Sorting numbers is cheaper than sorting texts.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> hashed(entries_.size());
-    for (std::uint32_t index = 0; index < hashed.size(); ++index)
-        hashed[index] = {keyed_hash(name_of(entries_[index])), index};
+    for (std::uint32_t index = 0; index < hashed.size(); ++index) hashed[index] = {name_hashes_[index], index};
     std::sort(hashed.begin(), hashed.end());
-    name_hashes_.resize(hashed.size());
     for (std::size_t first = 0; first < hashed.size();) {
         std::size_t last = first + 1;
         while (last < hashed.size() && hashed[last].first == hashed[first].first) ++last;
@@ -65,18 +76,20 @@ void SettingIndex::finish() {
         first = last;
     }
     for (std::size_t at = 0; at < hashed.size(); ++at) name_hashes_[at] = hashed[at].first;
+    name_hashes_.shrink_to_fit();
 }
 
 std::string_view SettingIndex::name_of(const Entry& entry) const {
-    return std::string_view(texts_).substr(entry.offset, entry.name_size);
+    return std::string_view(texts_[entry.file]).substr(entry.offset, entry.name_size);
 }
 
 std::string_view SettingIndex::description_of(const Entry& entry) const {
-    return std::string_view(texts_).substr(entry.offset + entry.name_size, entry.description_size);
+    return std::string_view(texts_[entry.file]).substr(std::size_t{entry.offset} + entry.name_size, entry.description_size);
 }
 
 std::string_view SettingIndex::default_of(const Entry& entry) const {
-    return std::string_view(texts_).substr(entry.offset + entry.name_size + entry.description_size, entry.default_size);
+    return std::string_view(texts_[entry.file])
+        .substr(std::size_t{entry.offset} + entry.name_size + entry.description_size, entry.default_size);
 }
 
 SettingHit SettingIndex::hit(const Entry& entry, bool by_description) const {

@@ -17,21 +17,36 @@ struct SettingSummary {
     std::string default_text;
 };
 
-// What reading one file tells the scan: the number of entries it lists the
-// file with and, for the find index, the settings it defines.
-struct FileSettings {
-    std::size_t count = 0;
-    std::vector<SettingSummary> settings;
-};
-
-// A file's settings as the index keeps them: their texts one after the other
-// (name, description, default of each) and the three sizes of each. Made
-// where the file was read, so the scan hands over two blocks per file.
+// A file's settings as the scan hands them on: their texts one after the
+// other (name, description, default of each) and the three sizes of each.
+// Made where the file was read, in one block, so that the many small texts
+// never become strings of their own.
 struct PackedSettings {
     std::string texts;
     std::vector<std::array<std::uint32_t, 3>> sizes;
 
-    static PackedSettings of(const std::vector<SettingSummary>& settings);
+    void add(std::string_view name, std::string_view description, std::string_view default_text);
+    std::size_t size() const { return sizes.size(); }
+    bool empty() const { return sizes.empty(); }
+    // Calls visit(name, description, default_text) for each setting in order.
+    template <class Visit>
+    void for_each(const Visit& visit) const {
+        std::string_view rest(texts);
+        for (const auto& [name, description, default_text] : sizes) {
+            visit(rest.substr(0, name), rest.substr(name, description), rest.substr(name + description, default_text));
+            rest.remove_prefix(std::size_t{name} + description + default_text);
+        }
+    }
+    std::vector<SettingSummary> unpacked() const;
+
+    bool operator==(const PackedSettings&) const = default;
+};
+
+// What reading one file tells the scan: the number of entries it lists the
+// file with and, for the find index, the settings it defines.
+struct FileSettings {
+    std::size_t count = 0;
+    PackedSettings settings;
 };
 
 // One found setting.
@@ -45,19 +60,27 @@ struct SettingHit {
 };
 
 // Every setting of a scanned tree, searchable by name or description. Built
-// by the scan from the reads it does anyway; kept until the next scan. The
-// texts of all settings live in one buffer, so a tree of 30,000 files costs
-// little more than the bytes of its names, descriptions and defaults.
+// by the scan from the reads it does anyway; kept until the next scan. Each
+// file's texts stay in the one block it was read into, so a tree of 30,000
+// files costs little more than the bytes of its names, descriptions and
+// defaults, and building it copies none of them.
 class SettingIndex {
 public:
-    // Adds a file's settings; files are added in the scan's order.
-    void add(const std::string& rel_path, const PackedSettings& settings);
-    void add(const std::string& rel_path, const std::vector<SettingSummary>& settings) {
-        add(rel_path, PackedSettings::of(settings));
+    // Adds a file's settings, whose names have the keyed hashes `name_hashes`
+    // (see hash_names); files are added in the scan's order.
+    void add(const std::string& rel_path, PackedSettings&& settings, const std::vector<std::uint64_t>& name_hashes);
+    void add(const std::string& rel_path, PackedSettings&& settings) {
+        const auto hashes = hash_names(settings);
+        add(rel_path, std::move(settings), hashes);
     }
+    void add(const std::string& rel_path, const std::vector<SettingSummary>& settings);
 
-    // Counts the files that define each name (names are told apart by a
-    // keyed 64-bit hash); call once every file is added (until then each
+    // The keyed hashes by which the index tells names apart, made on the
+    // thread that read the file.
+    static std::vector<std::uint64_t> hash_names(const PackedSettings& settings);
+
+    // Counts the files that define each name (names are told apart by their
+    // keyed 64-bit hashes); call once every file is added (until then each
     // name counts as defined once).
     void finish();
 
@@ -74,10 +97,10 @@ public:
 
 private:
     // One setting: its name, description and default stand one after the
-    // other in `texts_` from `offset` on.
+    // other in its file's block of texts from `offset` on.
     struct Entry {
-        std::uint64_t offset;
         std::uint32_t file;
+        std::uint32_t offset;
         std::uint32_t name_size;
         std::uint32_t description_size;
         std::uint32_t default_size;
@@ -89,9 +112,9 @@ private:
     SettingHit hit(const Entry& entry, bool by_description) const;
 
     std::vector<std::string> files_;
-    std::string texts_;
+    std::vector<std::string> texts_;  // each file's block, as the scan handed it on
     std::vector<Entry> entries_;
-    std::vector<std::uint64_t> name_hashes_;  // the names' keyed hashes in order, once finished
+    std::vector<std::uint64_t> name_hashes_;  // each entry's until finished, then sorted
 };
 
 }  // namespace velmora

@@ -262,7 +262,13 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         "\xEF\xBB\xBFsyscfg.defs:\r\n  A:\r\n    value: 1\r\n",
         "syscfg.defs: {A: \x01}\n",
     };
-    for (const std::string document : documents) {
+    // A file with many names, repeated ones among them, is looked up otherwise.
+    std::string many = "syscfg.defs:\n";
+    for (int i = 0; i < 300; ++i)
+        many += "  S" + std::to_string(i * 7 % 113) + ": {description: d" + std::to_string(i) + ", value: " + std::to_string(i) + "}\n";
+    std::vector<std::string> all(std::begin(documents), std::end(documents));
+    all.push_back(many);
+    for (const std::string& document : all) {
         const DefinitionsReading reading = read_config_definitions_from_bytes(document);
         const DefinitionsCounting counting = count_config_definitions_from_bytes(document);
         ASSERT_EQ(counting.index(), reading.index()) << document;
@@ -274,12 +280,8 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         const FileSettings walked = summarize_config_bytes(document);
         const FileSettings read = summary_of(reading);
         EXPECT_EQ(walked.count, read.count) << document;
-        ASSERT_EQ(walked.settings.size(), read.settings.size()) << document;
-        for (std::size_t i = 0; i < read.settings.size(); ++i) {
-            EXPECT_EQ(walked.settings[i].name, read.settings[i].name) << document;
-            EXPECT_EQ(walked.settings[i].description, read.settings[i].description) << document;
-            EXPECT_EQ(walked.settings[i].default_text, read.settings[i].default_text) << document;
-        }
+        EXPECT_EQ(walked.settings.texts, read.settings.texts) << document;
+        EXPECT_EQ(walked.settings.sizes, read.settings.sizes) << document;
     }
 }
 

@@ -31,12 +31,7 @@ void check_same(const DefinitionsCounting& counting, const DefinitionsReading& r
 
 void check_same(const FileSettings& walked, const FileSettings& read) {
     check(walked.count == read.count);
-    check(walked.settings.size() == read.settings.size());
-    for (std::size_t i = 0; i < read.settings.size(); ++i) {
-        check(walked.settings[i].name == read.settings[i].name);
-        check(walked.settings[i].description == read.settings[i].description);
-        check(walked.settings[i].default_text == read.settings[i].default_text);
-    }
+    check(walked.settings == read.settings);
 }
 
 }  // namespace
