@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     velmora::VelmoraManager manager(&window, ui);
     std::cout.rdbuf(diagnostics);
 
+    if (!header_mode) std::printf("resident memory before the scan: %.0f MB\n", resident_megabytes());
     PostedCallTimer posted_calls;
     manager.post_target->installEventFilter(&posted_calls);
 
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
                     filled->topLevelItemCount(), static_cast<double>(longest_gap) / 1e6,
                     static_cast<double>(longest_gap_end) / 1e6, static_cast<double>(posted_calls.longest) / 1e6);
         if (!header_mode) std::printf("resident memory after the scan: %.0f MB\n", resident_megabytes());
+
         if (mark_mode) {
             time_command("select all", [&] { manager.select_all_files(); });
             time_command("mark required", [&] { manager.set_file_status(velmora::file_status_text::required); });

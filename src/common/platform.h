@@ -18,4 +18,9 @@ namespace velmora {
 // code-point order.
 std::string path_order_key(const std::filesystem::path& component);
 
+// Hands the memory that the allocator keeps free, after a big job freed it,
+// back to the system, so that the process's resident size is what it holds.
+// Takes a few milliseconds; call it off the event loop.
+void return_free_memory();
+
 }  // namespace velmora

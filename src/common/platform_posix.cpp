@@ -7,6 +7,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -318,6 +321,14 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
 }
 
 std::string path_order_key(const std::filesystem::path& component) { return component.native(); }
+
+void return_free_memory() {
+#ifdef __GLIBC__
+    // Each worker thread's arena keeps what the thread freed: files read,
+    // parser buffers, the scan's records.
+    ::malloc_trim(0);
+#endif
+}
 
 // Listing directories.
 

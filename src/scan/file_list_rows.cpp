@@ -1,5 +1,7 @@
 #include "scan/file_list_rows.h"
 
+#include <map>
+
 #include <QTreeWidgetItem>
 
 #include "app/qt_text.h"
@@ -9,23 +11,76 @@ namespace {
 
 constexpr int identity_role = Qt::UserRole;
 
+bool is_text_role(int role) { return role == Qt::DisplayRole || role == Qt::EditRole; }
+
+// A file list row that keeps its file's record once and answers the view's
+// questions from it, instead of a copy of every text per column and role:
+// the whole path is both the identity and the path's tooltip, and equal file
+// names and statuses share one text. So 30,000 rows take a few megabytes.
+class FileRow final : public QTreeWidgetItem {
+public:
+    FileRow(QString file_name, QString shown_path, QByteArray identity, QString status, qsizetype count)
+        : file_name_(std::move(file_name)),
+          shown_path_(std::move(shown_path)),
+          status_(std::move(status)),
+          identity_(std::move(identity)),
+          count_(count) {}
+
+    QVariant data(int column, int role) const override {
+        if (is_text_role(role)) {
+            switch (column) {
+                case file_name_column: return file_name_;
+                case shown_path_column: return shown_path_;
+                case status_column: return status_;
+                case count_column: return QString::number(count_);
+                default: break;
+            }
+        }
+        if (role == Qt::ToolTipRole && column == shown_path_column) return QString::fromUtf8(identity_);
+        if (role == identity_role && column == file_name_column) return identity_;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override {
+        if (!is_text_role(role) || column < file_name_column || column > count_column) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        switch (column) {
+            case file_name_column: file_name_ = value.toString(); break;
+            case shown_path_column: shown_path_ = value.toString(); break;
+            case status_column: status_ = value.toString(); break;
+            default: count_ = value.toString().toLongLong(); break;
+        }
+        emitDataChanged();
+    }
+
+private:
+    QString file_name_;
+    QString shown_path_;
+    QString status_;
+    QByteArray identity_;  // the path's exact bytes (see row_relative_path)
+    qsizetype count_;
+};
+
 }  // namespace
 
 FileListRows::FileListRows(const std::vector<FileInfo>& files) {
     const auto shown = shown_paths(files);
+    // Few distinct names and statuses: each becomes one shared text.
+    std::map<std::string, QString, std::less<>> shared_texts;
+    const auto shared = [&](const std::string& text) {
+        auto found = shared_texts.find(text);
+        if (found == shared_texts.end()) found = shared_texts.emplace(text, to_qstring(text)).first;
+        return found->second;
+    };
     rows_.reserve(static_cast<qsizetype>(files.size()));
     for (std::size_t index = 0; index < files.size(); ++index) {
         const FileInfo& file = files[index];
-        auto* row = new QTreeWidgetItem;
-        row->setText(file_name_column, to_qstring(file.file_name));
-        row->setText(shown_path_column, to_qstring(shown[index]));
-        row->setToolTip(shown_path_column, to_qstring(file.rel_path));
-        row->setText(status_column, to_qstring(file.status));
-        row->setText(count_column, QString::number(file.config_count));
         // The identity keeps the path's exact bytes: as a QString, a folder name
         // that is not UTF-8 would turn into U+FFFD and name no file.
-        row->setData(file_name_column, identity_role, QByteArray::fromStdString(file.rel_path));
-        rows_ << row;
+        rows_ << new FileRow(shared(file.file_name), to_qstring(shown[index]), QByteArray::fromStdString(file.rel_path),
+                             shared(file.status), static_cast<qsizetype>(file.config_count));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/busy_dialog.h"
 #include "app/post_box.h"
 #include "app/qt_text.h"
+#include "common/platform.h"
 #include "app/velmora_manager.h"
 #include "editor/config_definitions.h"
 #include "scan/file_list_rows.h"
@@ -68,12 +69,19 @@ void VelmoraManager::scan_thread(std::filesystem::path scan_directory, Json file
                 if (manager->scan_status_label) manager->scan_status_label->setText(text);
             });
         };
-        auto result = scan_config_files(scan_directory, file_status, summarize_config_file, options);
-        if (!result) return fail(result.error());
-        // The rows are built here, off the event loop, which then only shows them.
-        const auto rows = std::make_shared<FileListRows>(result->files);
-        auto index = std::make_shared<const SettingIndex>(std::move(result->index));
-        post_box->post([manager, rows, index = std::move(index), total = result->total] {
+        std::shared_ptr<FileListRows> rows;
+        std::shared_ptr<const SettingIndex> index;
+        std::size_t total = 0;
+        {
+            auto result = scan_config_files(scan_directory, file_status, summarize_config_file, options);
+            if (!result) return fail(result.error());
+            // The rows are built here, off the event loop, which then only shows them.
+            rows = std::make_shared<FileListRows>(result->files);
+            index = std::make_shared<const SettingIndex>(std::move(result->index));
+            total = result->total;
+        }
+        return_free_memory();  // what the scan read and its records are gone now
+        post_box->post([manager, rows, index = std::move(index), total] {
             manager->_display_file_list(*rows, total);
             manager->setting_index = index;
             if (manager->find_dialog) manager->find_dialog->refresh();

@@ -64,19 +64,11 @@ void SettingIndex::finish() {
     files_.shrink_to_fit();
     texts_.shrink_to_fit();
     entries_.shrink_to_fit();
-    // Equal names have equal hashes: runs of one hash in hash order are the
-    // files that define a name. Sorting numbers is cheaper than sorting texts.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashed(entries_.size());
-    for (std::uint32_t index = 0; index < hashed.size(); ++index) hashed[index] = {name_hashes_[index], index};
-    std::sort(hashed.begin(), hashed.end());
-    for (std::size_t first = 0; first < hashed.size();) {
-        std::size_t last = first + 1;
-        while (last < hashed.size() && hashed[last].first == hashed[first].first) ++last;
-        for (std::size_t at = first; at < last; ++at) entries_[hashed[at].second].defined_in = static_cast<std::uint32_t>(last - first);
-        first = last;
-    }
-    for (std::size_t at = 0; at < hashed.size(); ++at) name_hashes_[at] = hashed[at].first;
+    // Equal names have equal hashes, so a name's run of hashes in sorted
+    // order counts the files that define it.
+    std::sort(name_hashes_.begin(), name_hashes_.end());
     name_hashes_.shrink_to_fit();
+    finished_ = true;
 }
 
 std::string_view SettingIndex::name_of(const Entry& entry) const {
@@ -93,8 +85,9 @@ std::string_view SettingIndex::default_of(const Entry& entry) const {
 }
 
 SettingHit SettingIndex::hit(const Entry& entry, bool by_description) const {
-    return {std::string(name_of(entry)),        files_[entry.file], std::string(default_of(entry)),
-            std::string(description_of(entry)), by_description,     entry.defined_in};
+    const std::string_view name = name_of(entry);
+    return {std::string(name),                  files_[entry.file], std::string(default_of(entry)),
+            std::string(description_of(entry)), by_description,     files_defining(name)};
 }
 
 std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t limit) const {
@@ -120,6 +113,7 @@ std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t
 }
 
 std::size_t SettingIndex::files_defining(std::string_view name) const {
+    if (!finished_) return 1;
     const auto [first, last] = std::equal_range(name_hashes_.begin(), name_hashes_.end(), keyed_hash(name));
     return static_cast<std::size_t>(last - first);
 }

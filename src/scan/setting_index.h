@@ -104,7 +104,6 @@ private:
         std::uint32_t name_size;
         std::uint32_t description_size;
         std::uint32_t default_size;
-        std::uint32_t defined_in = 1;
     };
     std::string_view name_of(const Entry& entry) const;
     std::string_view description_of(const Entry& entry) const;
@@ -114,7 +113,10 @@ private:
     std::vector<std::string> files_;
     std::vector<std::string> texts_;  // each file's block, as the scan handed it on
     std::vector<Entry> entries_;
-    std::vector<std::uint64_t> name_hashes_;  // each entry's until finished, then sorted
+    // Each entry's name hash in entry order until finished; then, sorted, they
+    // tell how many files define a name.
+    std::vector<std::uint64_t> name_hashes_;
+    bool finished_ = false;
 };
 
 }  // namespace velmora
