@@ -100,6 +100,9 @@ bool EventWalk::walk(std::string_view text) {
     if (!parser.ready()) return false;
     yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
     yaml_parser_set_encoding(parser.get(), YAML_UTF8_ENCODING);
+    // The kept texts are parts of the document: room for all of them at once
+    // spares growing the buffer step by step.
+    if (wants_settings_) texts_.reserve(text.size());
     while (!finished_) {
         EventHandle event;
         if (!yaml_parser_parse(parser.get(), event.get())) return false;

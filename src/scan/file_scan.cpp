@@ -50,7 +50,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
             const auto status = statuses.find(info.rel_path);
             info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
             info.config_count = read.count;
-            if (!read.settings.empty()) result.index.add(info.rel_path, std::move(read.settings), read.name_hashes);
+            if (!read.settings.empty()) result.index.add(info.rel_path, std::move(read.settings), std::move(read.name_hashes));
             result.files.push_back(std::move(info));
         }
         const std::size_t number = index + 1;

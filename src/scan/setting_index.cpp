@@ -18,6 +18,20 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && contains_ignoring_case(a, b);
 }
 
+// Sorts hashes by their bytes from the lowest up, a stable pass per byte: a
+// few linear passes instead of a comparison sort, as this runs while the
+// scan's user waits.
+void radix_sort(std::vector<std::uint64_t>& values) {
+    std::vector<std::uint64_t> scratch(values.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> starts{};
+        for (const std::uint64_t value : values) ++starts[((value >> shift) & 0xFF) + 1];
+        for (std::size_t digit = 1; digit < starts.size(); ++digit) starts[digit] += starts[digit - 1];
+        for (const std::uint64_t value : values) scratch[starts[(value >> shift) & 0xFF]++] = value;
+        values.swap(scratch);
+    }
+}
+
 }  // namespace
 
 void PackedSettings::add(std::string_view name, std::string_view description, std::string_view default_text) {
@@ -42,16 +56,9 @@ std::vector<std::uint64_t> SettingIndex::hash_names(const PackedSettings& settin
     return hashes;
 }
 
-void SettingIndex::add(const std::string& rel_path, PackedSettings&& settings, const std::vector<std::uint64_t>& name_hashes) {
-    const auto file = static_cast<std::uint32_t>(files_.size());
-    files_.push_back(rel_path);
-    std::uint32_t offset = 0;
-    for (const auto& [name, description, default_text] : settings.sizes) {
-        entries_.push_back({file, offset, name, description, default_text});
-        offset += name + description + default_text;
-    }
-    name_hashes_.insert(name_hashes_.end(), name_hashes.begin(), name_hashes.end());
-    texts_.push_back(std::move(settings.texts));
+void SettingIndex::add(const std::string& rel_path, PackedSettings&& settings, std::vector<std::uint64_t>&& name_hashes) {
+    setting_count_ += settings.size();
+    files_.push_back({rel_path, std::move(settings), std::move(name_hashes)});
 }
 
 void SettingIndex::add(const std::string& rel_path, const std::vector<SettingSummary>& settings) {
@@ -62,50 +69,52 @@ void SettingIndex::add(const std::string& rel_path, const std::vector<SettingSum
 
 void SettingIndex::finish() {
     files_.shrink_to_fit();
-    texts_.shrink_to_fit();
-    entries_.shrink_to_fit();
+    name_hashes_.reserve(setting_count_);
+    for (File& file : files_) {
+        name_hashes_.insert(name_hashes_.end(), file.name_hashes.begin(), file.name_hashes.end());
+        std::vector<std::uint64_t>().swap(file.name_hashes);
+    }
     // Equal names have equal hashes, so a name's run of hashes in sorted
     // order counts the files that define it.
-    std::sort(name_hashes_.begin(), name_hashes_.end());
-    name_hashes_.shrink_to_fit();
+    radix_sort(name_hashes_);
     finished_ = true;
 }
 
-std::string_view SettingIndex::name_of(const Entry& entry) const {
-    return std::string_view(texts_[entry.file]).substr(entry.offset, entry.name_size);
+template <class Visit>
+void SettingIndex::visit_settings(const Visit& visit) const {
+    for (const File& file : files_) {
+        std::string_view rest(file.settings.texts);
+        for (const auto& [name, description, default_text] : file.settings.sizes) {
+            const SettingTexts texts{rest.substr(0, name), rest.substr(name, description),
+                                     rest.substr(std::size_t{name} + description, default_text)};
+            if (!visit(file, texts)) return;
+            rest.remove_prefix(std::size_t{name} + description + default_text);
+        }
+    }
 }
 
-std::string_view SettingIndex::description_of(const Entry& entry) const {
-    return std::string_view(texts_[entry.file]).substr(std::size_t{entry.offset} + entry.name_size, entry.description_size);
-}
-
-std::string_view SettingIndex::default_of(const Entry& entry) const {
-    return std::string_view(texts_[entry.file])
-        .substr(std::size_t{entry.offset} + entry.name_size + entry.description_size, entry.default_size);
-}
-
-SettingHit SettingIndex::hit(const Entry& entry, bool by_description) const {
-    const std::string_view name = name_of(entry);
-    return {std::string(name),                  files_[entry.file], std::string(default_of(entry)),
-            std::string(description_of(entry)), by_description,     files_defining(name)};
+SettingHit SettingIndex::hit(const File& file, const SettingTexts& texts, bool by_description) const {
+    return {std::string(texts.name),        file.rel_path,  std::string(texts.default_text),
+            std::string(texts.description), by_description, files_defining(texts.name)};
 }
 
 std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t limit) const {
     std::vector<SettingHit> exact, by_name, by_description;
     if (pattern.empty()) return {};
-    for (const Entry& entry : entries_) {
-        if (exact.size() + by_name.size() >= limit) break;
-        if (equal_ignoring_case(name_of(entry), pattern))
-            exact.push_back(hit(entry, false));
-        else if (contains_ignoring_case(name_of(entry), pattern))
-            by_name.push_back(hit(entry, false));
-    }
-    for (const Entry& entry : entries_) {
-        if (exact.size() + by_name.size() + by_description.size() >= limit) break;
-        if (!contains_ignoring_case(name_of(entry), pattern) &&
-            contains_ignoring_case(description_of(entry), pattern))
-            by_description.push_back(hit(entry, true));
-    }
+    visit_settings([&](const File& file, const SettingTexts& texts) {
+        if (exact.size() + by_name.size() >= limit) return false;
+        if (equal_ignoring_case(texts.name, pattern))
+            exact.push_back(hit(file, texts, false));
+        else if (contains_ignoring_case(texts.name, pattern))
+            by_name.push_back(hit(file, texts, false));
+        return true;
+    });
+    visit_settings([&](const File& file, const SettingTexts& texts) {
+        if (exact.size() + by_name.size() + by_description.size() >= limit) return false;
+        if (!contains_ignoring_case(texts.name, pattern) && contains_ignoring_case(texts.description, pattern))
+            by_description.push_back(hit(file, texts, true));
+        return true;
+    });
     exact.insert(exact.end(), std::make_move_iterator(by_name.begin()), std::make_move_iterator(by_name.end()));
     exact.insert(exact.end(), std::make_move_iterator(by_description.begin()),
                  std::make_move_iterator(by_description.end()));

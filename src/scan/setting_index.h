@@ -68,10 +68,10 @@ class SettingIndex {
 public:
     // Adds a file's settings, whose names have the keyed hashes `name_hashes`
     // (see hash_names); files are added in the scan's order.
-    void add(const std::string& rel_path, PackedSettings&& settings, const std::vector<std::uint64_t>& name_hashes);
+    void add(const std::string& rel_path, PackedSettings&& settings, std::vector<std::uint64_t>&& name_hashes);
     void add(const std::string& rel_path, PackedSettings&& settings) {
-        const auto hashes = hash_names(settings);
-        add(rel_path, std::move(settings), hashes);
+        auto hashes = hash_names(settings);
+        add(rel_path, std::move(settings), std::move(hashes));
     }
     void add(const std::string& rel_path, const std::vector<SettingSummary>& settings);
 
@@ -93,28 +93,30 @@ public:
     // How many files define `name`.
     std::size_t files_defining(std::string_view name) const;
 
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return setting_count_; }
 
 private:
-    // One setting: its name, description and default stand one after the
-    // other in its file's block of texts from `offset` on.
-    struct Entry {
-        std::uint32_t file;
-        std::uint32_t offset;
-        std::uint32_t name_size;
-        std::uint32_t description_size;
-        std::uint32_t default_size;
+    // One file's settings, as the scan handed them on. The blocks are kept,
+    // not copied or freed, while the scan's threads still allocate.
+    struct File {
+        std::string rel_path;
+        PackedSettings settings;
+        std::vector<std::uint64_t> name_hashes;  // until finished
     };
-    std::string_view name_of(const Entry& entry) const;
-    std::string_view description_of(const Entry& entry) const;
-    std::string_view default_of(const Entry& entry) const;
-    SettingHit hit(const Entry& entry, bool by_description) const;
+    struct SettingTexts {
+        std::string_view name;
+        std::string_view description;
+        std::string_view default_text;
+    };
+    // Calls visit(file, texts) for every setting in order until it returns false.
+    template <class Visit>
+    void visit_settings(const Visit& visit) const;
+    SettingHit hit(const File& file, const SettingTexts& texts, bool by_description) const;
 
-    std::vector<std::string> files_;
-    std::vector<std::string> texts_;  // each file's block, as the scan handed it on
-    std::vector<Entry> entries_;
-    // Each entry's name hash in entry order until finished; then, sorted, they
-    // tell how many files define a name.
+    std::vector<File> files_;
+    std::size_t setting_count_ = 0;
+    // Every setting's name hash, sorted, once finished: a name's run tells
+    // how many files define it.
     std::vector<std::uint64_t> name_hashes_;
     bool finished_ = false;
 };
