@@ -1,5 +1,7 @@
-// Rendering and reading a header of 10,000 settings of realistic shape: names
-// such as BLE_MAX_CONNECTIONS_0042, a mix of numbers, booleans and quoted text.
+// Rendering and reading a header of realistic shape: names such as
+// BLE_MAX_CONNECTIONS_0042, a mix of numbers, booleans and quoted text.
+// Rendering takes 10,000 settings; reading 10,000, 100,000 and 1,000,000, so
+// that the time per setting shows the reader is linear.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,7 +12,7 @@ namespace {
 
 constexpr int setting_count = 10'000;
 
-velmora::HeaderEntries make_entries() {
+velmora::HeaderEntries make_entries(int setting_count = ::setting_count) {
     static const char* const subsystems[] = {"BLE", "OS", "LOG", "SHELL", "HAL", "SPI", "I2C"};
     static const char* const topics[] = {"MAX_CONNECTIONS", "STACK_SIZE", "ENABLE", "LEVEL",
                                          "DEVICE_NAME", "TIMEOUT_MS"};
@@ -28,10 +30,10 @@ velmora::HeaderEntries make_entries() {
     return entries;
 }
 
-void report(benchmark::State& state, std::size_t bytes) {
+void report(benchmark::State& state, std::size_t bytes, int settings = setting_count) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["settings/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * setting_count, benchmark::Counter::kIsRate);
+        static_cast<double>(state.iterations()) * settings, benchmark::Counter::kIsRate);
 }
 
 void BM_GenerateHeaderContent(benchmark::State& state) {
@@ -47,14 +49,15 @@ void BM_GenerateHeaderContent(benchmark::State& state) {
 BENCHMARK(BM_GenerateHeaderContent)->Unit(benchmark::kMillisecond);
 
 void BM_ParseHeaderContent(benchmark::State& state) {
-    const std::string text = velmora::generate_header_content(make_entries());
+    const int settings = static_cast<int>(state.range(0));
+    const std::string text = velmora::generate_header_content(make_entries(settings));
     for (auto _ : state) {
-        velmora::HeaderSettings settings = velmora::parse_header_content(text);
-        benchmark::DoNotOptimize(settings);
+        velmora::HeaderSettings parsed = velmora::parse_header_content(text);
+        benchmark::DoNotOptimize(parsed);
     }
-    report(state, text.size());
+    report(state, text.size(), settings);
 }
-BENCHMARK(BM_ParseHeaderContent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseHeaderContent)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

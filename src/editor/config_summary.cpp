@@ -6,13 +6,13 @@
 #include "editor/config_summary.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/keyed_hash.h"
+#include "common/position_index.h"
 #include "editor/libyaml_handles.h"
 #include "editor/yaml_composer.h"
 #include "editor/yaml_scalar_typing.h"
@@ -49,10 +49,6 @@ struct Entry {
     Span default_text;
 };
 
-// Up to this many entries a name is found by comparing every name; beyond,
-// by a keyed hash table, so that no file can make the walk quadratic.
-constexpr std::size_t compared_entries = 16;
-
 class EventWalk {
 public:
     explicit EventWalk(bool wants_settings) : wants_settings_(wants_settings) {}
@@ -70,8 +66,7 @@ private:
     bool on_collection_start(bool is_mapping, const yaml_char_t* tag, const yaml_char_t* anchor);
     void on_collection_end();
     void open_entry(std::string_view name);
-    std::optional<std::size_t> find_entry(std::string_view name, std::uint64_t hash) const;
-    void index_entry(std::size_t entry, std::uint64_t hash);
+    std::optional<std::size_t> find_entry(std::string_view name) const;
     void set_field(Field field, std::string_view text, const std::optional<YamlValue>& typed);
     Span keep(std::string_view text);
     std::string_view text_of(Span span) const { return std::string_view(texts_).substr(span.offset, span.size); }
@@ -88,10 +83,9 @@ private:
     // buffer; a replaced text stays there unused.
     std::vector<Entry> entries_;
     std::string texts_;
-    // Once there are more than compared_entries: open addressing over the
-    // entries by their names' keyed hashes, an entry's number plus one in
-    // each used slot, at most half of the slots used.
-    std::vector<std::uint32_t> slots_;
+    // The entries by their names' keyed hashes, once there are enough of
+    // them, so that no file can make the walk quadratic.
+    PositionIndex positions_;
     std::size_t current_entry_ = 0;
 };
 
@@ -215,7 +209,7 @@ bool EventWalk::on_collection_start(bool is_mapping, const yaml_char_t* tag, con
                     definitions_seen_ = true;
                     entries_.clear();
                     texts_.clear();
-                    slots_.clear();
+                    positions_.clear();
                 }
                 break;
             case Role::definitions:
@@ -246,41 +240,27 @@ Span EventWalk::keep(std::string_view text) {
     return span;
 }
 
-std::optional<std::size_t> EventWalk::find_entry(std::string_view name, std::uint64_t hash) const {
-    if (slots_.empty()) {
-        for (std::size_t at = 0; at < entries_.size(); ++at)
-            if (text_of(entries_[at].name) == name) return at;
-        return std::nullopt;
-    }
-    for (std::size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
-        if (slots_[slot] == 0) return std::nullopt;
-        if (text_of(entries_[slots_[slot] - 1].name) == name) return slots_[slot] - 1;
-    }
-}
-
-void EventWalk::index_entry(std::size_t entry, std::uint64_t hash) {
-    std::size_t slot = hash & (slots_.size() - 1);
-    while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
-    slots_[slot] = static_cast<std::uint32_t>(entry + 1);
+std::optional<std::size_t> EventWalk::find_entry(std::string_view name) const {
+    if (positions_.built())
+        return positions_.find(keyed_hash(name), [&](std::uint32_t at) { return text_of(entries_[at].name) == name; });
+    for (std::size_t at = 0; at < entries_.size(); ++at)
+        if (text_of(entries_[at].name) == name) return at;
+    return std::nullopt;
 }
 
 void EventWalk::open_entry(std::string_view name) {
-    const bool hashed = entries_.size() >= compared_entries;
-    const std::uint64_t hash = hashed ? keyed_hash(name) : 0;
-    if (const auto found = find_entry(name, hash)) {
+    if (const auto found = find_entry(name)) {
         current_entry_ = *found;
         entries_[current_entry_] = Entry{false, entries_[current_entry_].name, {}, {}};
         return;
     }
     current_entry_ = entries_.size();
     entries_.push_back(Entry{false, keep(name), {}, {}});
-    if (!hashed) return;
-    if (2 * entries_.size() > slots_.size()) {
-        // Twice as many slots, every entry placed again.
-        slots_.assign(std::bit_ceil(4 * entries_.size()), 0);
-        for (std::size_t at = 0; at < entries_.size(); ++at) index_entry(at, keyed_hash(text_of(entries_[at].name)));
-    } else {
-        index_entry(current_entry_, hash);
+    if (positions_.built()) {
+        positions_.insert(keyed_hash(name), static_cast<std::uint32_t>(current_entry_));
+    } else if (entries_.size() >= PositionIndex::min_list_size) {
+        for (std::size_t at = 0; at < entries_.size(); ++at)
+            positions_.insert(keyed_hash(text_of(entries_[at].name)), static_cast<std::uint32_t>(at));
     }
 }
 

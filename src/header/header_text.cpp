@@ -1,8 +1,8 @@
 #include "header/header_text.h"
 
-#include <unordered_map>
 
 #include "common/keyed_hash.h"
+#include "common/position_index.h"
 #include "common/unicode_space.h"
 #include "common/version.h"
 #include "header/unicode_regex.h"
@@ -90,20 +90,22 @@ std::string generate_header_content(const HeaderEntries& configs) {
 
 HeaderSettings parse_header_content(std::string_view text) {
     HeaderSettings settings;
-    std::unordered_map<std::string_view, std::size_t, KeyedTextHash> position_of;
+    PositionIndex positions;  // the settings by their names' keyed hashes
     // A match limit reached part way leaves the settings found up to there.
     (void)define_pattern().for_each_match(text, [&](const RegexMatch& match) {
         const std::string_view name = match.group(1);
         const std::string_view stripped = strip_unicode_space(match.group(2));
         const ValueForm form = form_of(stripped);
         const std::string_view value = unwrap_value(stripped, form);
-        const auto [at, inserted] = position_of.try_emplace(name, settings.size());
-        if (inserted) {
-            settings.push_back({std::string(name), std::string(value), form});
-        } else {
-            settings[at->second].value.assign(value);
-            settings[at->second].form = form;
+        const std::size_t hash = keyed_hash(name);
+        const auto at = positions.find(hash, [&](std::uint32_t position) { return settings[position].name == name; });
+        if (at) {
+            settings[*at].value.assign(value);
+            settings[*at].form = form;
+            return;
         }
+        positions.insert(hash, static_cast<std::uint32_t>(settings.size()));
+        settings.push_back({std::string(name), std::string(value), form});
     });
     return settings;
 }
