@@ -1,6 +1,7 @@
-// Header generation from 500 required files of 20 settings each, every
-// setting marked and every other one overridden: the collection (each file
-// read afresh) and the rendering of the collected 10,000 settings.
+// Header generation from 500, 1,000 and 5,000 required files of 20 settings
+// each, every setting marked and every other one overridden: the collection
+// (each file read afresh) and the rendering of the collected settings. The
+// time per file shows that generation is linear in the files.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int required_files = 500;
 constexpr int settings_per_file = 20;
 
 struct Project {
@@ -20,7 +20,7 @@ struct Project {
 };
 
 // The generator's tree layout, with every file marked required.
-Project make_project() {
+Project make_project(int required_files) {
     Project project;
     project.root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(required_files));
     velmora::bench::write_realistic_tree(project.root, required_files);
@@ -40,24 +40,30 @@ Project make_project() {
 }
 
 void BM_CollectHeaderEntries(benchmark::State& state) {
-    const Project project = make_project();
+    const int required_files = static_cast<int>(state.range(0));
+    const Project project = make_project(required_files);
     for (auto _ : state) {
         auto collection = velmora::collect_header_entries(project.file_status, project.configurations, project.root);
         if (collection.entries.size() != required_files * settings_per_file) state.SkipWithError("wrong count");
         benchmark::DoNotOptimize(collection);
     }
+    state.counters["files/s"] = benchmark::Counter(static_cast<double>(required_files) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CollectHeaderEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectHeaderEntries)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_CollectAndRender(benchmark::State& state) {
-    const Project project = make_project();
+    const int required_files = static_cast<int>(state.range(0));
+    const Project project = make_project(required_files);
     for (auto _ : state) {
         auto collection = velmora::collect_header_entries(project.file_status, project.configurations, project.root);
         std::string text = velmora::generate_header_content(collection.entries);
         benchmark::DoNotOptimize(text);
     }
+    state.counters["files/s"] = benchmark::Counter(static_cast<double>(required_files) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CollectAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectAndRender)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
