@@ -6,7 +6,8 @@
 // "scan" scans a generated tree of FILES syscfg.yml (default 10,000); "header"
 // loads a header of SETTINGS settings (default 5,000) whose descriptions are
 // looked up in the same tree of 10,000 files. A 1 ms timer records the longest
-// gap between its ticks from the command until the table or list is filled.
+// gap between its ticks from the command until the table or list is filled
+// and, for half a second more, while it is laid out and painted.
 // After a scan it reports the resident memory. "mark" scans FILES (default
 // 20,000), then times marking all of them required, clearing the marks,
 // inverting the selection twice, and a rescan that keeps the marks.
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
     manager.post_target->installEventFilter(&posted_calls);
 
     QElapsedTimer clock;
-    qint64 last_tick = 0, longest_gap = 0, longest_gap_end = 0;
+    qint64 last_tick = 0, longest_gap = 0, longest_gap_end = 0, finished_at = 0;
+    constexpr qint64 settle_nanoseconds = 500'000'000;
     QTimer ticker;
     ticker.setInterval(1);
     const auto finished = [&] { return header_mode ? ui.success_shown : !manager.state._scanning; };
@@ -125,11 +127,15 @@ int main(int argc, char** argv) {
         }
         last_tick = now;
         if (!finished()) return;
+        // The list or table is laid out and painted after the step that
+        // fills it: the ticks go on for a while so that this counts too.
+        if (finished_at == 0) finished_at = now;
+        if (now - finished_at < settle_nanoseconds) return;
         ticker.stop();
         QTreeWidget* filled = header_mode ? manager.config_tree : manager.file_tree;
         std::printf("%s of %d: %.0f ms in all, %d rows, longest event-loop gap %.1f ms (ending at %.0f ms), "
                     "longest posted call %.1f ms\n",
-                    header_mode ? "header" : "scan", amount, static_cast<double>(now) / 1e6,
+                    header_mode ? "header" : "scan", amount, static_cast<double>(finished_at) / 1e6,
                     filled->topLevelItemCount(), static_cast<double>(longest_gap) / 1e6,
                     static_cast<double>(longest_gap_end) / 1e6, static_cast<double>(posted_calls.longest) / 1e6);
         if (!header_mode) std::printf("resident memory after the scan: %.0f MB\n", resident_megabytes());

@@ -38,10 +38,8 @@ void VelmoraManager::set_file_status(std::string_view status) {
         return;
     }
     const QString status_text = to_qstring(status);
-    for (auto* row : rows) {
-        row->setText(status_column, status_text);
-        state.file_status[row_relative_path(row)] = std::string(status);
-    }
+    set_row_statuses(file_tree, rows, status_text);
+    for (auto* row : rows) state.file_status[row_relative_path(row)] = std::string(status);
     refresh_unsaved_marker();
     set_status(QStringLiteral("已将 %1 个文件标记为 %2").arg(rows.size()).arg(status_text));
 }

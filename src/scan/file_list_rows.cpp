@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include "app/qt_text.h"
@@ -40,6 +41,10 @@ public:
         if (role == identity_role && column == file_name_column) return identity_;
         return QTreeWidgetItem::data(column, role);
     }
+
+    // Changes the status without telling the view (see set_row_statuses).
+    void set_status_quietly(const QString& status) { status_ = status; }
+    void announce_change() { emitDataChanged(); }
 
     void setData(int column, int role, const QVariant& value) override {
         if (!is_text_role(role) || column < file_name_column || column > count_column) {
@@ -87,6 +92,26 @@ FileListRows::FileListRows(const std::vector<FileInfo>& files) {
 FileListRows::~FileListRows() { qDeleteAll(rows_); }
 
 QList<QTreeWidgetItem*> FileListRows::take() { return std::exchange(rows_, {}); }
+
+void set_row_statuses(QTreeWidget* list, const QList<QTreeWidgetItem*>& rows, const QString& status) {
+    for (auto* row : rows) {
+        if (auto* file_row = dynamic_cast<FileRow*>(row))
+            file_row->set_status_quietly(status);
+        else
+            row->setText(status_column, status);
+    }
+    // Each announcement makes the list search its rows for the changed one
+    // the first time a row changes, which would take seconds for every row
+    // of a big tree. Rows out of view are painted from their data when they
+    // come into view, so only the rows in view are announced, and painted.
+    const QModelIndex first_shown = list->indexAt(QPoint(0, 0));
+    if (!first_shown.isValid()) return;
+    const QModelIndex last_shown = list->indexAt(QPoint(0, list->viewport()->height() - 1));
+    const int last = last_shown.isValid() ? last_shown.row() : list->topLevelItemCount() - 1;
+    for (int row = first_shown.row(); row <= last; ++row)
+        if (auto* file_row = dynamic_cast<FileRow*>(list->topLevelItem(row))) file_row->announce_change();
+    list->viewport()->update();
+}
 
 std::string row_relative_path(const QTreeWidgetItem* row) {
     return row->data(file_name_column, identity_role).toByteArray().toStdString();

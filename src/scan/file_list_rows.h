@@ -7,6 +7,8 @@
 
 #include "scan/file_scan.h"
 
+class QString;
+class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace velmora {
@@ -33,6 +35,10 @@ public:
 private:
     QList<QTreeWidgetItem*> rows_;
 };
+
+// Shows `status` as the status of `rows`, rows of the file `list`, at once
+// however many there are.
+void set_row_statuses(QTreeWidget* list, const QList<QTreeWidgetItem*>& rows, const QString& status);
 
 // The full relative path of a file list row, byte for byte as the scan found
 // it (the shown texts replace bytes that are not UTF-8; the identity does not).
