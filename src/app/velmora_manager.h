@@ -36,6 +36,7 @@ class ConfigDescriptions;
 class ValueEditDialog;
 struct HeaderSetting;
 struct HeaderRow;
+struct DefinitionProblem;
 class PostBox;
 class FileListRows;
 struct ListSpec;
@@ -97,8 +98,14 @@ public:
     void mark_config_optional();
     void edit_selected_config();
     // "检查": lists the problems of the scan directory's definitions and of
-    // the values stored for them, each linked to its file and row.
+    // the values stored for them, each linked to its file and row. The tree
+    // is read on a worker behind the busy dialog.
     void check_tree();
+    // The check's worker body; like the scan's, it reaches the window only
+    // through `post_box`.
+    static void check_thread(std::filesystem::path scan_directory, Json configurations,
+                             std::shared_ptr<PostBox> post_box, VelmoraManager* manager);
+    void _display_check_problems(const std::vector<DefinitionProblem>& problems);
     // Shows the table's rows that match the filter text and hides the others
     // (deselected, so that no command touches them).
     void apply_config_filter();
@@ -116,7 +123,7 @@ public:
                                  const ConfigDescriptions& descriptions);
     void save_header_file();
 
-    // Opens the busy dialog of a scan or a header load and keeps its widgets.
+    // Opens the busy dialog of a scan, a check or a header load and keeps its widgets.
     void open_busy_dialog(const QString& title, const QString& heading, const QString& status);
     void close_busy_dialog();
     // Shows the notice of the scan or header load that runs, if one does, and

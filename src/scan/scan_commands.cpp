@@ -120,6 +120,10 @@ bool VelmoraManager::refuse_while_busy() {
         ui.information(box_title::notice, QStringLiteral("正在加载 .h 文件，请稍候..."));
         return true;
     }
+    if (state._checking) {
+        ui.information(box_title::notice, QStringLiteral("正在检查中，请稍候..."));
+        return true;
+    }
     return false;
 }
 

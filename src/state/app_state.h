@@ -42,6 +42,7 @@ struct AppState {
     std::string config_file{settings_file_name};
     bool _scanning = false;
     bool _loading_header = false;  // a header load is running; one busy job at a time
+    bool _checking = false;        // the check is reading the tree
 
     // The marks and values as last loaded from or saved to the settings file.
     Json saved_file_status = Json::object();

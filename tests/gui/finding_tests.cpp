@@ -145,7 +145,9 @@ private slots:
         Tree t;
         t.m->state.configurations["uart/syscfg.yml"]["LOG_LEVEL"]["value"] = "7";
         t.m->check_button->click();
-        QVERIFY(t.m->check_dialog);
+        QVERIFY(t.m->scan_loading_dialog);  // the tree is read behind the busy dialog
+        QTRY_VERIFY(t.m->check_dialog);
+        QVERIFY(!t.m->scan_loading_dialog);
         QTreeWidget* problems = t.m->check_dialog->problems();
         QCOMPARE(problems->topLevelItemCount(), 1);
         QCOMPARE(problems->topLevelItem(0)->text(3), QString("值 7，允许: 0..4"));
