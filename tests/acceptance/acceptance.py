@@ -184,6 +184,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     # Mark the file required, save the settings and look at the JSON.
     app.press("标记为必须")
     wait_cell(d, file_tree, file_row, 2, "必须")
+    d.screenshot(os.path.join(out_dir, "file-marked.png"))
     app.press("保存配置")
     check.that("配置已保存" in message_text(d, app, "成功"), "保存配置 reports success")
     press_box_button(d, app, "成功", "确定")
@@ -236,6 +237,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     check.that(True, "a click on the selected file leaves header mode")
 
     filter_and_find(d, check, app, config_tree, out_dir)
+    check_window(d, check, app, out_dir)
 
     # Unsaved marks: the close request asks first; cancel keeps the window, not saving ends it.
     app.press("标记为可选")
@@ -281,6 +283,17 @@ def filter_and_find(d, check, app, config_tree, out_dir):
     check.that(True, "Ctrl+F finds a setting in the whole tree and Enter goes to it")
     d.run("wmctrl", "-c", "查找配置项")
     app.window_gone("查找配置项")
+
+
+def check_window(d, check, app, out_dir):
+    """检查 reads the tree behind the busy dialog and lists what it found."""
+    app.press("检查")
+    app.window("检查")
+    summary = app.find("label", predicate=lambda text: text.startswith("发现 ") or text == "没有发现问题")
+    check.that(summary is not None, f"检查 opens its window with a summary ({summary.name})")
+    d.screenshot(os.path.join(out_dir, "check.png"))
+    d.run("wmctrl", "-c", "检查")
+    app.window_gone("检查")
 
 
 def close_during_scan(d, check, binary):
