@@ -18,6 +18,7 @@
 #include "app/theme.h"
 #include "app/ui_seam.h"
 #include "app/velmora_manager.h"
+#include "common/platform.h"
 #include "common/text_file.h"
 #include "syscfg_generator.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "big");
     (void)velmora::write_text_file(root / "big/syscfg.yml", velmora::bench::realistic_syscfg(7, settings));
 
+    velmora::prepare_allocator();  // as the program does
     QApplication application(argc, argv);
     velmora::apply_theme(application);
     QMainWindow window;

@@ -28,6 +28,7 @@
 #include "app/theme.h"
 #include "app/ui_seam.h"
 #include "app/velmora_manager.h"
+#include "common/platform.h"
 #include "common/text_file.h"
 #include "syscfg_generator.h"
 
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(tree_files));
     velmora::bench::write_realistic_tree(root, tree_files);
 
+    velmora::prepare_allocator();  // as the program does
     QApplication application(argc, argv);
     velmora::apply_theme(application);
     QMainWindow window;

@@ -44,7 +44,7 @@ void BM_CollectHeaderEntries(benchmark::State& state) {
     const Project project = make_project(required_files);
     for (auto _ : state) {
         auto collection = velmora::collect_header_entries(project.file_status, project.configurations, project.root);
-        if (collection.entries.size() != required_files * settings_per_file) state.SkipWithError("wrong count");
+        if (collection.entries.size() != static_cast<std::size_t>(required_files * settings_per_file)) state.SkipWithError("wrong count");
         benchmark::DoNotOptimize(collection);
     }
     state.counters["files/s"] = benchmark::Counter(static_cast<double>(required_files) * static_cast<double>(state.iterations()),
@@ -66,5 +66,3 @@ void BM_CollectAndRender(benchmark::State& state) {
 BENCHMARK(BM_CollectAndRender)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -81,5 +81,3 @@ void BM_HeaderRows(benchmark::State& state) {
 BENCHMARK(BM_HeaderRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

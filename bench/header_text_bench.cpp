@@ -60,5 +60,3 @@ void BM_ParseHeaderContent(benchmark::State& state) {
 BENCHMARK(BM_ParseHeaderContent)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

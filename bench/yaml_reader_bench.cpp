@@ -203,5 +203,3 @@ BENCHMARK(BM_summary_small_files)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_count_small_files_on_disk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "app/application.h"
+#include "common/platform.h"
 
 int main(int argc, char** argv) {
+    velmora::prepare_allocator();
     const int status = velmora::run_application(argc, argv);
     // A worker thread may still be running: end the process without waiting
     // for it and without running destructors it could race with.

@@ -10,6 +10,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/nearest_name.h"
+#include "common/platform.h"
 #include "common/result.h"
 
 namespace {
@@ -62,6 +63,7 @@ bool standard_output_written() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    velmora::prepare_allocator();
     int status = velmora::cli::exit_failure;
     // Nothing a file does may abort the program: what escapes a subcommand
     // (in practice a failed allocation) is reported like any failure.

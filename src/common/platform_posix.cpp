@@ -322,6 +322,18 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
 
 std::string path_order_key(const std::filesystem::path& component) { return component.native(); }
 
+void prepare_allocator() {
+#ifdef __GLIBC__
+    // Each time a heap grows, 32 MiB more than asked for. Setting this stops
+    // glibc from raising its mmap threshold as big blocks come and go, so the
+    // threshold is set to the highest it would reach: blocks up to 32 MiB
+    // (file contents, parser buffers) keep coming from the heaps.
+    constexpr int step = 32 << 20;
+    ::mallopt(M_TOP_PAD, step);
+    ::mallopt(M_MMAP_THRESHOLD, step);
+#endif
+}
+
 void return_free_memory() {
 #ifdef __GLIBC__
     // Each worker thread's arena keeps what the thread freed: files read,

@@ -59,7 +59,7 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
 Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::path& scan_directory,
                                                          const Json& configurations, unsigned threads) {
     try {
-        auto found = find_config_files(scan_directory, {std::max(1u, threads)});
+        auto found = find_config_files(scan_directory, {.threads = std::max(1u, threads)});
         if (!found) return found.failure();
         auto& relative_paths = *found;
         sort_paths(relative_paths);

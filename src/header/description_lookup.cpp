@@ -51,7 +51,7 @@ bool ConfigDescriptions::add_if_new(std::string name, ConfigDescription descript
 Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory, unsigned threads) {
     ConfigDescriptions descriptions;
     try {
-        auto found = find_config_files(working_directory, {threads == 0 ? every_core() : threads});
+        auto found = find_config_files(working_directory, {.threads = threads == 0 ? every_core() : threads});
         if (!found) return found.failure();
         const auto& files = *found;
         // Files are read in parallel but taken in the search's order, so the

@@ -21,7 +21,7 @@ struct SearchOptions {
     // are the same on any number.
     unsigned threads = 1;
     // Called on the searching threads (one at a time with one thread).
-    AfterListing after_listing;
+    AfterListing after_listing = {};
 };
 
 // Finds `config_file_name` in `root` and every directory below it, depth first

@@ -179,7 +179,7 @@ TEST(ConfigSearch, DirectoriesAndNamesRefusedByPermissionsArePassedOver) {
         if (access((root / "unlistable").c_str(), R_OK) == 0) _exit(4);  // the refusal must be real
         std::string report;
         for (const unsigned threads : {1u, 3u}) {
-            const auto found = find_config_files(root, {threads});
+            const auto found = find_config_files(root, {.threads = threads});
             if (!found.ok()) report += "failure: " + found.error();
             if (found.ok())
                 for (const auto& path : *found) report += path.generic_string() + "\n";
