@@ -22,7 +22,7 @@ std::string path_order_key(const std::filesystem::path& component);
 // system in large steps instead of a few pages at a time, each step being a
 // system call (in a virtual machine also an exit to the host). A scan keeps
 // thousands of small blocks for its find index, and this makes keeping them
-// several times cheaper. Call once at start-up, before any thread starts.
+// about half as costly. Call once at start-up, before any thread starts.
 void prepare_allocator();
 
 // Hands the memory that the allocator keeps free, after a big job freed it,

@@ -324,13 +324,11 @@ std::string path_order_key(const std::filesystem::path& component) { return comp
 
 void prepare_allocator() {
 #ifdef __GLIBC__
-    // Each time a heap grows, 32 MiB more than asked for. Setting this stops
-    // glibc from raising its mmap threshold as big blocks come and go, so the
-    // threshold is set to the highest it would reach: blocks up to 32 MiB
-    // (file contents, parser buffers) keep coming from the heaps.
-    constexpr int step = 32 << 20;
-    ::mallopt(M_TOP_PAD, step);
-    ::mallopt(M_MMAP_THRESHOLD, step);
+    // Each time a heap grows, 16 MiB more than asked for. A worker thread's
+    // heap keeps as much free at its top after a job, so more would show in
+    // the resident size. (This also keeps glibc's mmap threshold at its
+    // first value: big blocks, rare here, go back to the system when freed.)
+    ::mallopt(M_TOP_PAD, 16 << 20);
 #endif
 }
 

@@ -16,22 +16,24 @@ bool is_text_role(int role) { return role == Qt::DisplayRole || role == Qt::Edit
 
 // A file list row that keeps its file's record once and answers the view's
 // questions from it, instead of a copy of every text per column and role:
-// the whole path is both the identity and the path's tooltip, and equal file
-// names and statuses share one text. So 30,000 rows take a few megabytes.
+// the whole path is the identity, the path's tooltip and, from the end of
+// the shared prefix on, the shown path; equal file names and statuses share
+// one text. So 30,000 rows take a few megabytes.
 class FileRow final : public QTreeWidgetItem {
 public:
-    FileRow(QString file_name, QString shown_path, QByteArray identity, QString status, qsizetype count)
+    // `shown_from`: where the shown path starts in `identity`; -1 for ".".
+    FileRow(QString file_name, QByteArray identity, qsizetype shown_from, QString status, qsizetype count)
         : file_name_(std::move(file_name)),
-          shown_path_(std::move(shown_path)),
           status_(std::move(status)),
           identity_(std::move(identity)),
+          shown_from_(shown_from),
           count_(count) {}
 
     QVariant data(int column, int role) const override {
         if (is_text_role(role)) {
             switch (column) {
                 case file_name_column: return file_name_;
-                case shown_path_column: return shown_path_;
+                case shown_path_column: return shown_path();
                 case status_column: return status_;
                 case count_column: return QString::number(count_);
                 default: break;
@@ -53,7 +55,7 @@ public:
         }
         switch (column) {
             case file_name_column: file_name_ = value.toString(); break;
-            case shown_path_column: shown_path_ = value.toString(); break;
+            case shown_path_column: set_shown_path(value.toString()); break;
             case status_column: status_ = value.toString(); break;
             default: count_ = value.toString().toLongLong(); break;
         }
@@ -61,10 +63,17 @@ public:
     }
 
 private:
+    QString shown_path() const {
+        if (!replaced_shown_path_.isNull()) return replaced_shown_path_;
+        return shown_from_ < 0 ? QStringLiteral(".") : QString::fromUtf8(identity_.sliced(shown_from_));
+    }
+    void set_shown_path(QString shown) { replaced_shown_path_ = std::move(shown); }
+
     QString file_name_;
-    QString shown_path_;
     QString status_;
     QByteArray identity_;  // the path's exact bytes (see row_relative_path)
+    QString replaced_shown_path_;  // null unless something set another text
+    qsizetype shown_from_;
     qsizetype count_;
 };
 
@@ -84,7 +93,11 @@ FileListRows::FileListRows(const std::vector<FileInfo>& files) {
         const FileInfo& file = files[index];
         // The identity keeps the path's exact bytes: as a QString, a folder name
         // that is not UTF-8 would turn into U+FFFD and name no file.
-        rows_ << new FileRow(shared(file.file_name), to_qstring(shown[index]), QByteArray::fromStdString(file.rel_path),
+        // The shown path is the whole path's end, or "." when the prefix is all of it.
+        const std::string& shown_path = shown[index];
+        const bool is_end = shown_path.size() <= file.rel_path.size() && file.rel_path.ends_with(shown_path);
+        const auto shown_from = is_end ? static_cast<qsizetype>(file.rel_path.size() - shown_path.size()) : qsizetype{-1};
+        rows_ << new FileRow(shared(file.file_name), QByteArray::fromStdString(file.rel_path), shown_from,
                              shared(file.status), static_cast<qsizetype>(file.config_count));
     }
 }
