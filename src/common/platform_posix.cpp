@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -362,6 +363,11 @@ std::error_code system_error_code(int err) { return {err, std::generic_category(
 
 bool is_refusal(int err) { return err == EACCES || err == EPERM; }
 
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 // Whether `name` exists relative to the directory `fd`, following symbolic
 // links. A refusal and the ordinary "not there" answers count as absent; any
 // other failure comes back.
@@ -452,7 +458,9 @@ ListedDirectory list_directory(const DirectoryHandle* parent, const std::filesys
     bool names_wanted = false;
     listed.error = for_each_entry(fd, [&](std::string_view name, unsigned char type) {
         if (name == "." || name == "..") return;
-        if (name == wanted) names_wanted = true;
+        // On a file system that ignores case, "SYSCFG.YML" is the wanted
+        // name too: the test below decides, as a test by path would.
+        if (equal_ignoring_ascii_case(name, wanted)) names_wanted = true;
         if (is_real_directory(fd, name, type)) listed.subdirectories.emplace_back(name);
     });
     if (!listed.error && names_wanted) {

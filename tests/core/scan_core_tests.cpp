@@ -84,6 +84,7 @@ TEST(ConfigSearch, FindsEveryFileDepthFirstWithoutFollowingDirectoryLinks) {
     write_file(root / ".hidden/syscfg.yml", "1");
     write_file(root / "elsewhere/syscfg.yml", "1");
     write_file(root / "target.txt", "1");
+    write_file(root / "upper/SYSCFG.YML", "1");  // another name where names keep case
     fs::create_directories(root / "dir_named/syscfg.yml/inner");
     write_file(root / "dir_named/syscfg.yml/inner/syscfg.yml", "1");
     fs::create_directories(root / "linked_file");
