@@ -19,12 +19,8 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
     std::unordered_map<std::string, std::string, KeyedTextHash, std::equal_to<>> statuses;
     for (const auto& [path, status] : file_status.items()) statuses.emplace(path, stored_text(status));
 
-    std::vector<std::filesystem::path> files;
-    files.reserve(relative_paths.size());
-    for (const auto& relative : relative_paths) files.push_back(scan_directory / relative);
-
     ScanResult result;
-    result.total = files.size();
+    result.total = relative_paths.size();
     // What a worker hands on for one file: its count, its settings as they
     // were read, and their names' hashes for the index.
     struct FileRead {
@@ -34,14 +30,15 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
     };
     const auto read_file = [&](std::size_t index) -> FileRead {
         try {
-            FileSettings read = read_settings(files[index]);
+            // The whole path is made here, on the worker, and freed at once.
+            FileSettings read = read_settings(scan_directory / relative_paths[index]);
             auto hashes = SettingIndex::hash_names(read.settings);
             return {read.count, std::move(read.settings), std::move(hashes)};
         } catch (...) {
             return {};  // a file never fails the scan
         }
     };
-    run_in_order<FileRead>(files.size(), std::max(1u, options.threads), read_file,
+    run_in_order<FileRead>(relative_paths.size(), std::max(1u, options.threads), read_file,
                            [&](std::size_t index, FileRead read) {
         if (read.count > 0) {
             FileInfo info;
