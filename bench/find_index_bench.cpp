@@ -3,41 +3,19 @@
 // core; and a search of the index the scan built (200,000 settings).
 #include <benchmark/benchmark.h>
 
-#include <thread>
-
 #include "editor/config_definitions.h"
 #include "scan/file_scan.h"
+#include "scan_timing.h"
 #include "syscfg_generator.h"
 
 namespace {
 
 constexpr int tree_files = 10000;
 
-std::filesystem::path tree() {
-    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(tree_files));
-    velmora::bench::write_realistic_tree(root, tree_files);
-    return root;
-}
-
-unsigned threads_of(const benchmark::State& state) {
-    return state.range(0) == 0 ? std::max(1u, std::thread::hardware_concurrency()) : static_cast<unsigned>(state.range(0));
-}
+std::filesystem::path tree() { return velmora::bench::realistic_tree(tree_files); }
 
 void scan_with(benchmark::State& state, const velmora::ReadSettings& read) {
-    const auto root = tree();
-    velmora::ScanOptions options;
-    options.threads = threads_of(state);
-    for (auto _ : state) {
-        auto result = velmora::scan_config_files(root, velmora::Json::object(), read, options);
-        if (!result || result->total != static_cast<std::size_t>(tree_files)) state.SkipWithError("scan failed");
-        benchmark::DoNotOptimize(result);
-        // What the scan made is freed outside the timing: the scan is over
-        // once its result is ready (the window keeps it until the next scan).
-        state.PauseTiming();
-        result = velmora::Failure{};
-        state.ResumeTiming();
-    }
-    state.counters["threads"] = options.threads;
+    velmora::bench::time_scans(state, tree(), tree_files, read, velmora::bench::threads_argument(state.range(0)));
 }
 
 void scan_counting_only(benchmark::State& state) { scan_with(state, velmora::count_config_file); }
@@ -49,7 +27,7 @@ void scan_reading_summaries_only(benchmark::State& state) {
 
 void find_in_index(benchmark::State& state) {
     velmora::ScanOptions options;
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    options.threads = velmora::bench::threads_argument(0);
     const auto result = velmora::scan_config_files(tree(), velmora::Json::object(), velmora::summarize_config_file, options);
     const char* patterns[] = {"PKG4711_SETTING_3", "setting_1", "controls the 7", "nothing like this"};
     const char* pattern = patterns[state.range(0)];

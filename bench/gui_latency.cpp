@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
     const bool mark_mode = argc > 1 && std::strcmp(argv[1], "mark") == 0;
     const int amount = argc > 2 ? std::atoi(argv[2]) : header_mode ? 5000 : mark_mode ? 20000 : 10000;
     const int tree_files = header_mode ? 10000 : amount;
-    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(tree_files));
-    velmora::bench::write_realistic_tree(root, tree_files);
+    const auto root = velmora::bench::realistic_tree(tree_files);
 
     velmora::prepare_allocator();  // as the program does
     QApplication application(argc, argv);

@@ -22,8 +22,7 @@ struct Project {
 // The generator's tree layout, with every file marked required.
 Project make_project(int required_files) {
     Project project;
-    project.root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(required_files));
-    velmora::bench::write_realistic_tree(project.root, required_files);
+    project.root = velmora::bench::realistic_tree(required_files);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(project.root)) {
         if (entry.path().filename() != "syscfg.yml") continue;
         const std::string rel_path = std::filesystem::relative(entry.path(), project.root).string();

@@ -20,8 +20,7 @@ constexpr int tree_files = 10'000;
 
 // The same tree the scan benchmark uses, made once and kept between runs.
 std::filesystem::path lookup_tree() {
-    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(tree_files));
-    velmora::bench::write_realistic_tree(root, tree_files);
+    const auto root = velmora::bench::realistic_tree(tree_files);
     return root;
 }
 

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "common/file_reading.h"
 #include "editor/config_definitions.h"
@@ -13,40 +12,19 @@
 #include "scan/file_scan.h"
 #include "scan/path_order.h"
 #include "libyaml_floor.h"
+#include "scan_timing.h"
 #include "syscfg_generator.h"
 
 namespace {
 
-std::filesystem::path tree_of(int files) {
-    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(files));
-    velmora::bench::write_realistic_tree(root, files);
-    return root;
-}
+std::filesystem::path tree_of(int files) { return velmora::bench::realistic_tree(files); }
 
 // Second argument: threads, 0 for every core; third: 1 to build the find index.
 void scan(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
-    const unsigned threads = state.range(1) == 0 ? std::max(1u, std::thread::hardware_concurrency())
-                                                 : static_cast<unsigned>(state.range(1));
-    const bool with_index = state.range(2) != 0;
-    const auto root = tree_of(files);
-    velmora::ScanOptions options;
-    options.threads = threads;
-    const velmora::ReadSettings read = with_index ? velmora::ReadSettings(velmora::summarize_config_file)
-                                                  : velmora::ReadSettings(velmora::count_config_file);
-    for (auto _ : state) {
-        auto result = velmora::scan_config_files(root, velmora::Json::object(), read, options);
-        if (!result || result->total != static_cast<std::size_t>(files)) state.SkipWithError("scan failed");
-        benchmark::DoNotOptimize(result);
-        // What the scan made is freed outside the timing: the scan is over
-        // once its result is ready (the window keeps it until the next scan).
-        state.PauseTiming();
-        result = velmora::Failure{};
-        state.ResumeTiming();
-    }
-    state.counters["files/s"] = benchmark::Counter(static_cast<double>(files) * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["threads"] = threads;
+    const velmora::ReadSettings read = state.range(2) != 0 ? velmora::ReadSettings(velmora::summarize_config_file)
+                                                           : velmora::ReadSettings(velmora::count_config_file);
+    velmora::bench::time_scans(state, tree_of(files), files, read, velmora::bench::threads_argument(state.range(1)));
 }
 
 // The floor: every syscfg.yml of the tree read from disk and parsed by bare
@@ -71,8 +49,7 @@ void libyaml_floor(benchmark::State& state) {
 // paths; second argument: threads, 0 for every core.
 void search_only(benchmark::State& state) {
     const auto root = tree_of(static_cast<int>(state.range(0)));
-    const unsigned threads = state.range(1) == 0 ? std::max(1u, std::thread::hardware_concurrency())
-                                                 : static_cast<unsigned>(state.range(1));
+    const unsigned threads = velmora::bench::threads_argument(state.range(1));
     for (auto _ : state) {
         auto found = velmora::find_config_files(root, {.threads = threads});
         if (!found) state.SkipWithError("search failed");

@@ -46,4 +46,12 @@ inline void write_realistic_tree(const std::filesystem::path& root, int files) {
     std::ofstream(done_marker) << "ok";
 }
 
+// The shared tree of `files` files in the system's temporary directory,
+// written by the first benchmark that needs it.
+inline std::filesystem::path realistic_tree(int files) {
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(files));
+    write_realistic_tree(root, files);
+    return root;
+}
+
 }  // namespace velmora::bench

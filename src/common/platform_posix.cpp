@@ -1,5 +1,6 @@
 // The platform file for POSIX systems (Linux, and with small changes macOS):
 // every system call of the program is here.
+#include "common/ascii_case.h"
 #include "common/directory_listing.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
@@ -362,11 +363,6 @@ namespace {
 std::error_code system_error_code(int err) { return {err, std::generic_category()}; }
 
 bool is_refusal(int err) { return err == EACCES || err == EPERM; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 // Whether `name` exists relative to the directory `fd`, following symbolic
 // links. A refusal and the ordinary "not there" answers count as absent; any

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "editor/yaml_big_integer.h"
 
 namespace velmora {
@@ -505,10 +506,9 @@ std::optional<std::string> decode_base64(std::string_view text) {
     return out;
 }
 
-std::string ascii_lower(std::string_view text) {
+std::string lowered(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    for (char& c : out) c = ascii_lower(c);
     return out;
 }
 
@@ -526,7 +526,7 @@ Result<YamlValue> numeric_or_timestamp(std::string_view text) {
 Result<YamlValue> explicit_float(std::string_view text) {
     // An explicit float also takes what a float reading of the text allows:
     // "1e5" and "5" are floats here.
-    std::string value = ascii_lower(without_underscores(text));
+    std::string value = lowered(without_underscores(text));
     const auto not_a_float = Failure{quoted_excerpt(text) + " is not a float"};
     double sign = 1.0;
     if (!value.empty() && (value[0] == '-' || value[0] == '+')) {
@@ -592,7 +592,7 @@ Result<YamlValue> construct_tagged_scalar(std::string_view type, std::string_vie
     if (type == "str") return YamlValue::text(std::string(text));
     if (type == "null") return YamlValue{};  // an explicit null is null whatever it says
     if (type == "bool") {
-        const std::string word = ascii_lower(text);
+        const std::string word = lowered(text);
         if (word == "yes" || word == "true" || word == "on") return YamlValue::boolean(true);
         if (word == "no" || word == "false" || word == "off") return YamlValue::boolean(false);
         return Failure{quoted_excerpt(text) + " is not a boolean"};

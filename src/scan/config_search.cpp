@@ -34,23 +34,24 @@ struct Place {
     std::string failure;
 };
 
-// Lists one directory below `root`: adds its file to `found` and tells the
-// failure that ends the search, if any. `listed.error` is left set for a
-// directory that is passed over.
+// Lists one directory below `root` into `listed` and tells the failure that
+// ends the search, if any. `listed.error` is left set for a directory that
+// is passed over; `listed.has_wanted` tells whether it has the file.
 std::optional<std::string> list_one(const std::filesystem::path& root, const std::filesystem::path& relative,
                                     const DirectoryHandle* parent, const SearchOptions& options,
-                                    ListedDirectory& listed, const std::function<void(std::filesystem::path)>& found) {
-    const auto directory = relative.empty() ? root : root / relative;
-    listed = list_directory(parent, parent ? relative.filename() : directory, config_file_name);
-    if (listed.has_wanted) found(relative / config_file_name);
+                                    ListedDirectory& listed) {
+    // The whole path only when the system needs it, or a message or the
+    // test hook does: inside an open parent the name is enough.
+    const auto directory = [&] { return relative.empty() ? root : root / relative; };
+    listed = list_directory(parent, parent ? relative.filename() : directory(), config_file_name);
     if (listed.error) {
         if (listed.failed_testing)
-            return "cannot test '" + (directory / config_file_name).string() + "': " + listed.error.message();
+            return "cannot test '" + (directory() / config_file_name).string() + "': " + listed.error.message();
         if (!is_permission_error(listed.error))
-            return "cannot list '" + directory.string() + "': " + listed.error.message();
+            return "cannot list '" + directory().string() + "': " + listed.error.message();
         return std::nullopt;
     }
-    if (options.after_listing) options.after_listing(directory);
+    if (options.after_listing) options.after_listing(directory());
     return std::nullopt;
 }
 
@@ -65,11 +66,12 @@ Result<std::vector<std::filesystem::path>> search_subtree(const std::filesystem:
         std::size_t next = 0;  // its next subdirectory to enter
     };
     std::vector<std::filesystem::path> found;
-    const auto add = [&](std::filesystem::path path) { found.push_back(std::move(path)); };
     std::vector<OpenLevel> levels;
     const auto enter = [&](const DirectoryHandle* parent, std::filesystem::path relative) -> std::optional<std::string> {
         ListedDirectory listed;
-        if (auto failure = list_one(root, relative, parent, options, listed, add)) return failure;
+        auto failure = list_one(root, relative, parent, options, listed);
+        if (listed.has_wanted) found.push_back(relative / config_file_name);
+        if (failure) return failure;
         if (listed.error) return std::nullopt;  // passed over
         if (levels.size() >= max_open_depth) listed.handle.close();
         levels.push_back({std::move(relative), std::move(listed)});
@@ -105,8 +107,9 @@ std::vector<Place> share_out(const std::filesystem::path& root, const SearchOpti
                 continue;
             }
             ListedDirectory listed;
-            const auto add = [&](std::filesystem::path path) { expanded.push_back({Place::Kind::file, std::move(path), {}}); };
-            if (auto failure = list_one(root, place.relative, nullptr, options, listed, add)) {
+            auto failure = list_one(root, place.relative, nullptr, options, listed);
+            if (listed.has_wanted) expanded.push_back({Place::Kind::file, place.relative / config_file_name, {}});
+            if (failure) {
                 expanded.push_back({Place::Kind::failure, {}, std::move(*failure)});
                 continue;
             }

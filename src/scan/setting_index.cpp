@@ -2,21 +2,11 @@
 
 #include <algorithm>
 
+#include "common/ascii_case.h"
 #include "common/keyed_hash.h"
 
 namespace velmora {
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool contains_ignoring_case(std::string_view text, std::string_view pattern) {
-    return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(),
-                       [](char a, char b) { return ascii_lower(a) == ascii_lower(b); }) != text.end();
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && contains_ignoring_case(a, b);
-}
 
 // Sorts hashes by their bytes from the lowest up, a stable pass per byte: a
 // few linear passes instead of a comparison sort, as this runs while the
@@ -103,15 +93,15 @@ std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t
     if (pattern.empty()) return {};
     visit_settings([&](const File& file, const SettingTexts& texts) {
         if (exact.size() + by_name.size() >= limit) return false;
-        if (equal_ignoring_case(texts.name, pattern))
+        if (equal_ignoring_ascii_case(texts.name, pattern))
             exact.push_back(hit(file, texts, false));
-        else if (contains_ignoring_case(texts.name, pattern))
+        else if (contains_ignoring_ascii_case(texts.name, pattern))
             by_name.push_back(hit(file, texts, false));
         return true;
     });
     visit_settings([&](const File& file, const SettingTexts& texts) {
         if (exact.size() + by_name.size() + by_description.size() >= limit) return false;
-        if (!contains_ignoring_case(texts.name, pattern) && contains_ignoring_case(texts.description, pattern))
+        if (!contains_ignoring_ascii_case(texts.name, pattern) && contains_ignoring_ascii_case(texts.description, pattern))
             by_description.push_back(hit(file, texts, true));
         return true;
     });
