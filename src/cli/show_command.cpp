@@ -52,7 +52,7 @@ Json reading_json(const DefinitionsReading& reading, const ShowOptions& options)
             if (!is_definition(entry.value)) continue;
             const YamlValue fallback = default_value(entry.value);
             Json setting = Json::object();
-            setting["name"] = entry.name;
+            setting["name"] = std::string(entry.name);
             setting["description"] = shown_description(entry.value, options);
             setting["default"] = value_text(fallback);
             setting["kind"] = shown_kind(fallback);

@@ -36,56 +36,45 @@ std::string_view held_phrase(const YamlValue& value) {
     return "something else";
 }
 
-DefinitionsReading definitions_of(YamlValue& document) {
+DefinitionsReading definitions_of(const YamlDocument& document) {
+    const YamlValue& root = document.root;
     // False (null, an empty file, 0, "", empty collections): no definitions.
-    if (!is_truthy(document)) return NoDefinitions{};
+    if (!is_truthy(root)) return NoDefinitions{};
     // A top level that is neither false nor a mapping (a list, a text, a
     // number) has no definitions either, whatever it holds.
-    if (document.kind() != YamlKind::mapping) return NoDefinitions{};
+    if (root.kind() != YamlKind::mapping) return NoDefinitions{};
 
-    YamlValue* held = nullptr;
-    std::vector<YamlPair> top_level;  // taken apart when nothing else shares it
-    if (YamlMapping* unshared = document.unshared_mapping()) {
-        top_level = unshared->release_entries();
-        for (auto& pair : top_level)
-            if (pair.key.kind() == YamlKind::text && pair.key.as_text() == definitions_key) held = &pair.value;
-    } else if (const YamlValue* found = document.as_mapping()->find(definitions_key)) {
-        top_level.push_back({YamlValue::text(std::string(definitions_key)), *found});
-        held = &top_level.back().value;
-    }
+    const YamlValue* held = root.as_mapping()->find(definitions_key);
     if (!held) return NoDefinitions{};
-    if (held->kind() != YamlKind::mapping || !held->as_mapping())
+    if (held->kind() != YamlKind::mapping)
         return MalformedDefinitions{"\"syscfg.defs\" holds " + std::string(held_phrase(*held)) +
                                     ", not a mapping of settings"};
-    return ConfigDefinitions::from_mapping(*held);
+    return ConfigDefinitions::from_mapping(document.storage, *held->as_mapping());
 }
 
 }  // namespace
 
-ConfigDefinitions ConfigDefinitions::from_mapping(YamlValue& mapping) {
-    std::vector<YamlPair> pairs;
-    PositionIndex index;
-    if (YamlMapping* unshared = mapping.unshared_mapping()) pairs = unshared->release_entries(&index);
-    else if (const YamlMapping* shared = mapping.as_mapping()) pairs = shared->entries();
-
+ConfigDefinitions ConfigDefinitions::from_mapping(std::shared_ptr<YamlStorage> storage, const YamlMapping& mapping) {
     ConfigDefinitions definitions;
-    definitions.entries_.reserve(pairs.size());
+    definitions.entries_.reserve(mapping.size());
     bool all_text = true;
-    for (const auto& pair : pairs) all_text = all_text && pair.key.kind() == YamlKind::text;
-    for (auto& [key, value] : pairs) {
+    for (const auto& pair : mapping) all_text = all_text && pair.key.kind() == YamlKind::text;
+    if (all_text) {
+        // Unique already, and hashed as text keys are: the mapping's index
+        // fits as it is.
+        for (const auto& [key, value] : mapping) definitions.entries_.push_back({key.as_text(), value});
+        if (mapping.index()) definitions.index_ = *mapping.index();
+        else definitions.index_all();
+    } else {
         // A setting name that typing made into another kind than text (ON,
         // 123, ~) is known by its value text ("True", "123", "None") here and
         // so everywhere: the table, the overrides, generation and the
         // description lookup all agree. Two keys with one value text (123 and
         // '123') are then one setting, at the first place with the last value.
-        if (all_text) definitions.entries_.push_back({key.release_text(), std::move(value)});  // unique already
-        else definitions.assign(key.kind() == YamlKind::text ? key.release_text() : value_text(key), std::move(value));
+        for (const auto& [key, value] : mapping)
+            definitions.assign(key.kind() == YamlKind::text ? key.as_text() : storage->copy(value_text(key)), value);
     }
-    if (all_text) {
-        // Same positions, same hashes: the mapping's index fits as it is.
-        if (index.built()) definitions.index_ = std::move(index);
-        else definitions.index_all();
-    }
+    definitions.storage_ = std::move(storage);
     return definitions;
 }
 
@@ -114,13 +103,13 @@ void ConfigDefinitions::index_all() {
         index_.insert(name_hash(entries_[i].name), static_cast<std::uint32_t>(i));
 }
 
-void ConfigDefinitions::assign(std::string name, YamlValue value) {
+void ConfigDefinitions::assign(std::string_view name, YamlValue value) {
     if (const auto position = position_of(name)) {
-        entries_[*position].value = std::move(value);
+        entries_[*position].value = value;
         return;
     }
     const std::size_t hash = index_.built() ? name_hash(name) : 0;
-    entries_.push_back({std::move(name), std::move(value)});
+    entries_.push_back({name, value});
     if (index_.built()) {
         index_.insert(hash, static_cast<std::uint32_t>(entries_.size() - 1));
     } else if (entries_.size() >= PositionIndex::min_list_size) {
@@ -130,9 +119,9 @@ void ConfigDefinitions::assign(std::string name, YamlValue value) {
 
 DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes) {
     try {
-        auto document = load_yaml_document(bytes);
+        const auto document = load_yaml_document(bytes);
         if (!document) return document.failure();
-        return definitions_of(document.value());
+        return definitions_of(*document);
     } catch (const std::bad_alloc&) {
         return Failure{"out of memory"};
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,11 +18,12 @@ namespace velmora {
 // One entry under "syscfg.defs". Only an entry whose value is a mapping
 // defines a setting, but every entry counts.
 struct ConfigEntry {
-    std::string name;  // the key's value text
+    std::string_view name;  // the key's value text
     YamlValue value;
 };
 
-// The definitions map: setting name to entry, in document order.
+// The definitions map: setting name to entry, in document order. It keeps
+// the storage of its document, which holds the names and values.
 class ConfigDefinitions {
 public:
     const std::vector<ConfigEntry>& entries() const { return entries_; }
@@ -32,18 +34,18 @@ public:
 
     const YamlValue* find(std::string_view name) const;
 
-    // A new name goes to the end; a known name keeps its place and takes the
-    // new value.
-    void assign(std::string name, YamlValue value);
-
-    // Builds the definitions from a loaded "syscfg.defs" mapping, keyed by
-    // the value texts of its keys. Moves out of `mapping` what it alone owns.
-    static ConfigDefinitions from_mapping(YamlValue& mapping);
+    // Builds the definitions from a loaded "syscfg.defs" mapping of the
+    // document that `storage` holds, keyed by the value texts of its keys.
+    static ConfigDefinitions from_mapping(std::shared_ptr<YamlStorage> storage, const YamlMapping& mapping);
 
 private:
     std::optional<std::size_t> position_of(std::string_view name) const;
+    // A new name goes to the end; a known name keeps its place and takes the
+    // new value.
+    void assign(std::string_view name, YamlValue value);
     void index_all();
 
+    std::shared_ptr<const YamlStorage> storage_;
     std::vector<ConfigEntry> entries_;
     PositionIndex index_;
 };

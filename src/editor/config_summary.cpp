@@ -87,6 +87,8 @@ private:
     // them, so that no file can make the walk quadratic.
     PositionIndex positions_;
     std::size_t current_entry_ = 0;
+    // What typed scalars keep beyond their handles (big integers, dates).
+    YamlStorage typed_storage_;
 };
 
 bool EventWalk::walk(std::string_view text) {
@@ -142,10 +144,10 @@ bool EventWalk::on_scalar(const yaml_event_t& event) {
     std::optional<YamlValue> typed;
     bool is_text = !plain || plain_scalar_is_text(text);
     if (!is_text) {
-        auto resolved = resolve_plain_scalar(text);
+        auto resolved = resolve_plain_scalar(text, typed_storage_);
         if (!resolved.ok()) return false;
         is_text = resolved.value().kind() == YamlKind::text;
-        typed = std::move(resolved).value();
+        typed = resolved.value();
     }
 
     if (stack_.empty() || !stack_.back().is_mapping) return true;

@@ -74,7 +74,7 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
     if (!overrides) return fail(to_qstring(overrides.error()));
     for (const auto& entry : *definitions) {
         if (!is_definition(entry.value)) continue;
-        const auto chosen = read_override(*overrides, entry.name);
+        const auto chosen = read_override(*overrides, std::string(entry.name));
         if (!chosen) return fail(to_qstring(chosen.error()));
         auto* row = new QTreeWidgetItem(config_tree);
         const QString name = to_qstring(entry.name);

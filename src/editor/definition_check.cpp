@@ -36,20 +36,22 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
     const auto overrides = file_overrides(configurations, rel_path);
     for (const auto& entry : *definitions) {
         if (!is_definition(entry.value)) continue;
-        found.names.push_back(entry.name);
+        const std::string name(entry.name);
+        found.names.push_back(name);
         for (const auto& pair : entry.value.as_mapping()->entries()) {
             const std::string key = value_text(pair.key);
             if (const auto known = misspelt_definition_key(key))
-                found.problems.push_back({problem_kind::misspelt_key, rel_path, entry.name, key, std::string(*known)});
+                found.problems.push_back({problem_kind::misspelt_key, rel_path, name, key, std::string(*known)});
         }
         const DefinitionRules rules = definition_rules(entry.value);
         for (const auto& restriction : rules.restrictions)
-            for (auto& name : restriction_names(restriction)) found.restricted.emplace_back(entry.name, std::move(name));
+            for (auto& restricted : restriction_names(restriction))
+                found.restricted.emplace_back(name, std::move(restricted));
         if (!overrides || !rules.limits_values()) continue;
-        const auto chosen = read_override(*overrides, entry.name);
+        const auto chosen = read_override(*overrides, name);
         if (!chosen || !chosen->value || chosen->value->empty()) continue;
         if (const auto allowed = allowed_values_if_outside(rules, *chosen->value))
-            found.problems.push_back({problem_kind::value_outside, rel_path, entry.name, *chosen->value, *allowed});
+            found.problems.push_back({problem_kind::value_outside, rel_path, name, *chosen->value, *allowed});
     }
     return found;
 }

@@ -112,21 +112,23 @@ struct Anchor {
 struct Frame {
     YamlKind kind = YamlKind::sequence;
     yaml_mark_t start{};
-    std::shared_ptr<YamlSequence> sequence;  // for a sequence
-    std::shared_ptr<YamlMapping> mapping;    // for the other kinds
+    YamlSequence* sequence = nullptr;  // for a sequence
+    YamlMapping* mapping = nullptr;    // for the other kinds
     bool has_key = false;
     bool key_is_merge = false;
     YamlValue key;
     std::vector<YamlValue> merges;  // values of "<<": mappings, or sequences of mappings
     std::size_t first_pending = 0;  // where its items or pairs start on the pending stack
     YamlExtent extent;
-    std::string anchor;
+    std::string_view anchor;  // in the storage
     std::uint64_t anchor_generation = 0;
 };
 
 class Composer {
 public:
-    Result<YamlValue> compose(std::string_view text);
+    explicit Composer(std::size_t text_size) : storage_(std::make_shared<YamlStorage>(2 * text_size)) {}
+
+    Result<YamlDocument> compose(std::string_view text);
 
 private:
     std::optional<Failure> on_event(const yaml_event_t& event);
@@ -140,10 +142,10 @@ private:
     void define_anchor(std::string_view name, YamlValue value, YamlExtent extent, bool open);
     bool awaits_key() const;
 
+    std::shared_ptr<YamlStorage> storage_;
     std::vector<Frame> stack_;
     // Items and pairs of the open collections, innermost last. Each collection
-    // takes its own at its end in one allocation of the exact size, so that
-    // nothing grows by reallocation or keeps spare room.
+    // copies its own into the storage at its end, in the exact size.
     std::vector<YamlValue> pending_items_;
     std::vector<YamlPair> pending_pairs_;
     std::unordered_map<std::string, Anchor, KeyedTextHash, std::equal_to<>> anchors_;
@@ -184,7 +186,7 @@ Failure parser_failure(yaml_parser_t& parser, std::string_view text) {
     }
 }
 
-Result<YamlValue> Composer::compose(std::string_view text) {
+Result<YamlDocument> Composer::compose(std::string_view text) {
     ParserHandle parser;
     if (!parser.ready()) return Failure{"out of memory while parsing"};
     yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -194,7 +196,7 @@ Result<YamlValue> Composer::compose(std::string_view text) {
         if (!yaml_parser_parse(parser.get(), event.get())) return parser_failure(*parser.get(), text);
         if (auto failure = on_event(*event)) return std::move(*failure);
     }
-    return std::move(root_);
+    return YamlDocument{std::move(storage_), root_};
 }
 
 std::optional<Failure> Composer::on_event(const yaml_event_t& event) {
@@ -246,11 +248,11 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
     // scalar is a text, whatever libyaml's implicit flag says for "! '12'".
     if (tag.empty() || tag == "!") {
         if (!scalar.plain_implicit || scalar.style != YAML_PLAIN_SCALAR_STYLE) {
-            value = YamlValue::text(std::string(text));
+            value = YamlValue::text(text);
         } else if (text == "<<" && awaits_key()) {
             is_merge_key = true;
-            value = YamlValue::text(std::string(text));
-        } else if (auto failure = take(resolve_plain_scalar(text))) {
+            value = YamlValue::text(text);
+        } else if (auto failure = take(resolve_plain_scalar(text, *storage_))) {
             return failure;
         }
     } else if (tag.starts_with(repository_prefix)) {
@@ -258,10 +260,12 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
         if (is_collection_type(type))
             return failure_at(event.start_mark, "the tag " + short_tag(tag) + " needs a collection, not a scalar");
         if (!is_scalar_type(type)) return failure_at(event.start_mark, "the tag " + short_tag(tag) + " is not allowed");
-        if (auto failure = take(construct_tagged_scalar(type, text))) return failure;
+        if (auto failure = take(construct_tagged_scalar(type, text, *storage_))) return failure;
     } else {
         return failure_at(event.start_mark, "the tag " + short_tag(tag) + " is not allowed");
     }
+    // A text still views the event's bytes, which go with the event.
+    if (value.kind() == YamlKind::text) value = YamlValue::text(storage_->copy(text));
 
     // A long text costs more to show or copy than a short one.
     const YamlExtent extent{1 + text.size() / 64, 0};
@@ -299,48 +303,42 @@ std::optional<Failure> Composer::on_collection_start(const yaml_event_t& event, 
     frame.kind = kind;
     frame.start = event.start_mark;
     if (kind == YamlKind::sequence) {
-        frame.sequence = std::make_shared<YamlSequence>();
+        frame.sequence = storage_->new_sequence();
         frame.first_pending = pending_items_.size();
     } else {
-        frame.mapping = std::make_shared<YamlMapping>();
+        frame.mapping = storage_->new_mapping();
         frame.first_pending = pending_pairs_.size();
     }
     if (!anchor.empty()) {
         // Until its end, an alias to it refers back to it instead of copying.
         YamlValue reference = kind == YamlKind::sequence ? YamlValue::reference_to(frame.sequence)
                                                          : YamlValue::reference_to(kind, frame.mapping);
-        define_anchor(anchor, std::move(reference), YamlExtent{1, 0}, true);
-        frame.anchor = anchor;
+        define_anchor(anchor, reference, YamlExtent{1, 0}, true);
+        frame.anchor = storage_->copy(anchor);
         frame.anchor_generation = anchor_generation_;
     }
     return std::nullopt;
 }
 
 std::optional<Failure> Composer::on_collection_end() {
-    Frame frame = std::move(stack_.back());
-    stack_.pop_back();
+    Frame& frame = stack_.back();
     if (frame.extent.height > yaml_max_nesting)
         return failure_at(frame.start, "collections nested deeper than " + std::to_string(yaml_max_nesting) +
                                            " levels through aliases");
     YamlValue value;
     if (frame.kind == YamlKind::sequence) {
         const auto first = pending_items_.begin() + static_cast<std::ptrdiff_t>(frame.first_pending);
-        frame.sequence->items.assign(std::make_move_iterator(first), std::make_move_iterator(pending_items_.end()));
+        storage_->set_items(*frame.sequence, {first, pending_items_.end()});
         pending_items_.erase(first, pending_items_.end());
         frame.sequence->extent = frame.extent;
         value = YamlValue::sequence(frame.sequence);
     } else {
         const auto first = pending_pairs_.begin() + static_cast<std::ptrdiff_t>(frame.first_pending);
-        if (!frame.merges.empty()) {
-            apply_merges(frame);
-        } else {
-            frame.mapping->reserve(static_cast<std::size_t>(pending_pairs_.end() - first));
-            const bool listed = frame.kind == YamlKind::ordered_map || frame.kind == YamlKind::pairs;
-            for (auto pair = first; pair != pending_pairs_.end(); ++pair) {
-                if (listed) frame.mapping->append(std::move(pair->key), std::move(pair->value));
-                else frame.mapping->assign(std::move(*pair));
-            }
-        }
+        if (!frame.merges.empty()) apply_merges(frame);
+        else if (frame.kind == YamlKind::ordered_map || frame.kind == YamlKind::pairs)
+            storage_->set_listed_pairs(*frame.mapping, {first, pending_pairs_.end()});
+        else
+            storage_->set_pairs(*frame.mapping, {first, pending_pairs_.end()});
         pending_pairs_.erase(first, pending_pairs_.end());
         frame.mapping->extent = frame.extent;
         value = YamlValue::mapping(frame.kind, frame.mapping);
@@ -351,12 +349,15 @@ std::optional<Failure> Composer::on_collection_end() {
         if (found != anchors_.end() && found->second.generation == frame.anchor_generation)
             found->second = Anchor{value, frame.extent, false, frame.anchor_generation};
     }
-    return add_node(std::move(value), frame.extent, frame.start, false);
+    const YamlExtent extent = frame.extent;
+    const yaml_mark_t start = frame.start;
+    stack_.pop_back();
+    return add_node(std::move(value), extent, start, false);
 }
 
 std::optional<Failure> Composer::on_alias(const yaml_event_t& event) {
     const std::string_view name = view(event.data.alias.anchor);
-    const auto found = anchors_.find(std::string(name));
+    const auto found = anchors_.find(name);
     if (found == anchors_.end())
         return failure_at(event.start_mark, "found undefined alias '" + std::string(name) + "'");
     const Anchor& anchor = found->second;
@@ -396,10 +397,7 @@ std::optional<Failure> Composer::add_node(YamlValue&& value, YamlExtent extent, 
             if (!item || item->size() != 1)
                 return failure_at(mark, std::string(kind_phrase(parent.kind)) +
                                             " lists mappings of one key each");
-            if (YamlMapping* unshared = value.unshared_mapping())
-                pending_pairs_.push_back(std::move(unshared->release_entries().front()));
-            else
-                pending_pairs_.push_back(item->entries().front());
+            pending_pairs_.push_back(item->entries().front());
             return std::nullopt;
         }
         default:
@@ -422,9 +420,9 @@ std::optional<Failure> Composer::add_node(YamlValue&& value, YamlExtent extent, 
         parent.extent.height = std::max(parent.extent.height, merged_height);
         parent.merges.push_back(std::move(value));
     } else if (parent.kind == YamlKind::set) {
-        pending_pairs_.emplace_back(std::move(parent.key), YamlValue{});  // a set keeps its keys only
+        pending_pairs_.push_back({parent.key, YamlValue{}});  // a set keeps its keys only
     } else {
-        pending_pairs_.emplace_back(std::move(parent.key), std::move(value));
+        pending_pairs_.push_back({parent.key, value});
     }
     return std::nullopt;
 }
@@ -457,23 +455,22 @@ std::optional<Failure> Composer::check_merge_source(const YamlValue& source, con
 // mapping's own keys win over merged ones, and earlier mappings of a sequence
 // win over later ones, while merged keys keep the order of their sources.
 void Composer::apply_merges(Frame& frame) {
-    YamlMapping merged;
+    std::vector<YamlPair> merged;
     const auto take = [&](const YamlMapping& source) {
         for (const auto& [key, value] : source)
-            merged.assign(key, frame.kind == YamlKind::set ? YamlValue{} : value);
+            merged.push_back({key, frame.kind == YamlKind::set ? YamlValue{} : value});
     };
     for (const YamlValue& source : frame.merges) {
         if (source.kind() == YamlKind::mapping) {
             take(*source.as_mapping());
         } else {
-            const auto& items = source.as_sequence()->items;
+            const auto items = source.as_sequence()->items;
             for (auto item = items.rbegin(); item != items.rend(); ++item) take(*item->as_mapping());
         }
     }
-    for (auto pair = pending_pairs_.begin() + static_cast<std::ptrdiff_t>(frame.first_pending);
-         pair != pending_pairs_.end(); ++pair)
-        merged.assign(std::move(*pair));
-    *frame.mapping = std::move(merged);  // the same object, so references to it stay valid
+    merged.insert(merged.end(), pending_pairs_.begin() + static_cast<std::ptrdiff_t>(frame.first_pending),
+                  pending_pairs_.end());
+    storage_->set_pairs(*frame.mapping, merged);  // the same object, so references to it stay valid
 }
 
 }  // namespace
@@ -487,11 +484,12 @@ std::string_view yaml_parser_input(std::string_view bytes, std::string& storage)
     return storage;
 }
 
-Result<YamlValue> load_yaml_document(std::string_view bytes) {
+Result<YamlDocument> load_yaml_document(std::string_view bytes) {
     try {
         std::string normalized;
-        Composer composer;
-        return composer.compose(yaml_parser_input(bytes, normalized));
+        const std::string_view text = yaml_parser_input(bytes, normalized);
+        Composer composer(text.size());
+        return composer.compose(text);
     } catch (const std::bad_alloc&) {
         return Failure{"out of memory"};
     } catch (const std::exception& error) {

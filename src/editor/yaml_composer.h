@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ inline constexpr std::size_t yaml_max_nesting = 512;
 // billions of nodes whose text would never finish.
 inline constexpr std::uint64_t yaml_max_alias_nodes = 1'000'000;
 
+// A loaded document: its root and the storage of everything the root holds.
+struct YamlDocument {
+    std::shared_ptr<YamlStorage> storage;
+    YamlValue root;
+};
+
 // Loads `bytes` as one YAML 1.1 document into plain values: mappings in
 // document order, sequences, and scalars typed as YAML 1.1 types them. The
 // bytes must be UTF-8; CR LF and a lone CR read as LF and a leading byte-order
@@ -29,7 +36,7 @@ inline constexpr std::uint64_t yaml_max_alias_nodes = 1'000'000;
 // more than one document, a tag outside the YAML 1.1 type repository, a
 // collection used as a key, an impossible date or time, an undefined alias, a
 // bad merge, and the limits above. Never throws.
-Result<YamlValue> load_yaml_document(std::string_view bytes);
+Result<YamlDocument> load_yaml_document(std::string_view bytes);
 
 // The text libyaml is given for `bytes`: without a leading byte-order mark,
 // with CR LF and lone CR as LF. `storage` holds the changed copy if one is

@@ -123,14 +123,14 @@ std::optional<IntegerForm> match_integer(std::string_view s) {
     return form;
 }
 
-YamlValue signed_integer(bool negative, std::uint64_t magnitude) {
+YamlValue signed_integer(bool negative, std::uint64_t magnitude, YamlStorage& storage) {
     constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (magnitude <= max) {
         const auto value = static_cast<std::int64_t>(magnitude);
         return YamlValue::integer(negative ? -value : value);
     }
     if (negative && magnitude == max + 1) return YamlValue::integer(std::numeric_limits<std::int64_t>::min());
-    return YamlValue::big_integer((negative ? "-" : "") + std::to_string(magnitude));
+    return YamlValue::big_integer(storage, (negative ? "-" : "") + std::to_string(magnitude));
 }
 
 // Adds the digits of `digits` (of `base`, underscores skipped) to `number`,
@@ -162,14 +162,14 @@ void for_each_sixty_group(std::string_view body, Add add) {
     }
 }
 
-Result<YamlValue> integer_value(const IntegerForm& form) {
+Result<YamlValue> integer_value(const IntegerForm& form, YamlStorage& storage) {
     if (form.base == 10) {
         std::uint64_t magnitude = 0;
         const auto digits = without_underscores(form.body);
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-        if (error == std::errc{}) return signed_integer(form.negative, magnitude);
+        if (error == std::errc{}) return signed_integer(form.negative, magnitude, storage);
         // Beyond 64 bits the decimal digits are already the value text.
-        return YamlValue::big_integer((form.negative ? "-" : "") + digits);
+        return YamlValue::big_integer(storage, (form.negative ? "-" : "") + digits);
     }
 
     std::size_t digit_count = 0;
@@ -193,13 +193,13 @@ Result<YamlValue> integer_value(const IntegerForm& form) {
     for (const char c : leading)
         if (c != '_') add(digit_base, digit_value(c));
     if (form.base == 60) for_each_sixty_group(form.body, [&](unsigned group) { add(60, group); });
-    if (fits) return signed_integer(form.negative, magnitude);
+    if (fits) return signed_integer(form.negative, magnitude, storage);
 
     BigNatural number;
     accumulate_digits(number, leading, digit_base);
     if (form.base == 60) for_each_sixty_group(form.body, [&](unsigned group) { number.multiply_add(60, group); });
-    if (const auto small = number.to_uint64()) return signed_integer(form.negative, *small);
-    return YamlValue::big_integer((form.negative ? "-" : "") + number.decimal());
+    if (const auto small = number.to_uint64()) return signed_integer(form.negative, *small, storage);
+    return YamlValue::big_integer(storage, (form.negative ? "-" : "") + number.decimal());
 }
 
 // ---- floats
@@ -437,7 +437,7 @@ int days_in_month(int year, int month) {
     return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
 }
 
-Result<YamlValue> timestamp_value(const TimestampForm& t, std::string_view text) {
+Result<YamlValue> timestamp_value(const TimestampForm& t, std::string_view text, YamlStorage& storage) {
     const auto impossible = [&](const char* what) {
         return Failure{"impossible date or time " + quoted_excerpt(text) + ": " + what};
     };
@@ -448,7 +448,7 @@ Result<YamlValue> timestamp_value(const TimestampForm& t, std::string_view text)
     value.year = static_cast<std::int16_t>(t.year);
     value.month = static_cast<std::uint8_t>(t.month);
     value.day = static_cast<std::uint8_t>(t.day);
-    if (!t.has_time) return YamlValue::date(value);
+    if (!t.has_time) return YamlValue::date(storage, value);
 
     if (t.hour > 23) return impossible("hour out of range");
     if (t.minute > 59) return impossible("minute out of range");
@@ -466,7 +466,7 @@ Result<YamlValue> timestamp_value(const TimestampForm& t, std::string_view text)
         if (offset <= -24 * 60 || offset >= 24 * 60) return impossible("time zone offset of a day or more");
         value.offset_minutes = static_cast<std::int16_t>(offset);
     }
-    return YamlValue::date_time(value);
+    return YamlValue::date_time(storage, value);
 }
 
 // ---- binary
@@ -512,15 +512,15 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-Result<YamlValue> numeric_or_timestamp(std::string_view text) {
-    if (const auto form = match_integer(text)) return integer_value(*form);
+Result<YamlValue> numeric_or_timestamp(std::string_view text, YamlStorage& storage) {
+    if (const auto form = match_integer(text)) return integer_value(*form, storage);
     if (const auto value = match_float(text)) return YamlValue::floating(*value);
     if (is_digit(text[0])) {
         const auto stamp = match_timestamp(text);
         // A date alone must be written with two-digit month and day.
-        if (stamp && (stamp->has_time || stamp->two_digit_date)) return timestamp_value(*stamp, text);
+        if (stamp && (stamp->has_time || stamp->two_digit_date)) return timestamp_value(*stamp, text, storage);
     }
-    return YamlValue::text(std::string(text));
+    return YamlValue::text(text);
 }
 
 Result<YamlValue> explicit_float(std::string_view text) {
@@ -549,9 +549,9 @@ bool plain_scalar_is_text(std::string_view text) {
     return !text.empty() && typed_starts.find(text[0]) == std::string_view::npos;
 }
 
-Result<YamlValue> resolve_plain_scalar(std::string_view text) {
+Result<YamlValue> resolve_plain_scalar(std::string_view text, YamlStorage& storage) {
     if (text.empty()) return YamlValue{};
-    if (plain_scalar_is_text(text)) return YamlValue::text(std::string(text));
+    if (plain_scalar_is_text(text)) return YamlValue::text(text);
     switch (text[0]) {
         case '~':
         case 'n':
@@ -581,15 +581,15 @@ Result<YamlValue> resolve_plain_scalar(std::string_view text) {
         case '7':
         case '8':
         case '9':
-            return numeric_or_timestamp(text);
+            return numeric_or_timestamp(text, storage);
         default:
             break;
     }
-    return YamlValue::text(std::string(text));
+    return YamlValue::text(text);
 }
 
-Result<YamlValue> construct_tagged_scalar(std::string_view type, std::string_view text) {
-    if (type == "str") return YamlValue::text(std::string(text));
+Result<YamlValue> construct_tagged_scalar(std::string_view type, std::string_view text, YamlStorage& storage) {
+    if (type == "str") return YamlValue::text(text);
     if (type == "null") return YamlValue{};  // an explicit null is null whatever it says
     if (type == "bool") {
         const std::string word = lowered(text);
@@ -598,16 +598,16 @@ Result<YamlValue> construct_tagged_scalar(std::string_view type, std::string_vie
         return Failure{quoted_excerpt(text) + " is not a boolean"};
     }
     if (type == "int") {
-        if (const auto form = match_integer(text)) return integer_value(*form);
+        if (const auto form = match_integer(text)) return integer_value(*form, storage);
         return Failure{quoted_excerpt(text) + " is not an integer"};
     }
     if (type == "float") return explicit_float(text);
     if (type == "timestamp") {
-        if (const auto stamp = match_timestamp(text)) return timestamp_value(*stamp, text);
+        if (const auto stamp = match_timestamp(text)) return timestamp_value(*stamp, text, storage);
         return Failure{quoted_excerpt(text) + " is not a timestamp"};
     }
     if (type == "binary") {
-        if (auto bytes = decode_base64(text)) return YamlValue::binary(std::move(*bytes));
+        if (const auto bytes = decode_base64(text)) return YamlValue::binary(storage, *bytes);
         return Failure{quoted_excerpt(text) + " is not base64-encoded binary data"};
     }
     return Failure{"a scalar cannot have the type " + std::string(type)};

@@ -1,89 +1,130 @@
 #include "editor/yaml_value.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
 
 #include "common/keyed_hash.h"
 
 namespace velmora {
 
-YamlValue YamlValue::boolean(bool value) { return YamlValue(Data(value)); }
-YamlValue YamlValue::integer(std::int64_t value) { return YamlValue(Data(value)); }
-YamlValue YamlValue::big_integer(std::string decimal) { return YamlValue(BigInteger{std::move(decimal)}); }
-YamlValue YamlValue::floating(double value) { return YamlValue(Data(value)); }
-YamlValue YamlValue::text(std::string value) { return YamlValue(Data(std::move(value))); }
-YamlValue YamlValue::binary(std::string bytes) { return YamlValue(Binary{std::move(bytes)}); }
-YamlValue YamlValue::date(YamlTimestamp value) { return YamlValue(Date{value}); }
-YamlValue YamlValue::date_time(YamlTimestamp value) { return YamlValue(DateTime{value}); }
-YamlValue YamlValue::sequence(std::shared_ptr<YamlSequence> items) { return YamlValue(Data(std::move(items))); }
-YamlValue YamlValue::mapping(YamlKind kind, std::shared_ptr<YamlMapping> entries) {
-    return YamlValue(OwnedMapping{std::move(entries), kind});
-}
-YamlValue YamlValue::reference_to(std::weak_ptr<YamlSequence> items) { return YamlValue(Data(std::move(items))); }
-YamlValue YamlValue::reference_to(YamlKind kind, std::weak_ptr<YamlMapping> entries) {
-    return YamlValue(EnclosingMapping{std::move(entries), kind});
+YamlValue YamlValue::boolean(bool value) {
+    YamlValue out;
+    out.kind_ = YamlKind::boolean;
+    out.payload_.boolean = value;
+    return out;
 }
 
-bool YamlValue::is_reference() const {
-    return std::holds_alternative<std::weak_ptr<YamlSequence>>(data_) ||
-           std::holds_alternative<EnclosingMapping>(data_);
+YamlValue YamlValue::integer(std::int64_t value) {
+    YamlValue out;
+    out.kind_ = YamlKind::integer;
+    out.payload_.integer = value;
+    return out;
 }
 
-bool YamlValue::as_bool() const {
-    const bool* value = std::get_if<bool>(&data_);
-    return value && *value;
+YamlValue YamlValue::floating(double value) {
+    YamlValue out;
+    out.kind_ = YamlKind::floating;
+    out.payload_.floating = value;
+    return out;
+}
+
+namespace {
+
+std::uint32_t checked_size(std::size_t size) {
+    // Inputs are far smaller (the readers refuse files over 64 MiB).
+    if (size > UINT32_MAX) throw std::length_error("a YAML scalar of 4 GiB or more");
+    return static_cast<std::uint32_t>(size);
+}
+
+}  // namespace
+
+YamlValue YamlValue::text(std::string_view bytes) {
+    YamlValue out;
+    out.kind_ = YamlKind::text;
+    out.size_ = checked_size(bytes.size());
+    out.payload_.bytes = bytes.data();
+    return out;
+}
+
+YamlValue YamlValue::big_integer(YamlStorage& storage, std::string_view decimal) {
+    YamlValue out = text(storage.copy(decimal));
+    out.kind_ = YamlKind::integer;
+    out.big_ = true;
+    return out;
+}
+
+YamlValue YamlValue::binary(YamlStorage& storage, std::string_view bytes) {
+    YamlValue out = text(storage.copy(bytes));
+    out.kind_ = YamlKind::binary;
+    return out;
+}
+
+YamlValue YamlValue::date(YamlStorage& storage, const YamlTimestamp& value) {
+    YamlValue out;
+    out.kind_ = YamlKind::date;
+    out.payload_.timestamp = storage.make(value);
+    return out;
+}
+
+YamlValue YamlValue::date_time(YamlStorage& storage, const YamlTimestamp& value) {
+    YamlValue out = date(storage, value);
+    out.kind_ = YamlKind::date_time;
+    return out;
+}
+
+YamlValue YamlValue::sequence(const YamlSequence* items) {
+    YamlValue out;
+    out.kind_ = YamlKind::sequence;
+    out.payload_.sequence = items;
+    return out;
+}
+
+YamlValue YamlValue::mapping(YamlKind kind, const YamlMapping* entries) {
+    YamlValue out;
+    out.kind_ = kind;
+    out.payload_.mapping = entries;
+    return out;
+}
+
+YamlValue YamlValue::reference_to(const YamlSequence* items) {
+    YamlValue out = sequence(items);
+    out.reference_ = true;
+    return out;
+}
+
+YamlValue YamlValue::reference_to(YamlKind kind, const YamlMapping* entries) {
+    YamlValue out = mapping(kind, entries);
+    out.reference_ = true;
+    return out;
 }
 
 std::optional<std::int64_t> YamlValue::as_int64() const {
-    if (const auto* value = std::get_if<std::int64_t>(&data_)) return *value;
+    if (kind_ == YamlKind::integer && !big_) return payload_.integer;
     return std::nullopt;
 }
 
-double YamlValue::as_double() const {
-    const double* value = std::get_if<double>(&data_);
-    return value ? *value : 0.0;
-}
-
-const std::string& YamlValue::as_text() const {
-    static const std::string empty;
-    if (const auto* text = std::get_if<std::string>(&data_)) return *text;
-    if (const auto* binary = std::get_if<Binary>(&data_)) return binary->bytes;
-    return empty;
+std::string_view YamlValue::as_text() const {
+    if (kind_ == YamlKind::text || kind_ == YamlKind::binary) return {payload_.bytes, size_};
+    return {};
 }
 
 const YamlTimestamp& YamlValue::as_timestamp() const {
     static const YamlTimestamp none;
-    if (const auto* date = std::get_if<Date>(&data_)) return date->value;
-    if (const auto* date_time = std::get_if<DateTime>(&data_)) return date_time->value;
+    if (kind_ == YamlKind::date || kind_ == YamlKind::date_time) return *payload_.timestamp;
     return none;
 }
 
-const YamlSequence* YamlValue::as_sequence() const {
-    if (const auto* owned = std::get_if<std::shared_ptr<YamlSequence>>(&data_)) return owned->get();
-    if (const auto* enclosing = std::get_if<std::weak_ptr<YamlSequence>>(&data_))
-        return enclosing->lock().get();  // the enclosing value keeps it alive
-    return nullptr;
-}
-
 const YamlMapping* YamlValue::as_mapping() const {
-    if (const auto* owned = std::get_if<OwnedMapping>(&data_)) return owned->entries.get();
-    if (const auto* enclosing = std::get_if<EnclosingMapping>(&data_)) return enclosing->entries.lock().get();
-    return nullptr;
+    return kind_ > YamlKind::sequence ? payload_.mapping : nullptr;
 }
 
-const std::string* YamlValue::big_integer_decimal() const {
-    const auto* value = std::get_if<BigInteger>(&data_);
-    return value ? &value->decimal : nullptr;
-}
-
-YamlMapping* YamlValue::unshared_mapping() {
-    auto* owned = std::get_if<OwnedMapping>(&data_);
-    return owned && owned->entries.use_count() == 1 ? owned->entries.get() : nullptr;
-}
-
-std::string YamlValue::release_text() {
-    auto* text = std::get_if<std::string>(&data_);
-    return text ? std::move(*text) : std::string();
+std::optional<std::string_view> YamlValue::big_integer_decimal() const {
+    if (kind_ == YamlKind::integer && big_) return std::string_view(payload_.bytes, size_);
+    return std::nullopt;
 }
 
 // ---- keys
@@ -113,8 +154,8 @@ bool same_yaml_key(const YamlValue& a, const YamlValue& b) {
         case YamlKind::boolean:
             return a.as_bool() == b.as_bool();
         case YamlKind::integer: {
-            const auto* big_a = a.big_integer_decimal();
-            const auto* big_b = b.big_integer_decimal();
+            const auto big_a = a.big_integer_decimal();
+            const auto big_b = b.big_integer_decimal();
             if (big_a || big_b) return big_a && big_b && *big_a == *big_b;
             return a.as_int64() == b.as_int64();
         }
@@ -141,7 +182,7 @@ std::size_t yaml_key_hash(const YamlValue& key) {
         case YamlKind::boolean:
             return mix(keyed_hash(std::uint64_t{key.as_bool()}), key.kind());
         case YamlKind::integer:
-            if (const auto* big = key.big_integer_decimal()) return mix(keyed_hash(*big), key.kind());
+            if (const auto big = key.big_integer_decimal()) return mix(keyed_hash(*big), key.kind());
             return mix(keyed_hash(static_cast<std::uint64_t>(*key.as_int64())), key.kind());
         case YamlKind::floating: {
             const double value = key.as_double();
@@ -164,32 +205,10 @@ std::size_t yaml_key_hash(const YamlValue& key) {
 
 // ---- mappings
 
-std::optional<std::size_t> YamlMapping::position_of(const YamlValue& key) const {
-    if (index_.built()) {
-        const auto position = index_.find(yaml_key_hash(key), [&](std::uint32_t candidate) {
-            return same_yaml_key(entries_[candidate].key, key);
-        });
-        if (position) return *position;
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (same_yaml_key(entries_[i].key, key)) return i;
-    return std::nullopt;
-}
-
 const YamlValue* YamlMapping::find(const YamlValue& key) const {
-    const auto position = position_of(key);
-    return position ? &entries_[*position].value : nullptr;
-}
-
-const YamlValue* YamlMapping::find(std::string_view text_key) const {
-    const auto matches = [&](const YamlPair& pair) {
-        return pair.key.kind() == YamlKind::text && pair.key.as_text() == text_key;
-    };
-    if (index_.built()) {
-        const auto position = index_.find(yaml_text_key_hash(text_key), [&](std::uint32_t candidate) {
-            return matches(entries_[candidate]);
-        });
+    const auto matches = [&](const YamlPair& pair) { return same_yaml_key(pair.key, key); };
+    if (index_) {
+        const auto position = index_->find(yaml_key_hash(key), [&](std::uint32_t at) { return matches(entries_[at]); });
         return position ? &entries_[*position].value : nullptr;
     }
     for (const auto& pair : entries_)
@@ -197,39 +216,113 @@ const YamlValue* YamlMapping::find(std::string_view text_key) const {
     return nullptr;
 }
 
-void YamlMapping::assign(YamlPair&& pair) {
-    if (index_.built()) {
-        const std::size_t hash = yaml_key_hash(pair.key);
-        const auto position = index_.find(hash, [&](std::uint32_t candidate) {
-            return same_yaml_key(entries_[candidate].key, pair.key);
-        });
-        if (position) {
-            entries_[*position].value = std::move(pair.value);
+const YamlValue* YamlMapping::find(std::string_view text_key) const {
+    const auto matches = [&](const YamlPair& pair) {
+        return pair.key.kind() == YamlKind::text && pair.key.as_text() == text_key;
+    };
+    if (index_) {
+        const auto position =
+            index_->find(yaml_text_key_hash(text_key), [&](std::uint32_t at) { return matches(entries_[at]); });
+        return position ? &entries_[*position].value : nullptr;
+    }
+    for (const auto& pair : entries_)
+        if (matches(pair)) return &pair.value;
+    return nullptr;
+}
+
+// ---- storage
+
+namespace {
+
+constexpr std::size_t min_block_size = 4096;
+constexpr std::size_t max_block_size = std::size_t{4} << 20;
+
+}  // namespace
+
+YamlStorage::YamlStorage(std::size_t expected_size)
+    : next_block_size_(std::clamp(expected_size, min_block_size, max_block_size)) {}
+
+void* YamlStorage::allocate(std::size_t size, std::size_t alignment) {
+    const auto misalignment = reinterpret_cast<std::uintptr_t>(next_) % alignment;
+    std::size_t padding = misalignment ? alignment - misalignment : 0;
+    if (!next_ || static_cast<std::size_t>(end_ - next_) < padding + size) {
+        // A block big enough for this request; later blocks grow, so that a
+        // large document takes few of them.
+        const std::size_t block_size = std::max(next_block_size_, size + alignof(std::max_align_t));
+        blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[block_size]));
+        next_ = blocks_.back().get();
+        end_ = next_ + block_size;
+        next_block_size_ = std::min(next_block_size_ * 2, max_block_size);
+        padding = 0;  // new[] aligns for every fundamental type
+    }
+    std::byte* at = next_ + padding;
+    next_ = at + size;
+    return at;
+}
+
+template <class T>
+std::span<T> YamlStorage::make_array(std::size_t count) {
+    static_assert(std::is_trivially_destructible_v<T>);
+    if (count == 0) return {};
+    T* first = static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
+    std::uninitialized_value_construct_n(first, count);
+    return {first, count};
+}
+
+std::string_view YamlStorage::copy(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    auto* at = static_cast<char*>(allocate(bytes.size(), 1));
+    std::memcpy(at, bytes.data(), bytes.size());
+    return {at, bytes.size()};
+}
+
+YamlSequence* YamlStorage::new_sequence() { return make(YamlSequence{}); }
+YamlMapping* YamlStorage::new_mapping() { return make(YamlMapping{}); }
+
+void YamlStorage::set_items(YamlSequence& sequence, std::span<const YamlValue> items) {
+    const auto kept = make_array<YamlValue>(items.size());
+    std::copy(items.begin(), items.end(), kept.begin());
+    sequence.items = kept;
+}
+
+void YamlStorage::set_listed_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs) {
+    const auto kept = make_array<YamlPair>(pairs.size());
+    std::copy(pairs.begin(), pairs.end(), kept.begin());
+    mapping.entries_ = kept;
+    mapping.index_ = nullptr;
+}
+
+void YamlStorage::set_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs) {
+    const auto kept = make_array<YamlPair>(pairs.size());
+    std::size_t size = 0;
+    PositionIndex* index = nullptr;
+    for (const YamlPair& pair : pairs) {
+        std::optional<std::uint32_t> known;
+        std::size_t hash = 0;
+        if (index) {
+            hash = yaml_key_hash(pair.key);
+            known = index->find(hash, [&](std::uint32_t at) { return same_yaml_key(kept[at].key, pair.key); });
         } else {
-            entries_.push_back(std::move(pair));
-            index_.insert(hash, static_cast<std::uint32_t>(entries_.size() - 1));
+            for (std::uint32_t at = 0; at < size && !known; ++at)
+                if (same_yaml_key(kept[at].key, pair.key)) known = at;
         }
-        return;
+        if (known) {
+            kept[*known].value = pair.value;
+            continue;
+        }
+        kept[size] = pair;
+        ++size;
+        if (index) {
+            index->insert(hash, static_cast<std::uint32_t>(size - 1));
+        } else if (size >= PositionIndex::min_list_size) {
+            // Long mappings find their keys by hash, so that no document can
+            // make loading quadratic.
+            index = &indexes_.emplace_back();
+            for (std::uint32_t at = 0; at < size; ++at) index->insert(yaml_key_hash(kept[at].key), at);
+        }
     }
-    if (const auto position = position_of(pair.key)) {
-        entries_[*position].value = std::move(pair.value);
-        return;
-    }
-    entries_.push_back(std::move(pair));
-    if (entries_.size() >= PositionIndex::min_list_size) {
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            index_.insert(yaml_key_hash(entries_[i].key), static_cast<std::uint32_t>(i));
-    }
-}
-
-std::vector<YamlPair> YamlMapping::release_entries(PositionIndex* index) {
-    if (index) *index = std::move(index_);
-    index_.clear();
-    return std::move(entries_);
-}
-
-void YamlMapping::append(YamlValue key, YamlValue value) {
-    entries_.emplace_back(std::move(key), std::move(value));
+    mapping.entries_ = kept.first(size);
+    mapping.index_ = index;
 }
 
 // ---- kinds

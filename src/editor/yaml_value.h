@@ -1,13 +1,16 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <deque>
 #include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <type_traits>
 #include <vector>
 
 #include "common/position_index.h"
@@ -46,100 +49,73 @@ struct YamlTimestamp {
 
 class YamlSequence;
 class YamlMapping;
+class YamlStorage;
 
-// A value as loaded from a YAML 1.1 document. Collections are shared, so an
-// alias refers to its anchored collection instead of copying it. An alias
-// inside its own anchor becomes a reference: it does not own the enclosing
-// collection (so no ownership cycle forms) and reaches it only while the
-// enclosing value is alive.
+// A value as loaded from a YAML 1.1 document: a small handle, copied freely.
+// Its texts and collections live in the document's YamlStorage and stay valid
+// as long as that storage does. Collections are shared, so an alias refers to
+// its anchored collection instead of copying it; an alias inside its own
+// anchor is a reference to the enclosing collection.
 class YamlValue {
 public:
     YamlValue() = default;  // null
 
     static YamlValue boolean(bool value);
     static YamlValue integer(std::int64_t value);
-    // `decimal`: an optional '-' and digits without leading zeros, for an
-    // integer outside the range of std::int64_t.
-    static YamlValue big_integer(std::string decimal);
     static YamlValue floating(double value);
-    static YamlValue text(std::string value);
-    static YamlValue binary(std::string bytes);
-    static YamlValue date(YamlTimestamp value);
-    static YamlValue date_time(YamlTimestamp value);
-    static YamlValue sequence(std::shared_ptr<YamlSequence> items);
+    // These view `bytes`, which must outlive the value (a text made from a
+    // temporary string would dangle, so that overload does not exist).
+    static YamlValue text(std::string_view bytes);
+    template <class Temporary>
+        requires std::same_as<Temporary, std::string>
+    static YamlValue text(Temporary&&) = delete;
+    // `decimal`: an optional '-' and digits without leading zeros, for an
+    // integer outside the range of std::int64_t. Copied into `storage`.
+    static YamlValue big_integer(YamlStorage& storage, std::string_view decimal);
+    static YamlValue binary(YamlStorage& storage, std::string_view bytes);
+    static YamlValue date(YamlStorage& storage, const YamlTimestamp& value);
+    static YamlValue date_time(YamlStorage& storage, const YamlTimestamp& value);
+    static YamlValue sequence(const YamlSequence* items);
     // `kind` is mapping, set, ordered_map or pairs.
-    static YamlValue mapping(YamlKind kind, std::shared_ptr<YamlMapping> entries);
-    static YamlValue reference_to(std::weak_ptr<YamlSequence> items);
-    static YamlValue reference_to(YamlKind kind, std::weak_ptr<YamlMapping> entries);
+    static YamlValue mapping(YamlKind kind, const YamlMapping* entries);
+    // An alias inside its own anchor: the enclosing collection, not a copy.
+    static YamlValue reference_to(const YamlSequence* items);
+    static YamlValue reference_to(YamlKind kind, const YamlMapping* entries);
 
-    YamlKind kind() const;
-    bool is_collection() const { return kind() >= YamlKind::sequence; }
-    // An alias inside its own anchor: the enclosing collection, not a copy of it.
-    bool is_reference() const;
+    YamlKind kind() const { return kind_; }
+    bool is_collection() const { return kind_ >= YamlKind::sequence; }
+    bool is_reference() const { return reference_; }
 
-    bool as_bool() const;
+    bool as_bool() const { return kind_ == YamlKind::boolean && payload_.boolean; }
     // The integer when it fits; nothing for a big integer or another kind.
     std::optional<std::int64_t> as_int64() const;
-    double as_double() const;
+    double as_double() const { return kind_ == YamlKind::floating ? payload_.floating : 0.0; }
     // The characters of a text, or the bytes of binary data.
-    const std::string& as_text() const;
+    std::string_view as_text() const;
     const YamlTimestamp& as_timestamp() const;
-    // The collection, or null for another kind (and for a reference whose
-    // enclosing value is gone).
-    const YamlSequence* as_sequence() const;
+    // The collection, or null for another kind.
+    const YamlSequence* as_sequence() const { return kind_ == YamlKind::sequence ? payload_.sequence : nullptr; }
     const YamlMapping* as_mapping() const;
 
-    // Decimal digits of a big integer; null for any other value.
-    const std::string* big_integer_decimal() const;
-
-    // For taking a freshly loaded value apart without copying it: the
-    // mapping when this value alone owns it (no alias shares it), else null.
-    YamlMapping* unshared_mapping();
-    // Moves the characters of a text out, leaving it empty.
-    std::string release_text();
+    // Decimal digits of a big integer; nothing for any other value.
+    std::optional<std::string_view> big_integer_decimal() const;
 
 private:
-    // Each kind has alternatives of its own, so the alternative names the
-    // kind and no separate field is needed: a value takes 40 bytes.
-    struct BigInteger {
-        std::string decimal;
-    };
-    struct Binary {
-        std::string bytes;
-    };
-    struct Date {
-        YamlTimestamp value;
-    };
-    struct DateTime {
-        YamlTimestamp value;
-    };
-    struct OwnedMapping {
-        std::shared_ptr<YamlMapping> entries;
-        YamlKind kind;
-    };
-    struct EnclosingMapping {
-        std::weak_ptr<YamlMapping> entries;
-        YamlKind kind;
-    };
-    using Data = std::variant<std::monostate, bool, std::int64_t, BigInteger, double, std::string, Binary, Date,
-                              DateTime, std::shared_ptr<YamlSequence>, std::weak_ptr<YamlSequence>, OwnedMapping,
-                              EnclosingMapping>;
-
-    explicit YamlValue(Data data) : data_(std::move(data)) {}
-
-    Data data_;
+    // 16 bytes and trivially copyable: composing moves values around a lot.
+    YamlKind kind_ = YamlKind::null;
+    bool reference_ = false;
+    bool big_ = false;        // an integer held as decimal digits
+    std::uint32_t size_ = 0;  // of a text, binary data or decimal digits
+    union Payload {
+        bool boolean;
+        std::int64_t integer;
+        double floating;
+        const char* bytes;
+        const YamlTimestamp* timestamp;
+        const YamlSequence* sequence;
+        const YamlMapping* mapping;
+    } payload_{.integer = 0};
 };
-
-inline YamlKind YamlValue::kind() const {
-    static constexpr YamlKind by_alternative[] = {
-        YamlKind::null,   YamlKind::boolean, YamlKind::integer,   YamlKind::integer,  YamlKind::floating,
-        YamlKind::text,   YamlKind::binary,  YamlKind::date,      YamlKind::date_time, YamlKind::sequence,
-        YamlKind::sequence};
-    const std::size_t alternative = data_.index();
-    if (alternative < std::size(by_alternative)) return by_alternative[alternative];
-    if (const auto* owned = std::get_if<OwnedMapping>(&data_)) return owned->kind;
-    return std::get<EnclosingMapping>(data_).kind;
-}
 
 // What walking a collection in full costs, counted while it is built so that
 // limits hold without walking it: `nodes` counts every node an expansion of its
@@ -152,15 +128,11 @@ struct YamlExtent {
 
 class YamlSequence {
 public:
-    std::vector<YamlValue> items;
+    std::span<const YamlValue> items;
     YamlExtent extent;
 };
 
 struct YamlPair {
-    YamlPair() = default;
-    YamlPair(YamlValue&& pair_key, YamlValue&& pair_value) : key(std::move(pair_key)), value(std::move(pair_value)) {}
-    YamlPair(const YamlValue& pair_key, const YamlValue& pair_value) : key(pair_key), value(pair_value) {}
-
     YamlValue key;
     YamlValue value;
 };
@@ -168,7 +140,7 @@ struct YamlPair {
 // Key and value pairs in the order in which their keys were first written.
 class YamlMapping {
 public:
-    const std::vector<YamlPair>& entries() const { return entries_; }
+    std::span<const YamlPair> entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     auto begin() const { return entries_.begin(); }
@@ -176,26 +148,53 @@ public:
 
     const YamlValue* find(const YamlValue& key) const;
     const YamlValue* find(std::string_view text_key) const;
-
-    // A new key goes to the end; a known key keeps its place and takes the new
-    // value.
-    void assign(YamlPair&& pair);
-    void assign(YamlValue key, YamlValue value) { assign(YamlPair(std::move(key), std::move(value))); }
-    // Adds the pair without looking for its key (ordered maps and pairs keep
-    // every pair); never mixed with assign on one mapping.
-    void append(YamlValue key, YamlValue value);
-    void reserve(std::size_t count) { entries_.reserve(count); }
-    // Moves the pairs out, leaving the mapping empty; the index, if built,
-    // goes with them (positions keyed by yaml_key_hash).
-    std::vector<YamlPair> release_entries(PositionIndex* index = nullptr);
+    // Positions by yaml_key_hash of their keys; null for a short mapping.
+    const PositionIndex* index() const { return index_; }
 
     YamlExtent extent;
 
 private:
-    std::optional<std::size_t> position_of(const YamlValue& key) const;
+    friend class YamlStorage;
 
-    std::vector<YamlPair> entries_;
-    PositionIndex index_;
+    std::span<const YamlPair> entries_;
+    const PositionIndex* index_ = nullptr;
+};
+
+// The memory of one loaded document: its texts, collections and the indexes
+// of its large mappings, taken from a few large blocks and freed together.
+class YamlStorage {
+public:
+    // `expected_size`: about what the document needs, to size the first block.
+    explicit YamlStorage(std::size_t expected_size = 0);
+    YamlStorage(const YamlStorage&) = delete;
+    YamlStorage& operator=(const YamlStorage&) = delete;
+
+    std::string_view copy(std::string_view bytes);
+    YamlSequence* new_sequence();
+    YamlMapping* new_mapping();
+
+    void set_items(YamlSequence& sequence, std::span<const YamlValue> items);
+    // Keeps every pair in order: for ordered maps and pairs.
+    void set_listed_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs);
+    // A repeated key keeps its first place and takes its last value.
+    void set_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs);
+
+    template <class T>
+    T* make(const T& value) {
+        static_assert(std::is_trivially_destructible_v<T>);
+        return new (allocate(sizeof(T), alignof(T))) T(value);
+    }
+
+private:
+    void* allocate(std::size_t size, std::size_t alignment);
+    template <class T>
+    std::span<T> make_array(std::size_t count);
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+    std::size_t next_block_size_;
+    std::deque<PositionIndex> indexes_;
 };
 
 // Two keys are the same key when they have the same kind and the same value

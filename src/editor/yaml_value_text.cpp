@@ -185,7 +185,7 @@ void append_value(std::string& out, const YamlValue& value, bool nested) {
             out += value.as_bool() ? "True" : "False";
             break;
         case YamlKind::integer:
-            if (const auto* big = value.big_integer_decimal()) {
+            if (const auto big = value.big_integer_decimal()) {
                 out += *big;
             } else {
                 char digits[24];

@@ -23,7 +23,8 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
     if (!overrides) return overrides.failure();
     for (const auto& entry : definitions) {
         if (!is_definition(entry.value)) continue;
-        const auto chosen = read_override(*overrides, entry.name);
+        const std::string name(entry.name);
+        const auto chosen = read_override(*overrides, name);
         if (!chosen) return chosen.failure();
         if (!chosen->required) continue;
 
@@ -33,11 +34,11 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
         header_entry.value = typed ? *chosen->value : value_text(fallback);
         if (typed) {
             if (auto allowed = allowed_values_if_outside(definition_rules(entry.value), *chosen->value))
-                collection.outside_rules.push_back({rel_path, entry.name, *chosen->value, std::move(*allowed)});
+                collection.outside_rules.push_back({rel_path, name, *chosen->value, std::move(*allowed)});
         }
         // The kind follows the default even when the override is written.
         header_entry.original_type = std::string(kind_name(fallback));
-        collection.entries.insert_or_assign(entry.name, std::move(header_entry));
+        collection.entries.insert_or_assign(name, std::move(header_entry));
     }
     return success();
 }

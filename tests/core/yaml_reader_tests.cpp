@@ -18,7 +18,7 @@ namespace {
 
 std::string document_text(const std::string& yaml) {
     const auto document = load_yaml_document(yaml);
-    return document.ok() ? value_text(*document) : "failure: " + document.error();
+    return document.ok() ? value_text(document->root) : "failure: " + document.error();
 }
 
 std::string failure_of(const std::string& yaml) {
@@ -38,7 +38,7 @@ TEST(YamlComposer, AKeyWrittenTwiceStaysAtItsFirstPlaceWithItsLastValue) {
     yaml += "k5: again\nk99: last\n";
     const auto document = load_yaml_document(yaml);
     ASSERT_TRUE(document.ok());
-    const auto& entries = document->as_mapping()->entries();
+    const auto entries = document->root.as_mapping()->entries();
     ASSERT_EQ(entries.size(), 100u);
     EXPECT_EQ(value_text(entries[5].value), "again");
     EXPECT_EQ(value_text(entries[99].value), "last");
@@ -65,9 +65,9 @@ TEST(YamlComposer, AnAliasInsideItsOwnAnchorShowsTheRecursionWithoutLooping) {
     // The recursion point still reaches the enclosing collection.
     const auto document = load_yaml_document("&r [1, *r]");
     ASSERT_TRUE(document.ok());
-    const YamlValue& inner = document->as_sequence()->items[1];
+    const YamlValue& inner = document->root.as_sequence()->items[1];
     EXPECT_TRUE(inner.is_reference());
-    EXPECT_EQ(inner.as_sequence(), document->as_sequence());
+    EXPECT_EQ(inner.as_sequence(), document->root.as_sequence());
     EXPECT_TRUE(is_truthy(inner));
     EXPECT_EQ(failure_of("&m {? *m : 1}"), "line 1, column 7: a mapping cannot be a mapping key");
 }
@@ -129,7 +129,7 @@ TEST(YamlComposer, TextWithoutADocumentIsNull) {
     for (const char* yaml : {"", "# only a comment\n", "\n\n", "---\n", "--- # empty\n...\n"}) {
         const auto document = load_yaml_document(yaml);
         ASSERT_TRUE(document.ok()) << yaml;
-        EXPECT_EQ(document->kind(), YamlKind::null) << yaml;
+        EXPECT_EQ(document->root.kind(), YamlKind::null) << yaml;
     }
 }
 
@@ -138,7 +138,7 @@ TEST(YamlComposer, TextWithoutADocumentIsNull) {
 std::string outcome_of(const DefinitionsReading& reading) {
     if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
         std::string out = "definitions:";
-        for (const auto& entry : *definitions) out += " " + entry.name;
+        for (const auto& entry : *definitions) (out += " ") += entry.name;
         return out;
     }
     if (std::holds_alternative<NoDefinitions>(reading)) return "no definitions";
@@ -466,7 +466,9 @@ TEST(YamlHostileInput, CraftedIntegerKeysSpreadOverTheIndexLikeAnyOthers) {
         // Multiples of 2^47 around zero: all of them fit into 64 bits.
         return YamlValue::integer((static_cast<std::int64_t>(i) - std::int64_t{keys / 2}) * (std::int64_t{1} << 47));
     };
-    const auto texts = [](std::size_t i) { return YamlValue::text("SETTING_" + std::to_string(i)); };
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < keys; ++i) names.push_back("SETTING_" + std::to_string(i));
+    const auto texts = [&](std::size_t i) { return YamlValue::text(names[i]); };
     // Random keys fill about 1 - e^-0.5 = 79 % as many slots as there are keys.
     EXPECT_GT(distinct_home_slots(crafted), keys * 7 / 10);
     EXPECT_GT(distinct_home_slots(texts), keys * 7 / 10);

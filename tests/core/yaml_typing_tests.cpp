@@ -18,6 +18,14 @@ struct TypingCase {
     std::string text;  // value text
 };
 
+// What typed values keep beyond their handles, for the whole test run.
+YamlStorage& test_storage() {
+    static YamlStorage storage;
+    return storage;
+}
+
+Result<YamlValue> typed(std::string_view scalar) { return resolve_plain_scalar(scalar, test_storage()); }
+
 void expect_typing(const TypingCase& c, const Result<YamlValue>& value) {
     ASSERT_TRUE(value.ok()) << c.scalar << ": " << value.error();
     EXPECT_EQ(kind_name(*value), c.kind) << c.scalar;
@@ -133,7 +141,7 @@ TEST(YamlTyping, PlainScalarsTakeTheirYaml11Kind) {
         {"=", "str", "="},
         {"'quoted' inside", "str", "'quoted' inside"},
     };
-    for (const auto& c : cases) expect_typing(c, resolve_plain_scalar(c.scalar));
+    for (const auto& c : cases) expect_typing(c, typed(c.scalar));
 }
 
 TEST(YamlTyping, IntegersStayExactAtAnyLength) {
@@ -151,18 +159,18 @@ TEST(YamlTyping, IntegersStayExactAtAnyLength) {
         // 60^11 is past 64 bits.
         {"1:0:0:0:0:0:0:0:0:0:0:0", "int", "36279705600000000000"},
     };
-    for (const auto& c : cases) expect_typing(c, resolve_plain_scalar(c.scalar));
+    for (const auto& c : cases) expect_typing(c, typed(c.scalar));
     // Fitting values keep the fast representation; the rest the exact digits.
-    EXPECT_EQ(resolve_plain_scalar("-9223372036854775808")->as_int64(), std::numeric_limits<std::int64_t>::min());
-    EXPECT_FALSE(resolve_plain_scalar("9223372036854775808")->as_int64());
+    EXPECT_EQ(typed("-9223372036854775808")->as_int64(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_FALSE(typed("9223372036854775808")->as_int64());
 }
 
 TEST(YamlTyping, ConvertingLongNonDecimalIntegersIsBounded) {
     // Decimal digits need no conversion and may run on.
     const std::string decimal = "1" + std::string(100000, '0');
-    EXPECT_EQ(value_text(*resolve_plain_scalar(decimal)), decimal);
-    EXPECT_TRUE(resolve_plain_scalar("0x" + std::string(4096, 'f')).ok());
-    const auto too_long = resolve_plain_scalar("0x" + std::string(4097, 'f'));
+    EXPECT_EQ(value_text(*typed(decimal)), decimal);
+    EXPECT_TRUE(typed("0x" + std::string(4096, 'f')).ok());
+    const auto too_long = typed("0x" + std::string(4097, 'f'));
     ASSERT_FALSE(too_long.ok());
     EXPECT_EQ(too_long.error(), "integer of more than 4096 digits in base 16 is too long to convert");
 }
@@ -181,12 +189,12 @@ TEST(YamlTyping, ImpossibleDatesAndTimesFail) {
          "impossible date or time '2001-12-14 23:00:00+24': time zone offset of a day or more"},
     };
     for (const auto& [scalar, description] : cases) {
-        const auto value = resolve_plain_scalar(scalar);
+        const auto value = typed(scalar);
         ASSERT_FALSE(value.ok()) << scalar;
         EXPECT_EQ(value.error(), description);
     }
     // Minutes of an offset may pass 59: they add up as a duration.
-    EXPECT_EQ(value_text(*resolve_plain_scalar("2001-12-14 23:00:00+5:99")), "2001-12-14 23:00:00+06:39");
+    EXPECT_EQ(value_text(*typed("2001-12-14 23:00:00+5:99")), "2001-12-14 23:00:00+06:39");
 }
 
 TEST(YamlValueText, FloatsUseTheShortestRoundTripDigits) {
@@ -218,9 +226,12 @@ TEST(YamlValueText, FloatsUseTheShortestRoundTripDigits) {
 
 // Loads `text` and gives the value under its key "v".
 Result<YamlValue> load_v(const std::string& text) {
+    static std::vector<YamlDocument> loaded;  // the storage of every value given out
     auto document = load_yaml_document(text);
     if (!document) return document.failure();
-    const YamlValue* value = document->as_mapping() ? document->as_mapping()->find("v") : nullptr;
+    loaded.push_back(*document);
+    const YamlMapping* mapping = document->root.as_mapping();
+    const YamlValue* value = mapping ? mapping->find("v") : nullptr;
     if (!value) return Failure{"no key v"};
     return *value;
 }
@@ -303,7 +314,7 @@ TEST(YamlTyping, TagsOutsideTheRepositoryOrNotFittingTheNodeFail) {
 TEST(YamlTyping, KeysAreTypedLikeValues) {
     const auto document = load_yaml_document("0x10: a\nON: b\n~: c\n'0x10': d\n2002-12-14: e\n");
     ASSERT_TRUE(document.ok()) << document.error();
-    EXPECT_EQ(value_text(*document), "{16: 'a', True: 'b', None: 'c', '0x10': 'd', 2002-12-14: 'e'}");
+    EXPECT_EQ(value_text(document->root), "{16: 'a', True: 'b', None: 'c', '0x10': 'd', 2002-12-14: 'e'}");
 }
 
 TEST(YamlValueText, CollectionsUseBracketFormsWithQuotedTexts) {
@@ -317,7 +328,7 @@ TEST(YamlValueText, CollectionsUseBracketFormsWithQuotedTexts) {
     for (const auto& [text, expected] : cases) {
         const auto document = load_yaml_document(text);
         ASSERT_TRUE(document.ok()) << text << ": " << document.error();
-        EXPECT_EQ(value_text(*document), expected) << text;
+        EXPECT_EQ(value_text(document->root), expected) << text;
     }
 }
 

@@ -85,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!std::holds_alternative<Failure>(reading));
     // Walking costs what the aliases expand to; the limit keeps it bounded,
     // and big expansions are left to the limit's own tests.
-    if (extent_nodes(*document) <= 100'000) check_value(*document, 0);
+    if (extent_nodes(document->root) <= 100'000) check_value(document->root, 0);
 
     if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
         std::set<std::string> names;
         for (const auto& entry : *definitions) {
-            check(names.insert(entry.name).second);
+            check(names.emplace(entry.name).second);
             check(definitions->find(entry.name) == &entry.value);
             check(description_text(entry.value).find('\n') == std::string::npos);
             const YamlValue fallback = default_value(entry.value);
