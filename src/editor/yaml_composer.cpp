@@ -126,7 +126,13 @@ struct Frame {
 
 class Composer {
 public:
-    explicit Composer(std::size_t text_size) : storage_(std::make_shared<YamlStorage>(2 * text_size)) {}
+    explicit Composer(std::size_t text_size) : storage_(std::make_shared<YamlStorage>(2 * text_size)) {
+        // Room for what a typical file holds open at once, so that the
+        // stacks seldom grow.
+        stack_.reserve(8);
+        pending_items_.reserve(16);
+        pending_pairs_.reserve(std::min<std::size_t>(text_size / 16 + 16, 4096));
+    }
 
     Result<YamlDocument> compose(std::string_view text);
 
@@ -252,6 +258,8 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
         } else if (text == "<<" && awaits_key()) {
             is_merge_key = true;
             value = YamlValue::text(text);
+        } else if (plain_scalar_is_text(text)) {
+            value = YamlValue::text(text);  // spares typing the common case
         } else if (auto failure = take(resolve_plain_scalar(text, *storage_))) {
             return failure;
         }

@@ -242,31 +242,47 @@ constexpr std::size_t max_block_size = std::size_t{4} << 20;
 YamlStorage::YamlStorage(std::size_t expected_size)
     : next_block_size_(std::clamp(expected_size, min_block_size, max_block_size)) {}
 
+YamlStorage::~YamlStorage() {
+    for (KeptIndex* kept = last_index_; kept; kept = kept->previous) kept->index.~PositionIndex();
+    for (Block* block = last_block_; block;) {
+        Block* previous = block->previous;
+        ::operator delete(block);
+        block = previous;
+    }
+}
+
 void* YamlStorage::allocate(std::size_t size, std::size_t alignment) {
-    const auto misalignment = reinterpret_cast<std::uintptr_t>(next_) % alignment;
-    std::size_t padding = misalignment ? alignment - misalignment : 0;
-    if (!next_ || static_cast<std::size_t>(end_ - next_) < padding + size) {
+    auto padding = [&] { return (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment; };
+    if (!next_ || static_cast<std::size_t>(end_ - next_) < padding() + size) {
         // A block big enough for this request; later blocks grow, so that a
         // large document takes few of them.
-        const std::size_t block_size = std::max(next_block_size_, size + alignof(std::max_align_t));
-        blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[block_size]));
-        next_ = blocks_.back().get();
-        end_ = next_ + block_size;
+        const std::size_t block_size =
+            std::max(next_block_size_, sizeof(std::max_align_t) + size + alignof(std::max_align_t));
+        auto* block = static_cast<Block*>(::operator new(block_size));
+        block->previous = last_block_;
+        last_block_ = block;
+        next_ = reinterpret_cast<std::byte*>(block) + sizeof(std::max_align_t);
+        end_ = reinterpret_cast<std::byte*>(block) + block_size;
         next_block_size_ = std::min(next_block_size_ * 2, max_block_size);
-        padding = 0;  // new[] aligns for every fundamental type
     }
-    std::byte* at = next_ + padding;
+    std::byte* at = next_ + padding();
     next_ = at + size;
     return at;
 }
 
 template <class T>
-std::span<T> YamlStorage::make_array(std::size_t count) {
-    static_assert(std::is_trivially_destructible_v<T>);
-    if (count == 0) return {};
-    T* first = static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
-    std::uninitialized_value_construct_n(first, count);
-    return {first, count};
+std::span<T> YamlStorage::copy_array(std::span<const T> items) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (items.empty()) return {};
+    T* first = static_cast<T*>(allocate(sizeof(T) * items.size(), alignof(T)));
+    std::uninitialized_copy(items.begin(), items.end(), first);
+    return {first, items.size()};
+}
+
+PositionIndex* YamlStorage::new_index() {
+    auto* kept = new (allocate(sizeof(KeptIndex), alignof(KeptIndex))) KeptIndex{PositionIndex(), last_index_};
+    last_index_ = kept;
+    return &kept->index;
 }
 
 std::string_view YamlStorage::copy(std::string_view bytes) {
@@ -280,20 +296,17 @@ YamlSequence* YamlStorage::new_sequence() { return make(YamlSequence{}); }
 YamlMapping* YamlStorage::new_mapping() { return make(YamlMapping{}); }
 
 void YamlStorage::set_items(YamlSequence& sequence, std::span<const YamlValue> items) {
-    const auto kept = make_array<YamlValue>(items.size());
-    std::copy(items.begin(), items.end(), kept.begin());
-    sequence.items = kept;
+    sequence.items = copy_array(items);
 }
 
 void YamlStorage::set_listed_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs) {
-    const auto kept = make_array<YamlPair>(pairs.size());
-    std::copy(pairs.begin(), pairs.end(), kept.begin());
-    mapping.entries_ = kept;
+    mapping.entries_ = copy_array(pairs);
     mapping.index_ = nullptr;
 }
 
 void YamlStorage::set_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs) {
-    const auto kept = make_array<YamlPair>(pairs.size());
+    // Copied whole, then closed up over repeated keys in place.
+    const auto kept = copy_array(pairs);
     std::size_t size = 0;
     PositionIndex* index = nullptr;
     for (const YamlPair& pair : pairs) {
@@ -317,7 +330,7 @@ void YamlStorage::set_pairs(YamlMapping& mapping, std::span<const YamlPair> pair
         } else if (size >= PositionIndex::min_list_size) {
             // Long mappings find their keys by hash, so that no document can
             // make loading quadratic.
-            index = &indexes_.emplace_back();
+            index = new_index();
             for (std::uint32_t at = 0; at < size; ++at) index->insert(yaml_key_hash(kept[at].key), at);
         }
     }

@@ -3,7 +3,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <new>
 #include <optional>
@@ -168,6 +167,7 @@ public:
     explicit YamlStorage(std::size_t expected_size = 0);
     YamlStorage(const YamlStorage&) = delete;
     YamlStorage& operator=(const YamlStorage&) = delete;
+    ~YamlStorage();
 
     std::string_view copy(std::string_view bytes);
     YamlSequence* new_sequence();
@@ -186,15 +186,26 @@ public:
     }
 
 private:
+    // Blocks and indexes are chained through the storage itself, so that a
+    // small document costs one block and nothing else.
+    struct Block {
+        Block* previous;
+    };
+    struct KeptIndex {
+        PositionIndex index;
+        KeptIndex* previous;
+    };
+
     void* allocate(std::size_t size, std::size_t alignment);
     template <class T>
-    std::span<T> make_array(std::size_t count);
+    std::span<T> copy_array(std::span<const T> items);
+    PositionIndex* new_index();
 
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    Block* last_block_ = nullptr;
     std::byte* next_ = nullptr;
     std::byte* end_ = nullptr;
     std::size_t next_block_size_;
-    std::deque<PositionIndex> indexes_;
+    KeptIndex* last_index_ = nullptr;
 };
 
 // Two keys are the same key when they have the same kind and the same value

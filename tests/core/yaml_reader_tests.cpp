@@ -272,10 +272,12 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         const DefinitionsReading reading = read_config_definitions_from_bytes(document);
         const DefinitionsCounting counting = count_config_definitions_from_bytes(document);
         ASSERT_EQ(counting.index(), reading.index()) << document;
-        if (const auto* failure = std::get_if<Failure>(&counting))
+        if (const auto* failure = std::get_if<Failure>(&counting)) {
             EXPECT_EQ(failure->description, std::get<Failure>(reading).description) << document;
-        if (const auto* counted = std::get_if<CountedDefinitions>(&counting))
+        }
+        if (const auto* counted = std::get_if<CountedDefinitions>(&counting)) {
             EXPECT_EQ(counted->entries, std::get<ConfigDefinitions>(reading).size()) << document;
+        }
 
         const FileSettings walked = summarize_config_bytes(document);
         const FileSettings read = summary_of(reading);
