@@ -251,22 +251,19 @@ YamlStorage::~YamlStorage() {
     }
 }
 
-void* YamlStorage::allocate(std::size_t size, std::size_t alignment) {
-    auto padding = [&] { return (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment; };
-    if (!next_ || static_cast<std::size_t>(end_ - next_) < padding() + size) {
-        // A block big enough for this request; later blocks grow, so that a
-        // large document takes few of them.
-        const std::size_t block_size =
-            std::max(next_block_size_, sizeof(std::max_align_t) + size + alignof(std::max_align_t));
-        auto* block = static_cast<Block*>(::operator new(block_size));
-        block->previous = last_block_;
-        last_block_ = block;
-        next_ = reinterpret_cast<std::byte*>(block) + sizeof(std::max_align_t);
-        end_ = reinterpret_cast<std::byte*>(block) + block_size;
-        next_block_size_ = std::min(next_block_size_ * 2, max_block_size);
-    }
-    std::byte* at = next_ + padding();
+void* YamlStorage::allocate_in_new_block(std::size_t size) {
+    // A block big enough for this request; later blocks grow, so that a large
+    // document takes few of them. Its header leaves the rest aligned for any
+    // fundamental type.
+    const std::size_t header = sizeof(std::max_align_t);
+    const std::size_t block_size = std::max(next_block_size_, header + size);
+    auto* block = static_cast<Block*>(::operator new(block_size));
+    block->previous = last_block_;
+    last_block_ = block;
+    std::byte* at = reinterpret_cast<std::byte*>(block) + header;
     next_ = at + size;
+    end_ = reinterpret_cast<std::byte*>(block) + block_size;
+    next_block_size_ = std::min(next_block_size_ * 2, max_block_size);
     return at;
 }
 

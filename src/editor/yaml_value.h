@@ -196,7 +196,15 @@ private:
         KeptIndex* previous;
     };
 
-    void* allocate(std::size_t size, std::size_t alignment);
+    // `alignment` is a power of two.
+    void* allocate(std::size_t size, std::size_t alignment) {
+        const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
+        if (static_cast<std::size_t>(end_ - next_) < padding + size) return allocate_in_new_block(size);
+        std::byte* at = next_ + padding;
+        next_ = at + size;
+        return at;
+    }
+    void* allocate_in_new_block(std::size_t size);
     template <class T>
     std::span<T> copy_array(std::span<const T> items);
     PositionIndex* new_index();
