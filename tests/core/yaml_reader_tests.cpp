@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,25 @@ TEST(ConfigDefinitions, NamesAreTheValueTextsOfTheKeys) {
     EXPECT_EQ(value_text(default_value(*definitions.find("123"))), "4");
     EXPECT_EQ(value_text(default_value(*definitions.find("True"))), "1");
     EXPECT_EQ(definitions.find("ON"), nullptr);
+}
+
+TEST(ConfigDefinitions, KeepTheirNamesAndValuesWhenTheReadingIsGone) {
+    // Names and values live in the loaded document's storage, which the
+    // definitions share: a copy outlives the reading it came from.
+    std::optional<ConfigDefinitions> kept;
+    {
+        const auto reading = read_config_definitions_from_bytes(
+            "syscfg.defs:\n  123: {description: 'A description longer than any short text', value: [x, 2002-12-14]}\n"
+            "  A_NAME_OF_MORE_THAN_SIXTEEN_BYTES: {value: 0x7FFFFFFFFFFFFFFFFFFF}\n");
+        kept = std::get<ConfigDefinitions>(reading);
+    }
+    const std::string noise(1 << 16, 'z');  // takes the freed memory, were it freed
+    ASSERT_EQ(kept->size(), 2u);
+    EXPECT_EQ(kept->entries()[0].name, "123");
+    EXPECT_EQ(description_text(kept->entries()[0].value), "A description longer than any short text");
+    EXPECT_EQ(value_text(default_value(kept->entries()[0].value)), "['x', 2002-12-14]");
+    EXPECT_EQ(value_text(default_value(*kept->find("A_NAME_OF_MORE_THAN_SIXTEEN_BYTES"))), "604462909807314587353087");
+    EXPECT_EQ(noise.size(), std::size_t{1} << 16);
 }
 
 TEST(ConfigDefinitions, ASettingDefinedTwiceIsOneEntryAtTheFirstPlace) {
