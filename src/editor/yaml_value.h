@@ -3,14 +3,12 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "common/position_index.h"
 
@@ -62,7 +60,7 @@ public:
     static YamlValue boolean(bool value);
     static YamlValue integer(std::int64_t value);
     static YamlValue floating(double value);
-    // These view `bytes`, which must outlive the value (a text made from a
+    // A text views `bytes`, which must outlive the value (one made from a
     // temporary string would dangle, so that overload does not exist).
     static YamlValue text(std::string_view bytes);
     template <class Temporary>
