@@ -142,7 +142,7 @@ private:
     std::optional<Failure> on_collection_start(const yaml_event_t& event, bool is_mapping);
     std::optional<Failure> on_collection_end();
     std::optional<Failure> on_alias(const yaml_event_t& event);
-    std::optional<Failure> add_node(YamlValue&& value, YamlExtent extent, const yaml_mark_t& mark, bool is_merge_key);
+    std::optional<Failure> add_node(YamlValue value, YamlExtent extent, const yaml_mark_t& mark, bool is_merge_key);
     std::optional<Failure> check_merge_source(const YamlValue& source, const yaml_mark_t& mark) const;
     void apply_merges(Frame& frame);
     void define_anchor(std::string_view name, YamlValue value, YamlExtent extent, bool open);
@@ -244,9 +244,9 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
 
     bool is_merge_key = false;
     YamlValue value;
-    const auto take = [&](Result<YamlValue>&& typed) -> std::optional<Failure> {
+    const auto take = [&](const Result<YamlValue>& typed) -> std::optional<Failure> {
         if (!typed.ok()) return failure_at(event.start_mark, typed.error());
-        value = std::move(typed).value();
+        value = typed.value();
         return std::nullopt;
     };
     // Only plain scalars are typed: without a tag, or with the non-specific
@@ -278,7 +278,7 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
     // A long text costs more to show or copy than a short one.
     const YamlExtent extent{1 + text.size() / 64, 0};
     if (scalar.anchor) define_anchor(view(scalar.anchor), value, extent, false);
-    return add_node(std::move(value), extent, event.start_mark, is_merge_key);
+    return add_node(value, extent, event.start_mark, is_merge_key);
 }
 
 std::optional<Failure> Composer::on_collection_start(const yaml_event_t& event, bool is_mapping) {
@@ -360,7 +360,7 @@ std::optional<Failure> Composer::on_collection_end() {
     const YamlExtent extent = frame.extent;
     const yaml_mark_t start = frame.start;
     stack_.pop_back();
-    return add_node(std::move(value), extent, start, false);
+    return add_node(value, extent, start, false);
 }
 
 std::optional<Failure> Composer::on_alias(const yaml_event_t& event) {
@@ -375,18 +375,18 @@ std::optional<Failure> Composer::on_alias(const yaml_event_t& event) {
             return failure_at(event.start_mark, "aliases expand the document past " +
                                                     std::to_string(yaml_max_alias_nodes) + " nodes");
     }
-    return add_node(YamlValue(anchor.value), anchor.extent, event.start_mark, false);
+    return add_node(anchor.value, anchor.extent, event.start_mark, false);
 }
 
 void Composer::define_anchor(std::string_view name, YamlValue value, YamlExtent extent, bool open) {
     // A name defined again stands for its latest node from here on.
-    anchors_.insert_or_assign(std::string(name), Anchor{std::move(value), extent, open, ++anchor_generation_});
+    anchors_.insert_or_assign(std::string(name), Anchor{value, extent, open, ++anchor_generation_});
 }
 
-std::optional<Failure> Composer::add_node(YamlValue&& value, YamlExtent extent, const yaml_mark_t& mark,
+std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, const yaml_mark_t& mark,
                                           bool is_merge_key) {
     if (stack_.empty()) {
-        root_ = std::move(value);
+        root_ = value;
         return std::nullopt;
     }
     Frame& parent = stack_.back();
@@ -395,7 +395,7 @@ std::optional<Failure> Composer::add_node(YamlValue&& value, YamlExtent extent, 
     if (!is_merge_source) parent.extent.height = std::max(parent.extent.height, extent.height + 1);
     switch (parent.kind) {
         case YamlKind::sequence:
-            pending_items_.push_back(std::move(value));
+            pending_items_.push_back(value);
             return std::nullopt;
         case YamlKind::ordered_map:
         case YamlKind::pairs: {
@@ -414,7 +414,7 @@ std::optional<Failure> Composer::add_node(YamlValue&& value, YamlExtent extent, 
     if (!parent.has_key) {
         if (value.is_collection())
             return failure_at(mark, std::string(kind_phrase(value.kind())) + " cannot be a mapping key");
-        parent.key = std::move(value);
+        parent.key = value;
         parent.has_key = true;
         parent.key_is_merge = is_merge_key;
         return std::nullopt;
@@ -426,7 +426,7 @@ std::optional<Failure> Composer::add_node(YamlValue&& value, YamlExtent extent, 
         // stood (two for a sequence of mappings).
         const std::uint32_t merged_height = value.kind() == YamlKind::sequence ? extent.height - 1 : extent.height;
         parent.extent.height = std::max(parent.extent.height, merged_height);
-        parent.merges.push_back(std::move(value));
+        parent.merges.push_back(value);
     } else if (parent.kind == YamlKind::set) {
         pending_pairs_.push_back({parent.key, YamlValue{}});  // a set keeps its keys only
     } else {
