@@ -15,11 +15,11 @@
 #include <QMainWindow>
 #include <QTreeWidget>
 
-#include "app/theme.h"
-#include "app/ui_seam.h"
-#include "app/velmora_manager.h"
 #include "common/platform.h"
 #include "common/text_file.h"
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/theme.h"
+#include "gui/widgets/ui_seam.h"
 #include "syscfg_generator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // core; and a search of the index the scan built (200,000 settings).
 #include <benchmark/benchmark.h>
 
-#include "editor/config_definitions.h"
+#include "definitions/config_definitions.h"
 #include "scan/file_scan.h"
 #include "scan_timing.h"
 #include "syscfg_generator.h"

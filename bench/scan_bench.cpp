@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "common/file_reading.h"
-#include "editor/config_definitions.h"
+#include "definitions/config_definitions.h"
+#include "libyaml_floor.h"
 #include "scan/config_search.h"
 #include "scan/file_scan.h"
 #include "scan/path_order.h"
-#include "libyaml_floor.h"
 #include "scan_timing.h"
 #include "syscfg_generator.h"
 

@@ -3,7 +3,7 @@
 its main window is mapped and viewable in an X server (Xvfb, no window
 manager), with no settings file and with one that holds 20,000 file statuses.
 
-    python3 bench/startup_time.py build/src/app/velmora-manager [RUNS]
+    python3 bench/startup_time.py build/src/gui/velmora-manager [RUNS]
 
 Each start is polled with xdotool every few milliseconds, so a figure is at
 most that much late."""

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/config_definitions.h"
-#include "editor/config_summary.h"
+#include "definitions/config_definitions.h"
+#include "definitions/config_summary.h"
 #include "libyaml_floor.h"
 
 namespace {

@@ -19,7 +19,7 @@ rm -rf "$out_dir"
 mkdir -p "$out_dir"
 for mode in wm bare; do
   /usr/bin/python3 "$repo_root/tests/acceptance/acceptance.py" --mode "$mode" --out "$out_dir" \
-    --binary "$build_dir/src/app/velmora-manager"
+    --binary "$build_dir/src/gui/velmora-manager"
 done
 
 if [[ "${1:-}" == "--update-docs" ]]; then

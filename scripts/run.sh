@@ -3,4 +3,4 @@
 # keeps its settings file.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-exec "$build_dir/src/app/velmora-manager"
+exec "$build_dir/src/gui/velmora-manager"

@@ -4,6 +4,8 @@
 # own X server, so no display is needed.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# Includes run one way between the layers.
+bash "$repo_root/scripts/check_layers.sh"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600
 # The core without a single warning, with GCC and with Clang.
 bash "$repo_root/scripts/strict_build.sh"

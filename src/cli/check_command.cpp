@@ -8,7 +8,7 @@
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "cli/settings_state.h"
-#include "editor/definition_check.h"
+#include "definitions/definition_check.h"
 
 namespace velmora::cli {
 

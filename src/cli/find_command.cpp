@@ -7,7 +7,7 @@
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "cli/scan_command.h"
-#include "editor/config_definitions.h"
+#include "definitions/config_definitions.h"
 
 namespace velmora::cli {
 

@@ -6,7 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
-#include "editor/config_definitions.h"
+#include "definitions/config_definitions.h"
 #include "scan/file_scan.h"
 
 namespace velmora::cli {

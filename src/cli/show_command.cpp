@@ -9,8 +9,8 @@
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
-#include "editor/config_definitions.h"
-#include "editor/description_wrap.h"
+#include "definitions/config_definitions.h"
+#include "definitions/description_wrap.h"
 
 namespace velmora::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
-#include "editor/config_definitions.h"
+#include "definitions/config_definitions.h"
 #include "scan/config_search.h"
 #include "scan/path_order.h"
 

@@ -3,10 +3,10 @@
 #include <system_error>
 #include <variant>
 
-#include "editor/config_definitions.h"
-#include "editor/config_overrides.h"
-#include "editor/definition_rules.h"
+#include "definitions/config_definitions.h"
+#include "definitions/definition_rules.h"
 #include "scan/path_order.h"
+#include "state/config_overrides.h"
 
 namespace velmora {
 namespace {

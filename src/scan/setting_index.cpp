@@ -1,6 +1,7 @@
 #include "scan/setting_index.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/ascii_case.h"
 #include "common/keyed_hash.h"
@@ -23,21 +24,6 @@ void radix_sort(std::vector<std::uint64_t>& values) {
 }
 
 }  // namespace
-
-void PackedSettings::add(std::string_view name, std::string_view description, std::string_view default_text) {
-    texts.append(name).append(description).append(default_text);
-    sizes.push_back({static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(description.size()),
-                     static_cast<std::uint32_t>(default_text.size())});
-}
-
-std::vector<SettingSummary> PackedSettings::unpacked() const {
-    std::vector<SettingSummary> settings;
-    settings.reserve(size());
-    for_each([&](std::string_view name, std::string_view description, std::string_view default_text) {
-        settings.push_back({std::string(name), std::string(description), std::string(default_text)});
-    });
-    return settings;
-}
 
 std::vector<std::uint64_t> SettingIndex::hash_names(const PackedSettings& settings) {
     std::vector<std::uint64_t> hashes;

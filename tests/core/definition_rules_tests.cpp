@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
-#include "editor/config_definitions.h"
-#include "editor/definition_check.h"
-#include "editor/definition_rules.h"
+#include "definitions/config_definitions.h"
+#include "definitions/definition_check.h"
+#include "definitions/definition_rules.h"
 #include "temp_dir.h"
 
 namespace velmora {

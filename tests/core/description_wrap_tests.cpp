@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/description_wrap.h"
+#include "definitions/description_wrap.h"
 
 #include <string>
 

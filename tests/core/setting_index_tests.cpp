@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "editor/config_definitions.h"
+#include "definitions/config_definitions.h"
 #include "scan/file_scan.h"
 #include "scan/setting_index.h"
 #include "temp_dir.h"

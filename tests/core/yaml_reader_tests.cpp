@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/config_definitions.h"
-#include "editor/config_summary.h"
 #include "common/position_index.h"
-#include "editor/yaml_composer.h"
-#include "editor/yaml_value.h"
+#include "definitions/config_definitions.h"
+#include "definitions/config_summary.h"
 #include "temp_dir.h"
+#include "yaml/yaml_composer.h"
+#include "yaml/yaml_value.h"
 
 namespace velmora {
 namespace {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "editor/yaml_composer.h"
-#include "editor/yaml_scalar_typing.h"
-#include "editor/yaml_value.h"
+#include "yaml/yaml_composer.h"
+#include "yaml/yaml_scalar_typing.h"
+#include "yaml/yaml_value.h"
 
 namespace velmora {
 namespace {

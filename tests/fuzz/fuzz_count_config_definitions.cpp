@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "editor/config_definitions.h"
-#include "editor/config_summary.h"
+#include "definitions/config_definitions.h"
+#include "definitions/config_summary.h"
 
 namespace {
 

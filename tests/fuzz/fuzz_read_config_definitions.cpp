@@ -12,9 +12,9 @@
 #include <string_view>
 #include <variant>
 
-#include "editor/config_definitions.h"
-#include "editor/yaml_composer.h"
-#include "editor/yaml_value.h"
+#include "definitions/config_definitions.h"
+#include "yaml/yaml_composer.h"
+#include "yaml/yaml_value.h"
 
 namespace {
 

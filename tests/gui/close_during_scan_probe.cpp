@@ -9,8 +9,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "app/application.h"
-#include "app/velmora_manager.h"
+#include "gui/controller/application.h"
+#include "gui/controller/velmora_manager.h"
 #include "window_system.h"
 
 int main(int argc, char** argv) {

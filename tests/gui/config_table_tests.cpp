@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "editor/config_table_rows.h"
-#include "editor/value_edit_dialog.h"
+#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/file_list_rows.h"
+#include "gui/widgets/value_edit_dialog.h"
 #include "manager_harness.h"
-#include "scan/file_list_rows.h"
 #include "window_system.h"
 #include "yml_fixtures.h"
 

@@ -6,12 +6,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "editor/check_dialog.h"
-#include "editor/config_table_rows.h"
-#include "editor/value_edit_dialog.h"
+#include "gui/widgets/check_dialog.h"
+#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/file_list_rows.h"
+#include "gui/widgets/find_dialog.h"
+#include "gui/widgets/value_edit_dialog.h"
 #include "manager_harness.h"
-#include "scan/file_list_rows.h"
-#include "scan/find_dialog.h"
 #include "yml_fixtures.h"
 
 using namespace velmora;

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/busy_dialog.h"
 #include "common/file_reading.h"
 #include "common/text_file.h"
-#include "editor/config_table_rows.h"
-#include "editor/value_edit_dialog.h"
+#include "gui/widgets/busy_dialog.h"
+#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/value_edit_dialog.h"
 #include "header/header_text.h"
 #include "manager_harness.h"
 #include "yml_fixtures.h"

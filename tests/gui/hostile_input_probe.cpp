@@ -13,8 +13,8 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include "app/theme.h"
-#include "app/velmora_manager.h"
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/theme.h"
 #include "scripted_ui.h"
 
 int main(int argc, char** argv) {

@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
-#include "app/theme.h"
-#include "app/translations.h"
-#include "app/velmora_manager.h"
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/theme.h"
+#include "gui/widgets/translations.h"
 #include "scripted_ui.h"
 
 namespace velmora::testing {

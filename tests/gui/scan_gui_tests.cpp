@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/busy_dialog.h"
 #include "common/file_reading.h"
+#include "gui/widgets/busy_dialog.h"
+#include "gui/widgets/file_list_rows.h"
 #include "manager_harness.h"
-#include "scan/file_list_rows.h"
 #include "window_system.h"
 #include "yml_fixtures.h"
 

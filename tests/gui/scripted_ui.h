@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/ui_seam.h"
+#include "gui/widgets/ui_seam.h"
 
 namespace velmora::testing {
 

@@ -1,0 +1,202 @@
+#include "definitions/config_definitions.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+#include "common/file_reading.h"
+#include "definitions/config_summary.h"
+#include "yaml/yaml_composer.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view definitions_key = "syscfg.defs";
+
+// Names hash as text keys do, so that the index of a loaded mapping whose keys
+// are all texts serves the definitions as it is.
+std::size_t name_hash(std::string_view name) { return yaml_text_key_hash(name); }
+
+std::string_view held_phrase(const YamlValue& value) {
+    switch (value.kind()) {
+        case YamlKind::null: return "nothing";
+        case YamlKind::boolean: return "a boolean";
+        case YamlKind::integer: return "an integer";
+        case YamlKind::floating: return "a float";
+        case YamlKind::text: return "a text";
+        case YamlKind::date: return "a date";
+        case YamlKind::date_time: return "a date and time";
+        case YamlKind::binary: return "binary data";
+        case YamlKind::sequence: return "a sequence";
+        case YamlKind::set: return "a set";
+        case YamlKind::ordered_map: return "an ordered map";
+        case YamlKind::pairs: return "pairs";
+        case YamlKind::mapping: return "a mapping";
+    }
+    return "something else";
+}
+
+DefinitionsReading definitions_of(const YamlDocument& document) {
+    const YamlValue& root = document.root;
+    // False (null, an empty file, 0, "", empty collections): no definitions.
+    if (!is_truthy(root)) return NoDefinitions{};
+    // A top level that is neither false nor a mapping (a list, a text, a
+    // number) has no definitions either, whatever it holds.
+    if (root.kind() != YamlKind::mapping) return NoDefinitions{};
+
+    const YamlValue* held = root.as_mapping()->find(definitions_key);
+    if (!held) return NoDefinitions{};
+    if (held->kind() != YamlKind::mapping)
+        return MalformedDefinitions{"\"syscfg.defs\" holds " + std::string(held_phrase(*held)) +
+                                    ", not a mapping of settings"};
+    return ConfigDefinitions::from_mapping(document.storage, *held->as_mapping());
+}
+
+}  // namespace
+
+ConfigDefinitions ConfigDefinitions::from_mapping(std::shared_ptr<YamlStorage> storage, const YamlMapping& mapping) {
+    ConfigDefinitions definitions;
+    definitions.entries_.reserve(mapping.size());
+    bool all_text = true;
+    for (const auto& pair : mapping) all_text = all_text && pair.key.kind() == YamlKind::text;
+    if (all_text) {
+        // Unique already, and hashed as text keys are: the mapping's index
+        // fits as it is.
+        for (const auto& [key, value] : mapping) definitions.entries_.push_back({key.as_text(), value});
+        if (mapping.index()) definitions.index_ = *mapping.index();
+        else definitions.index_all();
+    } else {
+        // A setting name that typing made into another kind than text (ON,
+        // 123, ~) is known by its value text ("True", "123", "None") here and
+        // so everywhere: the table, the overrides, generation and the
+        // description lookup all agree. Two keys with one value text (123 and
+        // '123') are then one setting, at the first place with the last value.
+        for (const auto& [key, value] : mapping)
+            definitions.assign(key.kind() == YamlKind::text ? key.as_text() : storage->copy(value_text(key)), value);
+    }
+    definitions.storage_ = std::move(storage);
+    return definitions;
+}
+
+std::optional<std::size_t> ConfigDefinitions::position_of(std::string_view name) const {
+    if (index_.built()) {
+        const auto position = index_.find(name_hash(name), [&](std::uint32_t candidate) {
+            return entries_[candidate].name == name;
+        });
+        if (position) return *position;
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].name == name) return i;
+    return std::nullopt;
+}
+
+const YamlValue* ConfigDefinitions::find(std::string_view name) const {
+    const auto position = position_of(name);
+    return position ? &entries_[*position].value : nullptr;
+}
+
+void ConfigDefinitions::index_all() {
+    index_.clear();
+    if (entries_.size() < PositionIndex::min_list_size) return;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        index_.insert(name_hash(entries_[i].name), static_cast<std::uint32_t>(i));
+}
+
+void ConfigDefinitions::assign(std::string_view name, YamlValue value) {
+    if (const auto position = position_of(name)) {
+        entries_[*position].value = value;
+        return;
+    }
+    const std::size_t hash = index_.built() ? name_hash(name) : 0;
+    entries_.push_back({name, value});
+    if (index_.built()) {
+        index_.insert(hash, static_cast<std::uint32_t>(entries_.size() - 1));
+    } else if (entries_.size() >= PositionIndex::min_list_size) {
+        index_all();
+    }
+}
+
+DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes) {
+    try {
+        const auto document = load_yaml_document(bytes);
+        if (!document) return document.failure();
+        return definitions_of(*document);
+    } catch (const std::bad_alloc&) {
+        return Failure{"out of memory"};
+    } catch (const std::exception& error) {
+        return Failure{error.what()};
+    }
+}
+
+DefinitionsReading read_config_definitions(const std::filesystem::path& path) {
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return bytes.failure();
+        return read_config_definitions_from_bytes(*bytes);
+    } catch (const std::bad_alloc&) {
+        return Failure{"out of memory"};
+    } catch (const std::exception& error) {
+        return Failure{error.what()};
+    }
+}
+
+std::size_t count_config_items(const std::filesystem::path& path) {
+    // Malformed definitions count 0 like failures, so the scan does not list a
+    // file that every other reader would refuse.
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return 0;
+        const auto counting = count_config_definitions_from_bytes(*bytes);
+        const auto* counted = std::get_if<CountedDefinitions>(&counting);
+        return counted ? counted->entries : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+FileSettings summary_of(const DefinitionsReading& reading) {
+    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
+    if (!definitions) return {};
+    FileSettings file{definitions->size(), {}};
+    for (const auto& entry : *definitions) {
+        if (!is_definition(entry.value)) continue;
+        file.settings.add(entry.name, description_text(entry.value), value_text(default_value(entry.value)));
+    }
+    return file;
+}
+
+FileSettings summarize_config_file(const std::filesystem::path& path) {
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return {};
+        return summarize_config_bytes(*bytes);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+FileSettings count_config_file(const std::filesystem::path& path) { return {count_config_items(path), {}}; }
+
+bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::mapping; }
+
+std::string description_text(const YamlValue& entry) {
+    const YamlMapping* mapping = is_definition(entry) ? entry.as_mapping() : nullptr;
+    const YamlValue* description = mapping ? mapping->find("description") : nullptr;
+    return description ? description_line(*description) : std::string();
+}
+
+std::string description_line(const YamlValue& description) {
+    if (!is_truthy(description)) return {};
+    std::string text = value_text(description);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+YamlValue default_value(const YamlValue& entry) {
+    const YamlMapping* mapping = is_definition(entry) ? entry.as_mapping() : nullptr;
+    const YamlValue* value = mapping ? mapping->find("value") : nullptr;
+    return value ? *value : YamlValue::text("");
+}
+
+}  // namespace velmora

@@ -1,0 +1,147 @@
+#include "definitions/definition_rules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cctype>
+
+#include "common/edit_distance.h"
+#include "definitions/config_definitions.h"
+
+namespace velmora {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The value texts of a scalar or of each item of a sequence.
+std::vector<std::string> texts_of(const YamlValue* value) {
+    std::vector<std::string> texts;
+    if (!value || value->kind() == YamlKind::null) return texts;
+    if (const auto* sequence = value->as_sequence()) {
+        for (const auto& item : sequence->items) texts.push_back(value_text(item));
+    } else {
+        texts.push_back(value_text(*value));
+    }
+    return texts;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const auto& text : texts) out += (out.empty() ? "" : ", ") + text;
+    return out;
+}
+
+}  // namespace
+
+DefinitionRules definition_rules(const YamlValue& entry) {
+    DefinitionRules rules;
+    const YamlMapping* mapping = is_definition(entry) ? entry.as_mapping() : nullptr;
+    if (!mapping) return rules;
+    rules.choices = texts_of(mapping->find("choices"));
+    if (const YamlValue* range = mapping->find("range"); range && range->kind() != YamlKind::null) {
+        rules.range_text = value_text(*range);
+        if (auto items = parse_range(rules.range_text)) rules.range = std::move(*items);
+    }
+    rules.restrictions = texts_of(mapping->find("restrictions"));
+    if (const YamlValue* type = mapping->find("type")) rules.type = value_text(*type);
+    if (const YamlValue* deprecated = mapping->find("deprecated")) rules.deprecated = is_truthy(*deprecated);
+    return rules;
+}
+
+std::optional<std::int64_t> parse_integer(std::string_view text) {
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return negative ? -number : number;
+}
+
+Result<std::vector<RangeItem>> parse_range(std::string_view text) {
+    std::vector<RangeItem> items;
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view item = trimmed(text.substr(0, comma));
+        const auto dots = item.find("..");
+        const auto low = parse_integer(item.substr(0, dots));
+        const auto high = dots == std::string_view::npos ? low : parse_integer(item.substr(dots + 2));
+        if (!low || !high || *low > *high) return Failure{"not a range item: '" + std::string(item) + "'"};
+        items.push_back({*low, *high});
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return items;
+}
+
+std::optional<std::string> allowed_values_if_outside(const DefinitionRules& rules, std::string_view value) {
+    value = trimmed(value);
+    if (!rules.choices.empty() &&
+        std::find(rules.choices.begin(), rules.choices.end(), value) == rules.choices.end())
+        return joined(rules.choices);
+    if (!rules.range.empty()) {
+        const auto number = parse_integer(value);
+        const bool inside = number && std::any_of(rules.range.begin(), rules.range.end(), [&](const RangeItem& item) {
+                                return item.low <= *number && *number <= item.high;
+                            });
+        if (!inside) return rules.range_text;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> restriction_names(std::string_view restriction) {
+    static const std::vector<std::string_view> words{"if", "and", "or", "not", "true", "false"};
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < restriction.size();) {
+        const unsigned char c = static_cast<unsigned char>(restriction[at]);
+        if (!std::isalpha(c) && c != '_') {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < restriction.size() &&
+               (std::isalnum(static_cast<unsigned char>(restriction[end])) || restriction[end] == '_'))
+            ++end;
+        std::string word(restriction.substr(at, end - at));
+        std::string lower = word;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        if (std::find(words.begin(), words.end(), lower) == words.end()) names.push_back(std::move(word));
+        at = end;
+    }
+    return names;
+}
+
+const std::vector<std::string_view>& known_definition_keys() {
+    static const std::vector<std::string_view> keys{"description", "value",   "type",       "choices",
+                                                    "range",       "restrictions", "deprecated", "defunct",
+                                                    "experimental", "replacement", "state"};
+    return keys;
+}
+
+std::optional<std::string_view> misspelt_definition_key(std::string_view key) {
+    const auto& keys = known_definition_keys();
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) return std::nullopt;
+    std::optional<std::string_view> best;
+    std::size_t best_distance = 3;
+    for (std::string_view known : keys) {
+        const std::size_t distance = edit_distance(key, known);
+        if (distance < best_distance) {
+            best = known;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace velmora

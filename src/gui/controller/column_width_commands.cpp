@@ -1,0 +1,66 @@
+// Recording column widths on every left-button release on a list, saving them
+// into the settings file and applying them at start.
+#include <vector>
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "gui/controller/velmora_manager.h"
+#include "state/column_widths.h"
+#include "state/settings_file.h"
+
+namespace velmora {
+namespace {
+
+QTreeWidget* tree_of(const VelmoraManager& manager, const ListSpec& list) {
+    return list.member == file_tree_list.member ? manager.file_tree : manager.config_tree;
+}
+
+}  // namespace
+
+void VelmoraManager::on_file_tree_column_resize(QEvent*) {
+    record_column_widths_of(file_tree, file_tree_list, diagnostic::file_tree_changed);
+}
+
+void VelmoraManager::on_config_tree_column_resize(QEvent*) {
+    record_column_widths_of(config_tree, config_tree_list, diagnostic::config_tree_changed);
+}
+
+void VelmoraManager::record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view changed) {
+    std::vector<int> widths;
+    for (int column = 0; column < static_cast<int>(list.columns.size()); ++column)
+        widths.push_back(tree->columnWidth(column));
+    record_column_widths(state.column_widths, list, widths);
+    print_diagnostic(std::string(changed) + format_width_map(state.column_widths));
+    save_column_widths();
+}
+
+void VelmoraManager::save_column_widths() {
+    const auto saved = velmora::save_column_widths(state.config_file, state.column_widths);
+    if (!saved) {
+        print_diagnostic(std::string(diagnostic::save_failed) + saved.error());
+        return;
+    }
+    print_diagnostic(std::string(diagnostic::saved_to) + state.config_file);
+    print_diagnostic(std::string(diagnostic::saved_widths) + format_width_map(state.column_widths));
+}
+
+void VelmoraManager::apply_column_widths() {
+    if (state.column_widths.empty()) {
+        print_diagnostic(diagnostic::nothing_stored);
+        return;
+    }
+    print_diagnostic(std::string(diagnostic::applying) + format_width_map(state.column_widths));
+    for (const auto& list : all_lists) {
+        QTreeWidget* tree = tree_of(*this, list);
+        for (std::size_t column = 0; column < list.columns.size(); ++column) {
+            const auto width = stored_width(state.column_widths, width_key(list, list.columns[column]));
+            if (!width) continue;
+            tree->setColumnWidth(static_cast<int>(column), *width);
+            print_diagnostic(diagnostic::setting_width(list, list.columns[column], *width));
+        }
+    }
+    print_diagnostic(diagnostic::applied);
+}
+
+}  // namespace velmora

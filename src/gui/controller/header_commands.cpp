@@ -1,0 +1,88 @@
+// "生成 syscfg.h" and "保存到 syscfg.h": rendering a header and writing it
+// where the user chooses.
+#include <QDir>
+#include <QTreeWidget>
+
+#include "common/text_file.h"
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/qt_text.h"
+#include "header/header_collection.h"
+#include "header/header_rows.h"
+#include "header/header_text.h"
+
+namespace velmora {
+namespace {
+
+// Both commands offer the same chooser.
+SaveFileRequest header_save_request() {
+    return SaveFileRequest{QStringLiteral(".h"),
+                           {{QStringLiteral("Header files"), QStringLiteral("*.h")},
+                            {QStringLiteral("All files"), QStringLiteral("*.*")}},
+                           QStringLiteral("syscfg.h"),
+                           QDir::currentPath()};
+}
+
+}  // namespace
+
+void VelmoraManager::generate_header() {
+    const auto collection = collect_header_entries(state.file_status, state.configurations, state.scan_directory);
+    if (collection.outcome == CollectionOutcome::no_required_file) {
+        ui.warning(box_title::warning, QStringLiteral("没有标记为必须的配置文件"));
+        return;
+    }
+    for (const auto& warning : collection.warnings)
+        ui.warning(box_title::warning, QStringLiteral("读取文件 %1 失败: %2")
+                                           .arg(to_qstring(warning.rel_path), to_qstring(warning.error)));
+    if (collection.outcome == CollectionOutcome::nothing_collected) {
+        ui.warning(box_title::warning, QStringLiteral("没有找到任何配置项"));
+        return;
+    }
+    if (!collection.outside_rules.empty()) {
+        // Once, listing them all; the user may know better, so the header is written as typed.
+        QString lines;
+        for (const auto& outside : collection.outside_rules)
+            lines += QStringLiteral("\n%1 (%2): %3，允许: %4")
+                         .arg(to_qstring(outside.name), to_qstring(outside.rel_path), to_qstring(outside.value),
+                              to_qstring(outside.allowed));
+        ui.warning(box_title::warning, QStringLiteral("以下修改值不在其定义允许的值之内，仍按所填写入 syscfg.h:") + lines);
+    }
+    write_header(generate_header_content(collection.entries), QStringLiteral("文件已保存到: "),
+                 QStringLiteral("syscfg.h 已生成: "));
+}
+
+void VelmoraManager::save_header_file() {
+    if (!state.is_header_mode) {
+        ui.information(box_title::notice, QStringLiteral("请先加载.h文件"));
+        return;
+    }
+    if (!state.current_header_file) {
+        ui.information(box_title::notice, QStringLiteral("没有加载的.h文件"));
+        return;
+    }
+    std::vector<HeaderRow> rows;
+    rows.reserve(static_cast<std::size_t>(config_tree->topLevelItemCount()));
+    for (int index = 0; index < config_tree->topLevelItemCount(); ++index) {
+        const QTreeWidgetItem* row = config_tree->topLevelItem(index);
+        const auto texts = row_texts(row);
+        rows.push_back({to_utf8(texts[name_column]), to_utf8(texts[default_column]), to_utf8(texts[override_column]),
+                        header_form(row)});
+    }
+    write_header(generate_header_content(header_entries_from_rows(rows)), QStringLiteral("文件已另存为: "),
+                 QStringLiteral("syscfg.h 已另存为: "));
+}
+
+// The text is rendered before the chooser opens; cancelling it ends the command silently.
+void VelmoraManager::write_header(const std::string& text, const QString& saved_message, const QString& saved_status) {
+    const auto chosen = ui.choose_save_file(header_save_request());
+    if (!chosen) return;
+    const auto written = write_text_file(std::filesystem::path(to_utf8(*chosen)), text);
+    if (!written) {
+        ui.error(box_title::error, QStringLiteral("保存文件失败: ") + to_qstring(written.error()));
+        return;
+    }
+    ui.information(box_title::success, saved_message + *chosen);
+    set_status(saved_status + *chosen);
+}
+
+}  // namespace velmora

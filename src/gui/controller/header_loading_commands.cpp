@@ -1,0 +1,171 @@
+// "加载 syscfg.h": reading a header on a worker, looking its settings up and
+// showing them in the table (header mode).
+#include <system_error>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTreeWidget>
+
+#include "definitions/description_wrap.h"
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/post_box.h"
+#include "gui/widgets/qt_text.h"
+#include "gui/widgets/theme.h"
+#include "header/description_lookup.h"
+#include "header/header_file.h"
+#include "header/header_rows.h"
+#include "header/header_text.h"
+
+namespace velmora {
+namespace {
+
+const QString parsing_file_text = QStringLiteral("正在解析文件...");
+constexpr qint64 progress_draw_interval_ms = 16;
+
+}  // namespace
+
+void VelmoraManager::load_header_file() {
+    if (refuse_while_busy()) return;
+    const auto chosen = ui.choose_open_file(QStringLiteral("选择 syscfg.h 文件"),
+                                            {{QStringLiteral("Header files"), QStringLiteral("*.h")},
+                                             {QStringLiteral("All files"), QStringLiteral("*.*")}});
+    if (!chosen) return;
+    open_busy_dialog(QStringLiteral("加载中"), QStringLiteral("🔄 正在加载 .h 文件"), parsing_file_text);
+    state._loading_header = true;
+    set_status(QStringLiteral("正在解析.h文件..."));
+    // Detached: closing the window ends the program without waiting for it.
+    try {
+        std::thread(&VelmoraManager::load_thread, *chosen, post_box, this).detach();
+    } catch (const std::system_error& error) {  // no thread to be had: the load ends before it began
+        finish_header_load();
+        ui.error(box_title::error, QStringLiteral("加载文件失败: ") + to_qstring(error.what()));
+        set_status(QStringLiteral("加载失败"));
+    }
+}
+
+void VelmoraManager::load_thread(QString chosen_path, std::shared_ptr<PostBox> post_box, VelmoraManager* manager) {
+    const auto set_dialog_text = [&](const QString& text) {
+        post_box->post([manager, text] {
+            if (manager->scan_status_label) manager->scan_status_label->setText(text);
+        });
+    };
+    const auto fail = [&](const std::string& error) {
+        post_box->post([manager] { manager->finish_header_load(); });
+        post_box->post([manager, error = to_qstring(error)] {
+            manager->ui.error(box_title::error, QStringLiteral("加载文件失败: ") + error);
+        });
+        post_box->post([manager] { manager->set_status(QStringLiteral("加载失败")); });
+    };
+
+    // Nothing may leave a worker: an exception there would end the program.
+    try {
+        set_dialog_text(parsing_file_text);
+        const auto text = read_header_text(std::filesystem::path(to_utf8(chosen_path)));
+        if (!text) return fail(text.error());
+        auto header = parse_header_content(*text);
+        if (header.empty()) {
+            post_box->post([manager] { manager->finish_header_load(); });
+            post_box->post([manager] { manager->ui.warning(box_title::warning, QStringLiteral("未找到有效的配置项")); });
+            return;
+        }
+        set_dialog_text(QStringLiteral("正在扫描yml文件查找描述..."));
+        post_box->post([manager] { manager->set_status(QStringLiteral("正在查找配置项描述...")); });
+
+        std::error_code error;
+        const auto working_directory = std::filesystem::current_path(error);
+        if (error) return fail(error.message());
+        const auto descriptions = find_config_descriptions(working_directory);
+        if (!descriptions) return fail(descriptions.error());
+        // Only the header's own settings travel to the event loop; the rest of
+        // the lookup is freed here, off the event loop.
+        ConfigDescriptions shown;
+        for (const auto& setting : header)
+            if (const auto* found = descriptions->find(setting.name)) shown.add_if_new(setting.name, *found);
+
+        post_box->post([manager] { manager->finish_header_load(); });
+        post_box->post([manager, chosen_path, header = std::move(header), shown = std::move(shown)] {
+            manager->_display_header_configs(chosen_path, header, shown);
+        });
+    } catch (const std::exception& error) {
+        fail(failure_of(error).description);
+    }
+}
+
+void VelmoraManager::finish_header_load() {
+    close_busy_dialog();
+    state._loading_header = false;
+}
+
+void VelmoraManager::fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions) {
+    const QString no_description = QStringLiteral("未找到描述");
+    const auto total = rows.size();
+    // The table is drawn once it is full; while it fills, only the status
+    // bar's progress is drawn, which stays cheap however long the table is.
+    config_tree->setUpdatesEnabled(false);
+    const struct RedrawWhenDone {
+        QTreeWidget* tree;
+        ~RedrawWhenDone() { tree->setUpdatesEnabled(true); }
+    } redraw_when_done{config_tree};
+    QElapsedTimer since_drawn;
+    QList<QTreeWidgetItem*> batch;  // rows join the table ten at a time, at each progress step
+    for (std::size_t index = 0; index < total; ++index) {
+        const auto& setting = rows[index];
+        const ConfigDescription* found = descriptions.find(setting.name);
+        auto* row = new QTreeWidgetItem;
+        const QString name = to_qstring(setting.name);
+        rewrite_row(row, {name, found ? to_qstring(wrap_description_text(found->description)) : no_description,
+                          to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
+        set_whole_description(row, name, found ? to_qstring(found->description) : no_description);
+        set_header_form(row, setting.header_form);
+        batch << row;
+        const std::size_t number = index + 1;
+        if (number % 10 == 0 || number == total) {
+            config_tree->addTopLevelItems(batch);
+            batch.clear();
+            set_status(QStringLiteral("正在显示... %1/%2").arg(number).arg(total));
+            // Draw the progress now, the first and the last at once and the
+            // others no more often than the screen can show them, so that
+            // drawing does not slow a long fill down.
+            if (number == total || !since_drawn.isValid() || since_drawn.elapsed() >= progress_draw_interval_ms) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                status_bar->repaint();
+                since_drawn.start();
+            }
+        }
+    }
+}
+
+void VelmoraManager::_display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
+                                             const ConfigDescriptions& descriptions) {
+    try {
+        state.is_header_mode = true;
+        state.current_header_file = to_utf8(chosen_path);
+        state.current_yml.reset();
+        if (state.left_panel_visible) toggle_left_panel();
+        current_file_label->setText(QStringLiteral("已加载 .h 文件: ") + QFileInfo(chosen_path).fileName());
+        set_text_colour(current_file_label, TextColour::blue);
+        config_tree->clear();
+
+        const auto rows = header_rows(header, descriptions);
+        fill_header_rows(rows, descriptions);
+        apply_config_filter();
+        const QString loaded = QStringLiteral("已加载 %1 个配置项").arg(rows.size());
+        set_status(loaded);
+        // The table and the window round it are drawn, up to date, before
+        // the success box opens over them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        root->repaint();
+        ui.information(box_title::success, loaded + QStringLiteral("\n可以直接修改值并保存到.h文件"));
+    } catch (const std::exception& error) {
+        ui.error(box_title::error, QStringLiteral("显示配置项失败: ") + to_qstring(error.what()));
+        set_status(QStringLiteral("显示失败"));
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,357 @@
+// create_ui: every widget of the main window, in the order they are built.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/version.h"
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/event_hook.h"
+#include "gui/widgets/file_list_rows.h"
+#include "gui/widgets/qt_text.h"
+#include "gui/widgets/status_cue_delegate.h"
+#include "gui/widgets/theme.h"
+#include "gui/widgets/ui_texts.h"
+#include "state/column_widths.h"
+
+namespace velmora {
+namespace {
+
+// A row of a pane: a frame whose content has 5 pixels of spacing left and
+// right and the given spacing above and below.
+QFrame* add_row(QVBoxLayout* pane, const char* name, int above, int below, int stretch = 0) {
+    auto* row = new QFrame;
+    row->setObjectName(name);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(5, above, 5, below);
+    layout->setSpacing(4);  // 2 pixels on each side of every control
+    pane->addWidget(row, stretch);
+    return row;
+}
+
+QHBoxLayout* row_layout(QFrame* row) { return static_cast<QHBoxLayout*>(row->layout()); }
+
+QLabel* make_label(const QString& text, const char* name = nullptr) {
+    auto* label = new QLabel(text);
+    if (name) label->setObjectName(name);
+    return label;
+}
+
+QPushButton* make_button(const QString& text, const char* name, ButtonRole role, bool outline = false) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    set_button_role(button, role, outline);
+    return button;
+}
+
+// A row of buttons: a caption at the left edge, then the buttons from the left.
+void fill_button_row(QFrame* row, const QString& caption, std::initializer_list<QPushButton*> buttons) {
+    auto* label = make_label(caption);
+    label->setContentsMargins(5, 0, 5, 0);
+    row_layout(row)->addWidget(label);
+    for (auto* button : buttons) row_layout(row)->addWidget(button);
+    row_layout(row)->addStretch(1);
+}
+
+// A tip line: Arial 9 pt in a named colour, aligned left.
+QFrame* add_tip_row(QVBoxLayout* pane, const char* name, const QString& text, TextColour colour) {
+    auto* tip = make_label(text);
+    tip->setFont(arial_font(9));
+    set_text_colour(tip, colour);
+    QFrame* row = add_row(pane, name, 0, 5);
+    row_layout(row)->addWidget(tip, 1);
+    return row;
+}
+
+// Rows stacked without gaps, with the given spacing above the first and below the last.
+QVBoxLayout* stacked_rows(QWidget* parent, int above = 0, int below = 0) {
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, above, 0, below);
+    layout->setSpacing(0);
+    return layout;
+}
+
+}  // namespace
+
+void VelmoraManager::create_ui() {
+    auto* central = new QWidget;
+    central->setObjectName("central");
+    auto* window_layout = stacked_rows(central);
+    root->setCentralWidget(central);
+
+    main_container = new QSplitter(Qt::Horizontal);
+    main_container->setObjectName("main_container");
+    main_container->setChildrenCollapsible(false);
+    auto* container_margin = new QVBoxLayout;
+    container_margin->setContentsMargins(5, 5, 5, 0);
+    container_margin->addWidget(main_container);
+    window_layout->addLayout(container_margin, 1);
+
+    left_frame = new QFrame;
+    left_frame->setObjectName("left_frame");
+    main_container->addWidget(left_frame);
+    main_container->setStretchFactor(0, 1);
+    create_left_pane();
+
+    right_frame = new QFrame;
+    right_frame->setObjectName("right_frame");
+    main_container->addWidget(right_frame);
+    main_container->setStretchFactor(1, 2);
+    create_right_pane();
+
+    create_status_bar();
+    window_layout->addWidget(status_bar->parentWidget());
+
+    // Draw the window once at its natural size; it is maximised at the end of
+    // the start-up sequence.
+    root->show();
+    central->layout()->activate();
+    QApplication::processEvents();
+}
+
+void VelmoraManager::create_left_pane() {
+    auto* pane = stacked_rows(left_frame);
+
+    auto* top = add_row(pane, "left_top_frame", 5, 5);
+    auto* title = make_label(QStringLiteral("SysCfg.yml 文件列表"));
+    title->setFont(arial_font(12, true));
+    row_layout(top)->addWidget(title);
+    row_layout(top)->addStretch(1);
+    choose_directory_button = make_button(QStringLiteral("选择目录"), "choose_directory_button", ButtonRole::info);
+    scan_files_button = make_button(QStringLiteral("扫描文件"), "scan_files_button", ButtonRole::primary);
+    row_layout(top)->addWidget(choose_directory_button);
+    row_layout(top)->addWidget(scan_files_button);
+    QObject::connect(choose_directory_button, &QPushButton::clicked, [this] { choose_directory(); });
+    QObject::connect(scan_files_button, &QPushButton::clicked, [this] { scan_files(); });
+
+    auto* directory_row = add_row(pane, "dir_frame", 0, 2);
+    auto* directory_caption = make_label(QStringLiteral("扫描目录:"));
+    directory_caption->setFont(arial_font(9));
+    dir_label = make_label(to_qstring(native_path_text(state.scan_directory)), "dir_label");
+    dir_label->setFont(arial_font(9));
+    dir_label->setContentsMargins(5, 0, 5, 0);
+    set_text_colour(dir_label, TextColour::blue);
+    row_layout(directory_row)->addWidget(directory_caption);
+    row_layout(directory_row)->addWidget(dir_label, 1);
+
+    add_tip_row(pane, "left_tip_frame", QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"),
+                TextColour::green);
+
+    auto* list_row = add_row(pane, "list_frame", 5, 5, 1);
+    file_tree = create_list_view(file_tree_list, diagnostic::building_file_tree);
+    file_tree->setObjectName("file_tree");
+    file_tree->setHeaderHidden(false);
+    // Paths differ in their folders, so a long one keeps both ends.
+    file_tree->setTextElideMode(Qt::ElideMiddle);
+    file_tree->setItemDelegateForColumn(status_column, new StatusCueDelegate(file_tree));
+    row_layout(list_row)->addWidget(file_tree);
+    QObject::connect(file_tree, &QTreeWidget::itemSelectionChanged, post_target, [this] { queue_file_select(); });
+    // In header mode a click on a file shows it and leaves header mode, also
+    // when that file was selected already and the selection does not change.
+    QObject::connect(file_tree, &QTreeWidget::itemClicked, post_target, [this] {
+        if (state.is_header_mode) queue_file_select();
+    });
+    on_event(file_tree->viewport(), QEvent::MouseButtonPress, [this](QEvent* event) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            show_file_menu(static_cast<QMouseEvent*>(event));
+    });
+
+    auto* buttons = new QFrame;
+    buttons->setObjectName("button_frame");
+    auto* button_rows = stacked_rows(buttons, 5, 5);
+    pane->addWidget(buttons);
+
+    auto* select_row = add_row(button_rows, "select_frame", 0, 2);
+    select_all_button = make_button(QStringLiteral("全选"), "select_all_button", ButtonRole::plain);
+    invert_selection_button = make_button(QStringLiteral("反选"), "invert_selection_button", ButtonRole::plain);
+    clear_selection_button = make_button(QStringLiteral("清除选择"), "clear_selection_button", ButtonRole::plain);
+    fill_button_row(select_row, QStringLiteral("选择:"), {select_all_button, invert_selection_button, clear_selection_button});
+    QObject::connect(select_all_button, &QPushButton::clicked, [this] { select_all_files(); });
+    QObject::connect(invert_selection_button, &QPushButton::clicked, [this] { invert_selection(); });
+    QObject::connect(clear_selection_button, &QPushButton::clicked, [this] { clear_selection(); });
+
+    auto* mark_row = add_row(button_rows, "mark_frame", 0, 0);
+    mark_required_button = make_button(ui_text::mark_required, "mark_required_button", ButtonRole::success);
+    mark_optional_button = make_button(ui_text::mark_optional, "mark_optional_button", ButtonRole::warning);
+    clear_mark_button = make_button(ui_text::clear_mark, "clear_mark_button", ButtonRole::secondary);
+    fill_button_row(mark_row, QStringLiteral("标记:"), {mark_required_button, mark_optional_button, clear_mark_button});
+
+    file_menu = new QMenu(file_tree);
+    file_menu->setObjectName("file_menu");
+    file_menu->setTearOffEnabled(false);
+    for (const auto& [button, status] : {std::pair{mark_required_button, file_status_text::required},
+                                         std::pair{mark_optional_button, file_status_text::optional},
+                                         std::pair{clear_mark_button, file_status_text::unset}}) {
+        QObject::connect(button, &QPushButton::clicked, [this, status = status] { set_file_status(status); });
+        file_menu->addAction(button->text(), [this, status = status] { set_file_status(status); });
+    }
+}
+
+void VelmoraManager::create_right_pane() {
+    auto* pane = stacked_rows(right_frame);
+
+    auto* top = add_row(pane, "right_top_frame", 5, 5);
+    toggle_button = make_button(ui_text::collapse_left, "toggle_button", ButtonRole::secondary, true);
+    QObject::connect(toggle_button, &QPushButton::clicked, [this] { toggle_left_panel(); });
+    auto* title = make_label(QStringLiteral("配置编辑器"));
+    title->setFont(arial_font(12, true));
+    generate_header_button = make_button(QStringLiteral("生成 syscfg.h"), "generate_header_button", ButtonRole::primary);
+    save_config_button = make_button(QStringLiteral("保存配置"), "save_config_button", ButtonRole::success);
+    QObject::connect(generate_header_button, &QPushButton::clicked, [this] { generate_header(); });
+    QObject::connect(save_config_button, &QPushButton::clicked, [this] { save_config(); });
+    load_header_button = make_button(QStringLiteral("加载 syscfg.h"), "load_header_button", ButtonRole::info, true);
+    QObject::connect(load_header_button, &QPushButton::clicked, [this] { load_header_file(); });
+    row_layout(top)->addWidget(toggle_button);
+    row_layout(top)->addSpacing(6);  // 10 pixels right of the toggle button in all
+    row_layout(top)->addWidget(title);
+    row_layout(top)->addSpacing(12);
+    find_button = make_button(QStringLiteral("查找配置项"), "find_button", ButtonRole::info, true);
+    find_button->setToolTip(QStringLiteral("在扫描到的所有文件中按名称或描述查找配置项 (Ctrl+F)"));
+    QObject::connect(find_button, &QPushButton::clicked, [this] { find_setting(); });
+    auto* find_shortcut = new QShortcut(QKeySequence::Find, root);
+    QObject::connect(find_shortcut, &QShortcut::activated, [this] { find_setting(); });
+    row_layout(top)->addWidget(find_button);
+    check_button = make_button(QStringLiteral("检查"), "check_button", ButtonRole::warning, true);
+    check_button->setToolTip(QStringLiteral("检查扫描目录中的定义和已保存的修改值：拼错的键、重复的名称、超出范围的值"));
+    QObject::connect(check_button, &QPushButton::clicked, [this] { check_tree(); });
+    row_layout(top)->addWidget(check_button);
+    row_layout(top)->addStretch(1);
+    row_layout(top)->addWidget(generate_header_button);
+    row_layout(top)->addWidget(save_config_button);
+    row_layout(top)->addWidget(load_header_button);
+    row_layout(top)->setContentsMargins(5, 5, 5, 5);
+
+    auto* info_row = add_row(pane, "info_frame", 5, 5);
+    auto* info_box = new QGroupBox(QStringLiteral("当前文件信息"));
+    info_box->setObjectName("info_box");
+    auto* info_layout = new QHBoxLayout(info_box);
+    info_layout->setContentsMargins(5, 5, 5, 5);
+    current_file_label = make_label(ui_text::no_file_selected, "current_file_label");
+    set_text_colour(current_file_label, TextColour::grey);
+    info_layout->addWidget(current_file_label, 1);
+    row_layout(info_row)->addWidget(info_box);
+
+    QFrame* tip_row =
+        add_tip_row(pane, "tip_frame", QStringLiteral("💡 操作提示：双击「是否配置」列标记是否需要配置；双击「修改值」列编辑配置值"),
+                    TextColour::blue);
+    // Filters the table's rows as the user types; Escape clears it.
+    config_filter = new QLineEdit;
+    config_filter->setObjectName("config_filter");
+    config_filter->setPlaceholderText(QStringLiteral("筛选…"));
+    config_filter->setAccessibleName(QStringLiteral("筛选配置项"));
+    config_filter->setToolTip(QStringLiteral("按名称、描述、默认值或修改值筛选当前表格（Esc 清除）"));
+    config_filter->setClearButtonEnabled(true);
+    config_filter->setFixedWidth(280);
+    row_layout(tip_row)->addWidget(config_filter);
+    QObject::connect(config_filter, &QLineEdit::textChanged, [this] { apply_config_filter(); });
+    filter_event(config_filter, QEvent::KeyPress, [this](QEvent* event) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || config_filter->text().isEmpty()) return false;
+        config_filter->clear();
+        return true;
+    });
+
+    auto* table_row = add_row(pane, "config_frame", 5, 5, 1);
+    config_tree = create_list_view(config_tree_list, diagnostic::building_config_tree);
+    config_tree->setObjectName("config_tree");
+    config_tree->setItemDelegateForColumn(configured_column, new StatusCueDelegate(config_tree));
+    row_layout(table_row)->addWidget(config_tree);
+    on_event(config_tree->viewport(), QEvent::MouseButtonDblClick, [this](QEvent* event) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            edit_config_value(static_cast<QMouseEvent*>(event));
+    });
+    filter_event(config_tree, QEvent::KeyPress,
+                 [this](QEvent* event) { return on_config_tree_key(static_cast<QKeyEvent*>(event)); });
+
+    auto* actions = add_row(pane, "config_button_frame", 5, 5);
+    mark_config_required_button =
+        make_button(QStringLiteral("标记为配置"), "mark_config_required_button", ButtonRole::success);
+    mark_config_optional_button =
+        make_button(QStringLiteral("标记为不配置"), "mark_config_optional_button", ButtonRole::secondary);
+    edit_selected_button = make_button(QStringLiteral("编辑选中项"), "edit_selected_button", ButtonRole::info);
+    save_header_button =
+        make_button(QStringLiteral("保存到 syscfg.h"), "save_header_button", ButtonRole::success, true);
+    QObject::connect(mark_config_required_button, &QPushButton::clicked, [this] { mark_config_required(); });
+    QObject::connect(mark_config_optional_button, &QPushButton::clicked, [this] { mark_config_optional(); });
+    QObject::connect(edit_selected_button, &QPushButton::clicked, [this] { edit_selected_config(); });
+    QObject::connect(save_header_button, &QPushButton::clicked, [this] { save_header_file(); });
+    fill_button_row(actions, QStringLiteral("快捷操作:"), {mark_config_required_button, mark_config_optional_button,
+                                                          edit_selected_button, save_header_button});
+}
+
+void VelmoraManager::queue_file_select() {
+    // The notification is queued: it runs after the click or command that
+    // changed the selection has finished. Changes made by one command reach
+    // it once, so a file is not read and reported twice.
+    if (selection_notification_pending) return;
+    selection_notification_pending = true;
+    QMetaObject::invokeMethod(
+        post_target,
+        [this] {
+            selection_notification_pending = false;
+            on_file_select();
+        },
+        Qt::QueuedConnection);
+}
+
+QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_view building_diagnostic) {
+    auto* tree = new QTreeWidget;
+    tree->setColumnCount(static_cast<int>(list.columns.size()));
+    QStringList headings;
+    for (const auto& column : list.columns) headings << to_qstring(column.heading);
+    tree->setHeaderLabels(headings);
+    tree->setRootIsDecorated(false);
+    // Every row is 45 pixels high, so the view need not measure each one.
+    tree->setUniformRowHeights(true);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Headings stay where they are: commands find columns by position. The
+    // last column takes whatever width the others leave.
+    tree->header()->setSectionsMovable(false);
+    tree->header()->setStretchLastSection(true);
+
+    print_diagnostic(std::string(building_diagnostic) + format_default_widths(list));
+    for (int i = 0; i < static_cast<int>(list.columns.size()); ++i)
+        tree->setColumnWidth(i, list.columns[static_cast<std::size_t>(i)].default_width);
+
+    // A left-button release on the rows, the empty area or the headings (the
+    // end of a column resize included) records the widths; the scroll bar is
+    // a widget of its own and does not.
+    const bool is_file_tree = list.member == file_tree_list.member;
+    for (QWidget* area : {tree->viewport(), tree->header()->viewport()}) {
+        on_event(area, QEvent::MouseButtonRelease, [this, is_file_tree](QEvent* event) {
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return;
+            if (is_file_tree)
+                on_file_tree_column_resize(event);
+            else
+                on_config_tree_column_resize(event);
+        });
+    }
+    return tree;
+}
+
+void VelmoraManager::create_status_bar() {
+    auto* status_frame = new QFrame;
+    status_frame->setObjectName("status_frame");
+    auto* layout = new QHBoxLayout(status_frame);
+    layout->setContentsMargins(0, 2, 0, 0);
+    status_bar = make_label(QStringLiteral("就绪 | Velmora Manager ") + to_qstring(version), "status_bar");
+    status_bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    layout->addWidget(status_bar, 1);
+}
+
+}  // namespace velmora

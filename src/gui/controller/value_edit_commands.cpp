@@ -1,0 +1,44 @@
+// Opening the value edit dialog and saving what it holds.
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include "definitions/definition_rules.h"
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/qt_text.h"
+#include "gui/widgets/ui_texts.h"
+#include "gui/widgets/value_edit_dialog.h"
+#include "state/config_overrides.h"
+
+namespace velmora {
+
+void VelmoraManager::edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts) {
+    new ValueEditDialog(root, row, name, texts, [this](ValueEditDialog& dialog) { return save_value(dialog); });
+}
+
+bool VelmoraManager::save_value(ValueEditDialog& dialog) {
+    auto texts = dialog.texts();
+    const QString value = dialog.entry()->text();  // exactly as typed: spaces kept, empty allowed
+    texts[override_column] = value;
+    // A value the definition does not allow is kept only when the user says so: they may know better.
+    if (!value.isEmpty()) {
+        if (const auto allowed = allowed_values_if_outside(value_rules(dialog.row()), to_utf8(value))) {
+            const QString question = QStringLiteral("值 \"%1\" 不在配置项 %2 允许的值之内。\n允许: %3\n\n仍然保存这个值吗？")
+                                         .arg(value, dialog.name(), to_qstring(*allowed));
+            if (!ui.question(box_title::warning, question)) return false;
+        }
+    }
+    if (!state.is_header_mode && state.current_yml) {
+        auto record = ensure_override_record(state.configurations, *state.current_yml, to_utf8(dialog.name()));
+        if (!record) {
+            ui.error(box_title::error, ui_text::invalid_record + to_qstring(record.error()));
+            return true;
+        }
+        (**record)["value"] = to_utf8(value);
+        refresh_unsaved_marker();
+    }
+    rewrite_row(dialog.row(), texts);
+    return true;
+}
+
+}  // namespace velmora

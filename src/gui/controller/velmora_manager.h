@@ -1,0 +1,214 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "gui/widgets/ui_seam.h"
+#include "state/app_state.h"
+
+class QEvent;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QMouseEvent;
+class QObject;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QString;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace velmora {
+
+class BusyDialog;
+class CheckDialog;
+class FindDialog;
+class ConfigDescriptions;
+class ValueEditDialog;
+struct HeaderSetting;
+struct HeaderRow;
+struct DefinitionProblem;
+class PostBox;
+class FileListRows;
+struct ListSpec;
+class SettingIndex;
+
+// The one controller: it builds the main window's widgets, owns the application
+// state and carries every command and event handler. Its member functions live
+// in the folder of their subsystem; a command reads state, calls the core,
+// updates widgets and state, and reports through the UI seam.
+class VelmoraManager {
+public:
+    // Runs the whole start-up sequence on `root`; `ui` shows every box and chooser.
+    VelmoraManager(QMainWindow* root, UiSeam& ui);
+    ~VelmoraManager();
+    VelmoraManager(const VelmoraManager&) = delete;
+    VelmoraManager& operator=(const VelmoraManager&) = delete;
+
+    // --- application shell ---
+    void create_ui();
+    void maximize_window();
+    void toggle_left_panel();
+    void load_config();
+    void save_config();
+    void apply_column_widths();
+    void save_column_widths();
+    void on_file_tree_column_resize(QEvent* event);
+    void on_config_tree_column_resize(QEvent* event);
+
+    // --- scan and file list ---
+    void choose_directory();
+    void scan_files();
+    // The scan worker's body: it gets copies of what it reads and reaches the
+    // window only through `post_box`.
+    static void scan_thread(std::filesystem::path scan_directory, Json file_status, std::shared_ptr<PostBox> post_box,
+                            VelmoraManager* manager);
+    // Shows a scan's records, whose rows the worker has built.
+    void _display_file_list(FileListRows& rows, std::size_t total_scanned);
+    void show_file_menu(QMouseEvent* event);
+    void set_file_status(std::string_view status);
+    void select_all_files();
+    void invert_selection();
+    void clear_selection();
+    // "查找配置项" (Ctrl+F): opens the finder over the last scan's settings.
+    void find_setting();
+    // Selects the file in the file list, shows its settings and selects the row.
+    void jump_to_setting(const std::string& rel_path, const std::string& name);
+    void select_config_row(const std::string& name);
+
+    // --- configuration editor ---
+    void on_file_select();
+    void load_yml_config(const std::string& rel_path);
+    void edit_config_value(QMouseEvent* event);
+    // What a double click on a cell does; the keyboard reaches it too.
+    void edit_config_cell(QTreeWidgetItem* row, int column);
+    // Enter or F2 edits the current row's value, Space toggles its mark;
+    // returns whether the key was one of these.
+    bool on_config_tree_key(QKeyEvent* event);
+    void mark_config_required();
+    void mark_config_optional();
+    void edit_selected_config();
+    // "检查": lists the problems of the scan directory's definitions and of
+    // the values stored for them, each linked to its file and row. The tree
+    // is read on a worker behind the busy dialog.
+    void check_tree();
+    // The check's worker body; like the scan's, it reaches the window only
+    // through `post_box`.
+    static void check_thread(std::filesystem::path scan_directory, Json configurations,
+                             std::shared_ptr<PostBox> post_box, VelmoraManager* manager);
+    void _display_check_problems(const std::vector<DefinitionProblem>& problems);
+    // Shows the table's rows that match the filter text and hides the others
+    // (deselected, so that no command touches them).
+    void apply_config_filter();
+    void edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts);
+    // False when the user chose to correct a value the definition does not allow.
+    bool save_value(ValueEditDialog& dialog);
+
+    // --- header output and header mode ---
+    void generate_header();
+    void load_header_file();
+    // The header loading worker's body; like the scan's, it reaches the
+    // window only through `post_box`.
+    static void load_thread(QString chosen_path, std::shared_ptr<PostBox> post_box, VelmoraManager* manager);
+    void _display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
+                                 const ConfigDescriptions& descriptions);
+    void save_header_file();
+
+    // Opens the busy dialog of a scan, a check or a header load and keeps its widgets.
+    void open_busy_dialog(const QString& title, const QString& heading, const QString& status);
+    void close_busy_dialog();
+    // Shows the notice of the scan or header load that runs, if one does, and
+    // tells whether it did: the two share the one busy dialog.
+    bool refuse_while_busy();
+    // Closes a header load's busy dialog and lets the next job start.
+    void finish_header_load();
+
+    // Replaces the status bar's one text.
+    void set_status(const QString& text);
+
+    // Marks the window title while marks or values are unsaved; every command
+    // that changes them calls it.
+    void refresh_unsaved_marker();
+    // The window is asked to close: true to close it. With unsaved marks or
+    // values the user chooses to save first, not to, or to keep the window.
+    bool confirm_close();
+
+    // The application state; its fields are read and written by the commands.
+    AppState state;
+
+    QMainWindow* root;
+    UiSeam& ui;
+
+    // Widgets that commands read or change.
+    QSplitter* main_container = nullptr;
+    QFrame* left_frame = nullptr;
+    QFrame* right_frame = nullptr;
+    QLabel* dir_label = nullptr;
+    QTreeWidget* file_tree = nullptr;
+    QMenu* file_menu = nullptr;
+    QPushButton* toggle_button = nullptr;
+    QLabel* current_file_label = nullptr;
+    QTreeWidget* config_tree = nullptr;
+    QLineEdit* config_filter = nullptr;
+    QLabel* status_bar = nullptr;
+
+    // The busy dialog of the current scan or header load, while it is open.
+    BusyDialog* scan_loading_dialog = nullptr;
+    QLabel* scan_status_label = nullptr;
+    QProgressBar* scan_progress = nullptr;
+
+    // The buttons of both panes, each connected to its command in create_ui.
+    QPushButton* choose_directory_button = nullptr;
+    QPushButton* scan_files_button = nullptr;
+    QPushButton* select_all_button = nullptr;
+    QPushButton* invert_selection_button = nullptr;
+    QPushButton* clear_selection_button = nullptr;
+    QPushButton* mark_required_button = nullptr;
+    QPushButton* mark_optional_button = nullptr;
+    QPushButton* clear_mark_button = nullptr;
+    QPushButton* generate_header_button = nullptr;
+    QPushButton* save_config_button = nullptr;
+    QPushButton* load_header_button = nullptr;
+    QPushButton* mark_config_required_button = nullptr;
+    QPushButton* mark_config_optional_button = nullptr;
+    QPushButton* edit_selected_button = nullptr;
+    QPushButton* save_header_button = nullptr;
+
+    // Every setting of the last scan, for finding one by name; empty before a scan.
+    std::shared_ptr<const SettingIndex> setting_index;
+    FindDialog* find_dialog = nullptr;
+    QPushButton* find_button = nullptr;
+    CheckDialog* check_dialog = nullptr;  // deletes itself when closed
+    QPushButton* check_button = nullptr;
+
+    // Workers post to the event loop through this box; it closes with the controller.
+    QObject* post_target = nullptr;
+    std::shared_ptr<PostBox> post_box;
+    bool selection_notification_pending = false;
+
+private:
+    void create_left_pane();
+    void create_right_pane();
+    void create_status_bar();
+    void queue_file_select();
+    QTreeWidget* create_list_view(const ListSpec& list, std::string_view building_diagnostic);
+    void mark_selected_configs(bool required);
+    // Puts a loaded header's rows into the table, showing the progress.
+    void fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions);
+    void write_header(const std::string& text, const QString& saved_message, const QString& saved_status);
+    void record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view diagnostic);
+};
+
+// Writes one diagnostic line to standard output and flushes it.
+void print_diagnostic(std::string_view line);
+
+}  // namespace velmora

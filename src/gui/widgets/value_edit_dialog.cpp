@@ -1,0 +1,134 @@
+#include "gui/widgets/value_edit_dialog.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "gui/widgets/dialog_geometry.h"
+#include "gui/widgets/input_shield.h"
+#include "gui/widgets/theme.h"
+
+namespace velmora {
+namespace {
+
+constexpr int dialog_width = 600;
+constexpr int dialog_height = 350;
+
+// Adds `widget` centred, with the given space above and below.
+void add_centred(QVBoxLayout* layout, QWidget* widget, int above, int below) {
+    layout->addSpacing(above);
+    layout->addWidget(widget, 0, Qt::AlignHCenter);
+    layout->addSpacing(below);
+}
+
+QLabel* make_label(const QString& text, const char* name) {
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setContentsMargins(10, 0, 10, 0);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The description, every line whole: its lines wrap again at 350 pixels of
+// text, and a description taller than the room the dialog leaves it scrolls.
+QScrollArea* description_view(const QString& text) {
+    constexpr int text_width = 350;
+    auto* label = make_label(text, "value_description_label");
+    label->setWordWrap(true);
+    const int label_width = text_width + label->contentsMargins().left() + label->contentsMargins().right();
+    label->setFixedSize(label_width, label->heightForWidth(label_width));
+
+    auto* view = new QScrollArea;
+    view->setObjectName("value_description_view");
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWidget(label);
+    view->viewport()->setAutoFillBackground(false);
+    label->setAutoFillBackground(false);
+    const int scroll_bar_width = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view->setFixedWidth(label_width + scroll_bar_width);
+    view->setMaximumHeight(label->height());
+    view->setMinimumHeight(std::min(label->height(), 2 * label->fontMetrics().lineSpacing()));
+    view->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return view;
+}
+
+}  // namespace
+
+ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QString& name,
+                                 const ConfigRowTexts& texts, std::function<bool(ValueEditDialog&)> on_save)
+    : QDialog(owner), row_(row), name_(name), texts_(texts) {
+    setObjectName("value_edit_dialog");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("编辑配置: ") + name);
+    // Keeps clicks and keys away from the main window while the dialog lives.
+    new InputShield(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* name_label = make_label(QStringLiteral("配置名: ") + name, "value_name_label");
+    name_label->setFont(arial_font(10, true));
+    add_centred(layout, name_label, 5, 5);
+
+    layout->addSpacing(5);
+    layout->addWidget(description_view(QStringLiteral("描述: ") + texts[description_column]), 1, Qt::AlignHCenter);
+    layout->addSpacing(5);
+
+    add_centred(layout, make_label(QStringLiteral("默认值: ") + texts[default_column], "value_default_label"), 5, 5);
+    // What the definition allows, when it says so.
+    if (const QString rules = rules_summary(value_rules(row)); !rules.isEmpty()) {
+        auto* rules_label = make_label(rules, "value_rules_label");
+        rules_label->setWordWrap(true);
+        rules_label->setFixedWidth(350 + 20);
+        add_centred(layout, rules_label, 0, 5);
+    }
+    add_centred(layout, make_label(QStringLiteral("修改值:"), "value_entry_label"), 10, 0);
+
+    entry_ = new QLineEdit(texts[override_column]);
+    entry_->setObjectName("value_entry");
+    entry_->setFixedWidth(entry_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40 + 12);
+    add_centred(layout, entry_, 5, 5);
+
+    auto* buttons = new QWidget;
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(0, 0, 0, 0);
+    button_row->setSpacing(10);  // 5 pixels on each side of each button
+    auto* save = new QPushButton(QStringLiteral("保存"));
+    save->setObjectName("value_save_button");
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName("value_cancel_button");
+    // Enter in the entry saves through the entry alone, not again through a default button.
+    save->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    button_row->addWidget(save);
+    button_row->addWidget(cancel);
+    add_centred(layout, buttons, 10, 10);
+    layout->addStretch(0);  // what the description leaves over stays below the buttons
+
+    const auto save_and_close = [this, on_save = std::move(on_save)] {
+        if (on_save(*this)) close();
+    };
+    connect(save, &QPushButton::clicked, this, save_and_close);
+    connect(entry_, &QLineEdit::returnPressed, this, save_and_close);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(dialog_width, dialog_height);
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(centred_origin(screen->size().width(), screen->size().height(), dialog_width, dialog_height));
+    show();
+    entry_->setFocus();
+}
+
+}  // namespace velmora

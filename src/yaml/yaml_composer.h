@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+#include "yaml/yaml_value.h"
+
+namespace velmora {
+
+// Collections nested deeper than this, aliases counted, fail the read: every
+// walk over a loaded value (its text, its destruction) recurses once per level.
+inline constexpr std::size_t yaml_max_nesting = 512;
+
+// Aliases may add at most this many nodes to what the document writes out
+// (see YamlExtent), so that a few lines of nested aliases cannot stand for
+// billions of nodes whose text would never finish.
+inline constexpr std::uint64_t yaml_max_alias_nodes = 1'000'000;
+
+// A loaded document: its root and the storage of everything the root holds.
+struct YamlDocument {
+    std::shared_ptr<YamlStorage> storage;
+    YamlValue root;
+};
+
+// Loads `bytes` as one YAML 1.1 document into plain values: mappings in
+// document order, sequences, and scalars typed as YAML 1.1 types them. The
+// bytes must be UTF-8; CR LF and a lone CR read as LF and a leading byte-order
+// mark is ignored. A text without a document loads as null.
+//
+// Fails, with a description that starts with where ("line 3, column 7: ..."),
+// for invalid UTF-8, characters outside YAML's printable set, syntax errors,
+// more than one document, a tag outside the YAML 1.1 type repository, a
+// collection used as a key, an impossible date or time, an undefined alias, a
+// bad merge, and the limits above. Never throws.
+Result<YamlDocument> load_yaml_document(std::string_view bytes);
+
+// The text libyaml is given for `bytes`: without a leading byte-order mark,
+// with CR LF and lone CR as LF. `storage` holds the changed copy if one is
+// needed. Any reader of a syscfg.yml starts from this.
+std::string_view yaml_parser_input(std::string_view bytes, std::string& storage);
+
+}  // namespace velmora
