@@ -17,6 +17,7 @@
 
 #include "common/platform.h"
 #include "common/text_file.h"
+#include "controller_widgets.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/ui_seam.h"
@@ -40,6 +41,9 @@ public:
 
 }  // namespace
 
+using velmora::testing::config_filter;
+using velmora::testing::config_tree;
+
 int main(int argc, char** argv) {
     const int settings = argc > 1 ? std::atoi(argv[1]) : 2000;
     const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-filter-" + std::to_string(settings));
@@ -55,7 +59,6 @@ int main(int argc, char** argv) {
     std::streambuf* diagnostics = std::cout.rdbuf(nullptr);
     velmora::VelmoraManager manager(&window, ui);
     std::cout.rdbuf(diagnostics);
-    manager.state.scan_directory = root;
     manager.load_yml_config("big/syscfg.yml");
     QApplication::processEvents();
 
@@ -65,9 +68,9 @@ int main(int argc, char** argv) {
         for (qsizetype length = 1; length <= pattern.size() + 1; ++length) {
             QElapsedTimer timer;
             timer.start();
-            manager.config_filter->setText(length <= pattern.size() ? pattern.left(length) : QString());
+            config_filter(manager)->setText(length <= pattern.size() ? pattern.left(length) : QString());
             QApplication::sendPostedEvents();
-            manager.config_tree->viewport()->repaint();
+            config_tree(manager)->viewport()->repaint();
             steps.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
     }
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
     double sum = 0;
     for (double step : steps) sum += step;
     std::printf("filter over %d rows: %zu keystrokes, mean %.1f ms, median %.1f ms, longest %.1f ms\n",
-                manager.config_tree->topLevelItemCount(), steps.size(), sum / static_cast<double>(steps.size()),
+                config_tree(manager)->topLevelItemCount(), steps.size(), sum / static_cast<double>(steps.size()),
                 steps[steps.size() / 2], steps.back());
     return 0;
 }

@@ -27,6 +27,7 @@
 
 #include "common/platform.h"
 #include "common/text_file.h"
+#include "controller_widgets.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/ui_seam.h"
@@ -93,6 +94,10 @@ void time_command(const char* what, Command command) {
 
 }  // namespace
 
+using velmora::testing::config_tree;
+using velmora::testing::file_tree;
+using velmora::testing::stored_file_status;
+
 int main(int argc, char** argv) {
     const bool header_mode = argc > 1 && std::strcmp(argv[1], "header") == 0;
     const bool mark_mode = argc > 1 && std::strcmp(argv[1], "mark") == 0;
@@ -112,14 +117,16 @@ int main(int argc, char** argv) {
 
     if (!header_mode) std::printf("resident memory before the scan: %.0f MB\n", resident_megabytes());
     PostedCallTimer posted_calls;
-    manager.post_target->installEventFilter(&posted_calls);
+    manager.posted_calls_target()->installEventFilter(&posted_calls);
 
     QElapsedTimer clock;
     qint64 last_tick = 0, longest_gap = 0, longest_gap_end = 0, finished_at = 0;
     constexpr qint64 settle_nanoseconds = 500'000'000;
     QTimer ticker;
     ticker.setInterval(1);
-    const auto finished = [&] { return header_mode ? ui.success_shown : !manager.state._scanning; };
+    const auto finished = [&] {
+        return header_mode ? ui.success_shown : manager.running_job() != velmora::BackgroundJob::scan;
+    };
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         if (now - last_tick > longest_gap) {
@@ -133,7 +140,7 @@ int main(int argc, char** argv) {
         if (finished_at == 0) finished_at = now;
         if (now - finished_at < settle_nanoseconds) return;
         ticker.stop();
-        QTreeWidget* filled = header_mode ? manager.config_tree : manager.file_tree;
+        QTreeWidget* filled = header_mode ? config_tree(manager) : file_tree(manager);
         std::printf("%s of %d: %.0f ms in all, %d rows, longest event-loop gap %.1f ms (ending at %.0f ms), "
                     "longest posted call %.1f ms\n",
                     header_mode ? "header" : "scan", amount, static_cast<double>(finished_at) / 1e6,
@@ -151,8 +158,9 @@ int main(int argc, char** argv) {
             QElapsedTimer rescan;
             rescan.start();
             manager.scan_files();
-            while (manager.state._scanning) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            std::printf("  rescan keeping %zu marks: %.0f ms in all\n", manager.state.file_status.size(),
+            while (manager.running_job() == velmora::BackgroundJob::scan)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            std::printf("  rescan keeping %zu marks: %.0f ms in all\n", stored_file_status(manager).size(),
                         static_cast<double>(rescan.nsecsElapsed()) / 1e6);
         }
         application.quit();
@@ -165,8 +173,7 @@ int main(int argc, char** argv) {
         ui.chosen = QString::fromStdString(header.string());
         manager.load_header_file();
     } else {
-        manager.state.scan_directory = root;
-        manager.scan_files();
+        manager.scan_files();  // the scan directory is the working directory, root
     }
     ticker.start();
     return application.exec();

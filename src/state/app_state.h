@@ -40,9 +40,6 @@ struct AppState {
     std::optional<std::string> current_header_file;  // header shown in header mode
     bool is_header_mode = false;
     std::string config_file{settings_file_name};
-    bool _scanning = false;
-    bool _loading_header = false;  // a header load is running; one busy job at a time
-    bool _checking = false;        // the check is reading the tree
 
     // The marks and values as last loaded from or saved to the settings file.
     Json saved_file_status = Json::object();

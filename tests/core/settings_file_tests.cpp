@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_reading.h"
 #include "common/file_writing.h"
 #include "common/text_file.h"
 #include "state/column_widths.h"
+#include "state/config_overrides.h"
 #include "state/settings_file.h"
 #include "temp_dir.h"
 
@@ -120,6 +122,23 @@ TEST(StateJson, MembersKeepTheirOrderAndAreFoundThroughChanges) {
     EXPECT_FALSE(statuses.contains("added"));
     statuses["added"] = 1;
     EXPECT_EQ(statuses.size(), 1u);
+}
+
+// A hand-edited settings file may put anything where a record belongs; the
+// commands that change records refuse what is not a mapping and keep it.
+TEST(OverrideRecords, RecordsThatAreNoMappingsAreRefusedAndKept) {
+    Json configurations = Json::parse(R"({"a": {"X": 3, "Y": {"value": "v"}}, "b": "text"})");
+    const std::pair<const char*, const char*> refused[] = {{"a", "X"}, {"b", "Z"}};
+    for (const auto& [file, name] : refused) EXPECT_FALSE(ensure_override_record(configurations, file, name)) << name;
+    EXPECT_FALSE(read_override(&configurations["a"], "X"));
+    EXPECT_FALSE(file_overrides(configurations, "b"));
+    EXPECT_EQ(configurations.dump(), R"({"a":{"X":3,"Y":{"value":"v"}},"b":"text"})");
+
+    const auto made = ensure_override_record(configurations, "a", "Z");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(**made, Json::object());
+    EXPECT_EQ(read_override(&configurations["a"], "Y")->value, "v");
+    EXPECT_EQ(configurations.dump(), R"({"a":{"X":3,"Y":{"value":"v"},"Z":{}},"b":"text"})");
 }
 
 TEST(SettingsFile, ReadsBackWhatWasSaved) {

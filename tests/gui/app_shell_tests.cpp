@@ -51,20 +51,22 @@ private slots:
         ManagerHarness h;
         auto& m = h.start();
         QCOMPARE(h.window->windowTitle(), QString("Velmora Configuration Manager v1.0.1"));
-        QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
-        QCOMPARE(m.toggle_button->text(), QString("◀ 收起左侧"));
-        QCOMPARE(m.dir_label->text(), QString::fromStdString(h.work.path().string()));
-        QCOMPARE(m.current_file_label->text(), QString("未选择文件"));
-        QCOMPARE(m.file_tree->topLevelItemCount(), 0);
-        QCOMPARE(m.config_tree->topLevelItemCount(), 0);
-        QVERIFY(m.state.file_status.empty() && m.state.configurations.empty() && m.state.column_widths.empty());
-        QVERIFY(m.state.left_panel_visible && !m.state.is_header_mode && !m.state._scanning);
-        QVERIFY(!m.state.current_yml && !m.state.current_header_file);
-        QCOMPARE(m.state.config_file, std::string("velmora_manager_config.json"));
-        QCOMPARE(m.main_container->count(), 2);
+        QCOMPARE(status_bar(m)->text(), QString("就绪 | Velmora Manager v1.0.1"));
+        QCOMPARE(toggle_button(m)->text(), QString("◀ 收起左侧"));
+        QCOMPARE(dir_label(m)->text(), QString::fromStdString(h.work.path().string()));
+        QCOMPARE(current_file_label(m)->text(), QString("未选择文件"));
+        QCOMPARE(file_tree(m)->topLevelItemCount(), 0);
+        QCOMPARE(config_tree(m)->topLevelItemCount(), 0);
+        QVERIFY(stored_file_status(m).empty() && stored_configurations(m).empty() &&
+                m.app_state().column_widths.empty());
+        QVERIFY(m.app_state().left_panel_visible && !m.app_state().is_header_mode &&
+                m.running_job() != BackgroundJob::scan);
+        QVERIFY(!m.app_state().current_yml && !m.app_state().current_header_file);
+        QCOMPARE(m.app_state().config_file, std::string("velmora_manager_config.json"));
+        QCOMPARE(main_container(m)->count(), 2);
         QVERIFY(h.window->windowState() & Qt::WindowMaximized);
-        QCOMPARE(column_widths(m.file_tree), (QList<int>{200, 300, 80, 80}));
-        QCOMPARE(column_widths(m.config_tree), (QList<int>{200, 350, 100, 120, 100}));
+        QCOMPARE(column_widths(file_tree(m)), (QList<int>{200, 300, 80, 80}));
+        QCOMPARE(column_widths(config_tree(m)), (QList<int>{200, 350, 100, 120, 100}));
         QCOMPARE(h.output.lines(), (QStringList{build_file_tree_line, build_config_tree_line,
                                                 "[DEBUG] 没有保存的列宽数据，使用默认值"}));
         QVERIFY(h.ui.calls.isEmpty());
@@ -74,11 +76,11 @@ private slots:
     void the_lists_are_built_as_the_window_shows_them() {
         ManagerHarness h;
         auto& m = h.start();
-        QCOMPARE(m.file_tree->headerItem()->text(0), QString("文件名"));
-        QCOMPARE(m.file_tree->headerItem()->text(3), QString("配置项数"));
-        QCOMPARE(m.config_tree->headerItem()->text(3), QString("是否配置 (双击切换)"));
-        QCOMPARE(m.config_tree->headerItem()->text(4), QString("修改值 (双击编辑)"));
-        for (QTreeWidget* tree : {m.file_tree, m.config_tree}) {
+        QCOMPARE(file_tree(m)->headerItem()->text(0), QString("文件名"));
+        QCOMPARE(file_tree(m)->headerItem()->text(3), QString("配置项数"));
+        QCOMPARE(config_tree(m)->headerItem()->text(3), QString("是否配置 (双击切换)"));
+        QCOMPARE(config_tree(m)->headerItem()->text(4), QString("修改值 (双击编辑)"));
+        for (QTreeWidget* tree : {file_tree(m), config_tree(m)}) {
             QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
             // Headings cannot be dragged elsewhere; the last column fills the list.
             QVERIFY(!tree->header()->sectionsMovable());
@@ -86,12 +88,12 @@ private slots:
             auto* item = add_row(tree, "row");
             QCOMPARE(tree->visualItemRect(item).height(), 45);
         }
-        QCOMPARE(m.file_menu->actions().size(), 3);
-        QCOMPARE(m.file_menu->actions()[0]->text(), QString("标记为必须"));
-        QCOMPARE(m.file_menu->actions()[1]->text(), QString("标记为可选"));
-        QCOMPARE(m.file_menu->actions()[2]->text(), QString("清除标记"));
-        QVERIFY(!m.file_menu->isTearOffEnabled());
-        QCOMPARE(m.file_tree->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(file_menu(m)->actions().size(), 3);
+        QCOMPARE(file_menu(m)->actions()[0]->text(), QString("标记为必须"));
+        QCOMPARE(file_menu(m)->actions()[1]->text(), QString("标记为可选"));
+        QCOMPARE(file_menu(m)->actions()[2]->text(), QString("清除标记"));
+        QVERIFY(!file_menu(m)->isTearOffEnabled());
+        QCOMPARE(file_tree(m)->textElideMode(), Qt::ElideMiddle);
     }
 
     void standard_buttons_speak_chinese() {
@@ -106,46 +108,46 @@ private slots:
     void title_rows_read_left_to_right() {
         ManagerHarness h;
         auto& m = h.start();
-        QVERIFY(window_x(m.choose_directory_button) < window_x(m.scan_files_button));
-        auto* left_title = m.left_frame->findChild<QFrame*>("left_top_frame")->findChild<QLabel*>();
+        QVERIFY(window_x(choose_directory_button(m)) < window_x(scan_files_button(m)));
+        auto* left_title = left_frame(m)->findChild<QFrame*>("left_top_frame")->findChild<QLabel*>();
         QCOMPARE(left_title->text(), QString("SysCfg.yml 文件列表"));
-        QVERIFY(window_x(left_title) < window_x(m.choose_directory_button));
+        QVERIFY(window_x(left_title) < window_x(choose_directory_button(m)));
 
-        auto* right_title = m.right_frame->findChild<QFrame*>("right_top_frame")->findChild<QLabel*>();
+        auto* right_title = right_frame(m)->findChild<QFrame*>("right_top_frame")->findChild<QLabel*>();
         QCOMPARE(right_title->text(), QString("配置编辑器"));
-        QVERIFY(window_x(m.toggle_button) < window_x(right_title));
-        QVERIFY(window_x(right_title) < window_x(m.generate_header_button));
-        QVERIFY(window_x(m.generate_header_button) < window_x(m.save_config_button));
-        QVERIFY(window_x(m.save_config_button) < window_x(m.load_header_button));
-        QVERIFY(window_x(m.left_frame) < window_x(m.right_frame));
+        QVERIFY(window_x(toggle_button(m)) < window_x(right_title));
+        QVERIFY(window_x(right_title) < window_x(generate_header_button(m)));
+        QVERIFY(window_x(generate_header_button(m)) < window_x(save_config_button(m)));
+        QVERIFY(window_x(save_config_button(m)) < window_x(load_header_button(m)));
+        QVERIFY(window_x(left_frame(m)) < window_x(right_frame(m)));
         // Extra width goes to the panes one to two.
-        QCOMPARE(m.left_frame->sizePolicy().horizontalStretch(), 1);
-        QCOMPARE(m.right_frame->sizePolicy().horizontalStretch(), 2);
+        QCOMPARE(left_frame(m)->sizePolicy().horizontalStretch(), 1);
+        QCOMPARE(right_frame(m)->sizePolicy().horizontalStretch(), 2);
     }
 
     void toggling_twice_restores_the_left_pane_unchanged() {
         ManagerHarness h;
         auto& m = h.start();
-        auto* first = add_row(m.file_tree, "a");
-        auto* second = add_row(m.file_tree, "b");
+        auto* first = add_row(file_tree(m), "a");
+        auto* second = add_row(file_tree(m), "b");
         second->setSelected(true);
 
-        m.toggle_button->click();
-        QCOMPARE(m.status_bar->text(), QString("左侧面板已隐藏"));
-        QCOMPARE(m.toggle_button->text(), QString("▶ 展开左侧"));
-        QVERIFY(!m.state.left_panel_visible);
-        QCOMPARE(m.main_container->count(), 1);
-        QVERIFY(!m.left_frame->isVisible());
+        toggle_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("左侧面板已隐藏"));
+        QCOMPARE(toggle_button(m)->text(), QString("▶ 展开左侧"));
+        QVERIFY(!m.app_state().left_panel_visible);
+        QCOMPARE(main_container(m)->count(), 1);
+        QVERIFY(!left_frame(m)->isVisible());
 
-        m.toggle_button->click();
-        QCOMPARE(m.status_bar->text(), QString("左侧面板已显示"));
-        QCOMPARE(m.toggle_button->text(), QString("◀ 收起左侧"));
-        QVERIFY(m.state.left_panel_visible);
-        QCOMPARE(m.main_container->count(), 2);
-        QCOMPARE(m.main_container->indexOf(m.left_frame), 0);
-        QCOMPARE(m.left_frame->sizePolicy().horizontalStretch(), 1);
-        QVERIFY(m.left_frame->isVisible());
-        QCOMPARE(m.file_tree->topLevelItemCount(), 2);
+        toggle_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("左侧面板已显示"));
+        QCOMPARE(toggle_button(m)->text(), QString("◀ 收起左侧"));
+        QVERIFY(m.app_state().left_panel_visible);
+        QCOMPARE(main_container(m)->count(), 2);
+        QCOMPARE(main_container(m)->indexOf(left_frame(m)), 0);
+        QCOMPARE(left_frame(m)->sizePolicy().horizontalStretch(), 1);
+        QVERIFY(left_frame(m)->isVisible());
+        QCOMPARE(file_tree(m)->topLevelItemCount(), 2);
         QVERIFY(!first->isSelected() && second->isSelected());
     }
 
@@ -153,10 +155,10 @@ private slots:
         ManagerHarness h;
         h.work.write("velmora_manager_config.json", "{\"left_panel_visible\": false}");
         auto& m = h.start();
-        QVERIFY(!m.state.left_panel_visible);
-        QCOMPARE(m.main_container->count(), 1);
-        QCOMPARE(m.toggle_button->text(), QString("▶ 展开左侧"));
-        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+        QVERIFY(!m.app_state().left_panel_visible);
+        QCOMPARE(main_container(m)->count(), 1);
+        QCOMPARE(toggle_button(m)->text(), QString("▶ 展开左侧"));
+        QCOMPARE(status_bar(m)->text(), QString("配置已加载"));
         QCOMPARE(h.output.lines().mid(2), (QStringList{"[DEBUG] 从配置文件加载列宽: {}",
                                                        "[DEBUG] 没有保存的列宽数据，使用默认值"}));
     }
@@ -168,11 +170,11 @@ private slots:
                      "{\"file_status\": {\"a/syscfg.yml\": \"必须\"}, \"configurations\": {\"a/syscfg.yml\": {\"X\": {\"required\": true}}},\n"
                      "                         \"scan_directory\": \"" + elsewhere.string() + "\", \"unknown\": 1}");
         auto& m = h.start();
-        QCOMPARE(m.state.file_status.dump(), std::string("{\"a/syscfg.yml\":\"必须\"}"));
-        QVERIFY(m.state.configurations["a/syscfg.yml"]["X"]["required"] == Json(true));
-        QCOMPARE(m.state.scan_directory, elsewhere);
-        QCOMPARE(m.dir_label->text(), QString::fromStdString(elsewhere.string()));
-        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+        QCOMPARE(stored_file_status(m).dump(), std::string("{\"a/syscfg.yml\":\"必须\"}"));
+        QVERIFY(stored_configurations(m)["a/syscfg.yml"]["X"]["required"] == Json(true));
+        QCOMPARE(m.app_state().scan_directory, elsewhere);
+        QCOMPARE(dir_label(m)->text(), QString::fromStdString(elsewhere.string()));
+        QCOMPARE(status_bar(m)->text(), QString("配置已加载"));
         QVERIFY(h.ui.calls.isEmpty());
     }
 
@@ -181,8 +183,8 @@ private slots:
         h.work.write("velmora_manager_config.json",
                      "{\"column_widths\": {\"config_tree_修改值\": 140, \"file_tree_#0\": 250, \"other\": 9, \"file_tree_状态\": 1.5}}");
         auto& m = h.start();
-        QCOMPARE(column_widths(m.file_tree), (QList<int>{250, 300, 80, 80}));
-        QCOMPARE(column_widths(m.config_tree), (QList<int>{200, 350, 100, 120, 140}));
+        QCOMPARE(column_widths(file_tree(m)), (QList<int>{250, 300, 80, 80}));
+        QCOMPARE(column_widths(config_tree(m)), (QList<int>{200, 350, 100, 120, 140}));
         const QString map = "{'config_tree_修改值': 140, 'file_tree_#0': 250, 'other': 9, 'file_tree_状态': 1.5}";
         QCOMPARE(h.output.lines(), (QStringList{build_file_tree_line, build_config_tree_line,
                                                 "[DEBUG] 从配置文件加载列宽: " + map,
@@ -211,8 +213,8 @@ private slots:
             QCOMPARE(h.ui.calls[0].title, QString("警告"));
             QVERIFY2(h.ui.calls[0].text.startsWith("加载配置失败: ") && h.ui.calls[0].text.contains(c.cause),
                      qPrintable(h.ui.calls[0].text));
-            QVERIFY(m.state.file_status.empty());
-            QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
+            QVERIFY(stored_file_status(m).empty());
+            QCOMPARE(status_bar(m)->text(), QString("就绪 | Velmora Manager v1.0.1"));
             QCOMPARE(h.work.read("velmora_manager_config.json"), std::string(c.bytes));
         }
     }
@@ -224,16 +226,16 @@ private slots:
                      "                         \"column_widths\": {\"config_tree_描述\": 400, \"x\": 1}, \"left_panel_visible\": false}");
         auto& m = h.start();
         QCOMPARE(h.ui.summary(), QStringList{"warning|警告|加载配置失败: \"scan_directory\" is not a text"});
-        QCOMPARE(m.state.file_status.size(), 1u);
-        QCOMPARE(m.state.configurations.size(), 1u);
-        QCOMPARE(m.state.scan_directory, h.work.path());
-        QVERIFY(m.state.column_widths.empty());
-        QVERIFY(m.state.left_panel_visible);
-        QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
+        QCOMPARE(stored_file_status(m).size(), 1u);
+        QCOMPARE(stored_configurations(m).size(), 1u);
+        QCOMPARE(m.app_state().scan_directory, h.work.path());
+        QVERIFY(m.app_state().column_widths.empty());
+        QVERIFY(m.app_state().left_panel_visible);
+        QCOMPARE(status_bar(m)->text(), QString("就绪 | Velmora Manager v1.0.1"));
 
         // The stored widths never reached memory; a click on a list merges its
         // widths into them instead of replacing them.
-        left_click(m.file_tree->viewport());
+        left_click(file_tree(m)->viewport());
         const auto stored = Json::parse(h.work.read("velmora_manager_config.json"))["column_widths"];
         QCOMPARE(stored.size(), 6u);
         QVERIFY(stored["config_tree_描述"] == Json(400) && stored["x"] == Json(1) && stored["file_tree_#0"] == Json(200));
@@ -241,13 +243,13 @@ private slots:
 
     void save_config_writes_the_state_and_reports() {
         ManagerHarness h;
-        h.work.write("velmora_manager_config.json", "{\"unknown\": [1], \"left_panel_visible\": true}");
+        h.work.write("velmora_manager_config.json",
+                     "{\"unknown\": [1], \"file_status\": {\"x/syscfg.yml\": \"必须\"}, \"left_panel_visible\": true}");
         auto& m = h.start();
-        m.state.file_status["x/syscfg.yml"] = "必须";
         m.toggle_left_panel();
-        m.save_config_button->click();
+        save_config_button(m)->click();
         QCOMPARE(h.ui.summary(), QStringList{"information|成功|配置已保存"});
-        QCOMPARE(m.status_bar->text(), QString("配置已保存"));
+        QCOMPARE(status_bar(m)->text(), QString("配置已保存"));
         const std::string expected = "{\n  \"file_status\": {\n    \"x/syscfg.yml\": \"必须\"\n  },\n"
                                      "  \"configurations\": {},\n  \"scan_directory\": \"" +
                                      h.work.path().string() +
@@ -265,7 +267,7 @@ private slots:
         QCOMPARE(h.ui.calls.size(), 1);
         QCOMPARE(h.ui.calls[0].title, QString("错误"));
         QVERIFY(h.ui.calls[0].text.startsWith("保存配置失败: "));
-        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+        QCOMPARE(status_bar(m)->text(), QString("配置已加载"));
         QCOMPARE(h.work.read("velmora_manager_config.json"), std::string("{}"));
     }
 
@@ -273,14 +275,14 @@ private slots:
         ManagerHarness h;
         auto& m = h.start();
         h.output.clear();
-        m.config_tree->setColumnWidth(1, 333);
-        left_click(m.config_tree->viewport());
+        config_tree(m)->setColumnWidth(1, 333);
+        left_click(config_tree(m)->viewport());
         auto document = Json::parse(h.work.read("velmora_manager_config.json"));
         QCOMPARE(document.size(), 1u);
         QCOMPARE(document["column_widths"].size(), 5u);
         QVERIFY(document["column_widths"]["config_tree_描述"] == Json(333));
 
-        left_click(m.file_tree->header()->viewport());
+        left_click(file_tree(m)->header()->viewport());
         document = Json::parse(h.work.read("velmora_manager_config.json"));
         QCOMPARE(document["column_widths"].size(), 9u);
         QCOMPARE(document["column_widths"].begin().key(), std::string("config_tree_名称"));
@@ -300,8 +302,8 @@ private slots:
         ManagerHarness h;
         h.work.write("velmora_manager_config.json", "{\"mine\": {\"a\": 1}, \"column_widths\": {\"x\": 1}}");
         auto& m = h.start();
-        left_click(m.file_tree->viewport());
-        left_click(m.config_tree->viewport());
+        left_click(file_tree(m)->viewport());
+        left_click(config_tree(m)->viewport());
         auto document = Json::parse(h.work.read("velmora_manager_config.json"));
         QCOMPARE(document.begin().key(), std::string("mine"));
         QCOMPARE(document["column_widths"].size(), 10u);
@@ -316,32 +318,32 @@ private slots:
         auto& m = h.start();
         h.work.write("velmora_manager_config.json", "{broken");
         h.output.clear();
-        left_click(m.file_tree->viewport());
+        left_click(file_tree(m)->viewport());
         QCOMPARE(h.output.lines().size(), 2);
         QVERIFY(h.output.lines()[1].startsWith("[ERROR] 保存列宽失败: "));
         QCOMPARE(h.work.read("velmora_manager_config.json"), std::string("{broken"));
-        QCOMPARE(m.state.column_widths.size(), 4u);
+        QCOMPARE(m.app_state().column_widths.size(), 4u);
     }
 
     void the_right_button_selects_one_row_and_opens_the_menu() {
         ManagerHarness h;
         auto& m = h.start();
         QList<QTreeWidgetItem*> rows;
-        for (const char* name : {"a", "b", "c"}) rows << add_row(m.file_tree, name);
+        for (const char* name : {"a", "b", "c"}) rows << add_row(file_tree(m), name);
         for (auto* row : rows) row->setSelected(true);
-        const QRect second = m.file_tree->visualItemRect(rows[1]);
+        const QRect second = file_tree(m)->visualItemRect(rows[1]);
         // Far to the right of every column: only the height counts.
-        QTest::mousePress(m.file_tree->viewport(), Qt::RightButton, {},
-                          QPoint(m.file_tree->viewport()->width() - 3, second.center().y()));
-        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{rows[1]});
-        QTRY_VERIFY(m.file_menu->isVisible());
-        m.file_menu->hide();
+        QTest::mousePress(file_tree(m)->viewport(), Qt::RightButton, {},
+                          QPoint(file_tree(m)->viewport()->width() - 3, second.center().y()));
+        QCOMPARE(file_tree(m)->selectedItems(), QList<QTreeWidgetItem*>{rows[1]});
+        QTRY_VERIFY(file_menu(m)->isVisible());
+        file_menu(m)->hide();
 
         // Below the last row: no menu, the selection stays.
-        QTest::mousePress(m.file_tree->viewport(), Qt::RightButton, {},
-                          QPoint(5, m.file_tree->viewport()->height() - 3));
-        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{rows[1]});
-        QVERIFY(!m.file_menu->isVisible());
+        QTest::mousePress(file_tree(m)->viewport(), Qt::RightButton, {},
+                          QPoint(5, file_tree(m)->viewport()->height() - 3));
+        QCOMPARE(file_tree(m)->selectedItems(), QList<QTreeWidgetItem*>{rows[1]});
+        QVERIFY(!file_menu(m)->isVisible());
     }
 };
 

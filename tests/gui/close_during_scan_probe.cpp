@@ -4,6 +4,7 @@
 // running when the request was sent.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <QMainWindow>
@@ -16,11 +17,12 @@
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::filesystem::path tree = argv[1];
+    std::filesystem::current_path(tree);  // the scan reads the directory the program starts in
     const int status = velmora::run_application(argc, argv, [&](velmora::VelmoraManager& manager, QMainWindow& window) {
-        manager.state.scan_directory = tree;
         manager.scan_files();
         QTimer::singleShot(50, &window, [&manager, &window] {
-            std::cout << "scanning when closed: " << manager.state._scanning << std::endl;
+            std::cout << "scanning when closed: " << (manager.running_job() == velmora::BackgroundJob::scan)
+                      << std::endl;
             velmora::testing::request_close(&window);
         });
     });

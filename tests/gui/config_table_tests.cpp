@@ -63,17 +63,26 @@ struct Editor {
         h.work.write("velmora_manager_config.json", settings);
         m = &h.start();
         m->scan_files();
-        if (!QTest::qWaitFor([&] { return !m->state._scanning; }, 20000)) qFatal("the scan did not finish");
+        if (!QTest::qWaitFor([&] { return m->running_job() != BackgroundJob::scan; }, 20000))
+            qFatal("the scan did not finish");
     }
-    QTreeWidgetItem* file_row(int index) const { return m->file_tree->topLevelItem(index); }
-    QTreeWidgetItem* config_row(int index) const { return m->config_tree->topLevelItem(index); }
+    QTreeWidgetItem* file_row(int index) const { return file_tree(*m)->topLevelItem(index); }
+    QTreeWidgetItem* config_row(int index) const { return config_tree(*m)->topLevelItem(index); }
     // Selects one file and waits for the queued notification to show it.
     void show_file(int index) {
-        m->file_tree->clearSelection();
+        file_tree(*m)->clearSelection();
         file_row(index)->setSelected(true);
-        QTRY_COMPARE(m->state.current_yml.value_or(""), row_relative_path(file_row(index)));
+        QTRY_COMPARE(m->app_state().current_yml.value_or(""), row_relative_path(file_row(index)));
     }
-    Json record(const std::string& name) const { return m->state.configurations["a/syscfg.yml"][name]; }
+    // Loads a header of two settings from the working directory: the editor
+    // is then in header mode, with the left panel hidden.
+    void load_header() {
+        h.work.write("x.h", "#define MYNEWT_VAL_POOL_SIZE (4)\n#define MYNEWT_VAL_LABEL \"x\"\n");
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "x.h").string()));
+        m->load_header_file();
+        if (!QTest::qWaitFor([&] { return m->app_state().is_header_mode; }, 20000)) qFatal("the header did not load");
+    }
+    Json record(const std::string& name) const { return stored_configurations(*m)["a/syscfg.yml"][name]; }
 };
 
 }  // namespace
@@ -85,48 +94,49 @@ private slots:
     void selecting_a_file_shows_its_settings() {
         Editor e("{\"configurations\": {\"a/syscfg.yml\": {\"LABEL\": {\"required\": true, \"value\": \" x \"}}}}");
         e.show_file(0);
-        QCOMPARE(e.m->current_file_label->text(), QString("文件: a/syscfg.yml"));
-        QCOMPARE(e.m->current_file_label->property("textColor").toString(), QString("black"));
-        QCOMPARE(e.m->config_tree->topLevelItemCount(), 3);
+        QCOMPARE(current_file_label(*e.m)->text(), QString("文件: a/syscfg.yml"));
+        QCOMPARE(current_file_label(*e.m)->property("textColor").toString(), QString("black"));
+        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 3);
         QCOMPARE(texts_of(e.config_row(0)), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "否", ""}));
         QCOMPARE(texts_of(e.config_row(1)), (QStringList{"LABEL", "Label shown to peers.", "pool", "是", " x "}));
         QCOMPARE(texts_of(e.config_row(2)), (QStringList{"FLAG", "", "True", "否", ""}));
         QCOMPARE(e.config_row(1)->toolTip(name_column), QString("<p><b>LABEL</b></p><p>Label shown to peers.</p>"));
         QCOMPARE(e.config_row(1)->toolTip(description_column), e.config_row(1)->toolTip(name_column));
-        QCOMPARE(e.m->status_bar->text(), QString("加载了 4 个配置项"));
-        QCOMPARE(e.m->state.configurations.dump(), std::string("{\"a/syscfg.yml\":{\"LABEL\":{\"required\":true,\"value\":\" x \"}}}"));
+        QCOMPARE(status_bar(*e.m)->text(), QString("加载了 4 个配置项"));
+        QCOMPARE(stored_configurations(*e.m).dump(),
+                 std::string("{\"a/syscfg.yml\":{\"LABEL\":{\"required\":true,\"value\":\" x \"}}}"));
     }
 
     void the_first_selected_row_in_list_order_is_shown() {
         Editor e;
         e.show_file(1);
         e.file_row(0)->setSelected(true);  // as a Ctrl-click on the first row
-        QTRY_COMPARE(e.m->state.current_yml.value_or(""), std::string("a/syscfg.yml"));
+        QTRY_COMPARE(e.m->app_state().current_yml.value_or(""), std::string("a/syscfg.yml"));
         e.file_row(0)->setSelected(false);
         e.file_row(2)->setSelected(true);
-        QTRY_COMPARE(e.m->state.current_yml.value_or(""), std::string("b/syscfg.yml"));
-        QCOMPARE(e.m->status_bar->text(), QString("加载了 2 个配置项"));
+        QTRY_COMPARE(e.m->app_state().current_yml.value_or(""), std::string("b/syscfg.yml"));
+        QCOMPARE(status_bar(*e.m)->text(), QString("加载了 2 个配置项"));
         // Clearing the selection keeps the table as it is.
         e.m->clear_selection();
         QTest::qWait(20);
-        QCOMPARE(e.m->status_bar->text(), QString("已清除选择"));
-        QCOMPARE(e.m->config_tree->topLevelItemCount(), 2);
+        QCOMPARE(status_bar(*e.m)->text(), QString("已清除选择"));
+        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 2);
     }
 
     void files_without_definitions_or_unreadable_report() {
         Editor e;
         write_text(e.h.work / "a/syscfg.yml", "other: 1\n");
         e.show_file(0);
-        QCOMPARE(e.m->status_bar->text(), QString("该文件没有配置项定义"));
-        QCOMPARE(e.m->config_tree->topLevelItemCount(), 0);
+        QCOMPARE(status_bar(*e.m)->text(), QString("该文件没有配置项定义"));
+        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 0);
 
         write_text(e.h.work / "b/syscfg.yml", "syscfg.defs: [1\n");
         e.show_file(1);
         QCOMPARE(e.h.ui.calls.size(), 1);
         QCOMPARE(e.h.ui.calls[0].title, QString("错误"));
         QVERIFY2(e.h.ui.calls[0].text.startsWith("加载配置文件失败: line "), qPrintable(e.h.ui.calls[0].text));
-        QCOMPARE(e.m->status_bar->text(), QString("加载失败"));
-        QCOMPARE(e.m->current_file_label->text(), QString("文件: b/syscfg.yml"));
+        QCOMPARE(status_bar(*e.m)->text(), QString("加载失败"));
+        QCOMPARE(current_file_label(*e.m)->text(), QString("文件: b/syscfg.yml"));
 
         write_text(e.h.work / "c/syscfg.yml", "syscfg.defs:\n");
         e.show_file(2);
@@ -139,34 +149,28 @@ private slots:
         e.show_file(0);
         QCOMPARE(e.h.ui.calls.size(), 1);
         QVERIFY(e.h.ui.calls[0].text.startsWith("加载配置文件失败: "));
-        QCOMPARE(e.m->status_bar->text(), QString("加载失败"));
-        QCOMPARE(e.m->config_tree->topLevelItemCount(), 1);  // the rows before it stay
-        // The commands that change records refuse it rather than replace it.
-        e.m->config_tree->topLevelItem(0)->setSelected(true);
-        e.m->state.configurations["a/syscfg.yml"]["POOL_SIZE"] = 3;
-        e.m->mark_config_required();
-        QCOMPARE(e.h.ui.calls.size(), 2);
-        QVERIFY(e.h.ui.calls[1].text.startsWith("配置记录无效: "));
-        QVERIFY(e.m->state.configurations["a/syscfg.yml"]["POOL_SIZE"] == Json(3));
+        QCOMPARE(status_bar(*e.m)->text(), QString("加载失败"));
+        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 1);  // the rows before it stay
     }
 
     void double_clicks_toggle_and_edit_only_their_columns() {
         Editor e;
         e.show_file(0);
         auto* row = e.config_row(0);
-        for (int column : {name_column, description_column, default_column}) double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, column));
-        double_click(e.m->config_tree, QPoint(5, e.m->config_tree->viewport()->height() - 3));
-        QVERIFY(e.m->state.configurations.empty());
+        for (int column : {name_column, description_column, default_column})
+            double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, column));
+        double_click(config_tree(*e.m), QPoint(5, config_tree(*e.m)->viewport()->height() - 3));
+        QVERIFY(stored_configurations(*e.m).empty());
 
-        double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, configured_column));
+        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, configured_column));
         QCOMPARE(row->text(configured_column), QString("是"));
         QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"required\": true}"));
-        double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, configured_column));
+        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, configured_column));
         QCOMPARE(row->text(configured_column), QString("否"));
         QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"required\": false}"));
 
         // A double-click on the override column makes the record first; cancelling keeps it empty.
-        double_click(e.m->config_tree, cell_centre(e.m->config_tree, e.config_row(1), override_column));
+        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), e.config_row(1), override_column));
         auto* dialog = open_value_dialog(e.h.window.get());
         QVERIFY(dialog);
         QVERIFY(e.record("LABEL") == Json::object());
@@ -180,17 +184,17 @@ private slots:
         Editor e;
         e.show_file(0);
         e.config_row(0)->setSelected(true);
-        e.m->edit_selected_button->click();
+        edit_selected_button(*e.m)->click();
         auto* dialog = open_value_dialog(e.h.window.get());
         QVERIFY(dialog);
-        QVERIFY(e.m->state.configurations.empty());  // no record before the dialog saves
+        QVERIFY(stored_configurations(*e.m).empty());  // no record before the dialog saves
         QCOMPARE(dialog->windowTitle(), QString("编辑配置: POOL_SIZE"));
         QCOMPARE(dialog->size(), QSize(600, 350));
         QCOMPARE(dialog->pos(), QPoint(dialog->screen()->size().width() / 2 - 300, dialog->screen()->size().height() / 2 - 175));
         // The main window takes no clicks or keys while the dialog is open, yet it still closes.
-        QTest::mouseClick(e.m->toggle_button, Qt::LeftButton);
-        QTest::keyClick(e.m->config_tree, Qt::Key_Space);
-        QVERIFY(e.m->state.left_panel_visible && e.m->state.configurations.empty());
+        QTest::mouseClick(toggle_button(*e.m), Qt::LeftButton);
+        QTest::keyClick(config_tree(*e.m), Qt::Key_Space);
+        QVERIFY(e.m->app_state().left_panel_visible && stored_configurations(*e.m).empty());
         QCOMPARE(dialog->findChild<QLabel*>("value_name_label")->text(), QString("配置名: POOL_SIZE"));
         QCOMPARE(dialog->findChild<QLabel*>("value_description_label")->text(), QString("描述: Number of buffers. "));
         QCOMPARE(dialog->findChild<QLabel*>("value_default_label")->text(), QString("默认值: 16"));
@@ -226,7 +230,7 @@ private slots:
         QVERIFY(e.config_row(0)->toolTip(description_column).contains(QString::fromStdString(long_description)));
 
         for (int row : {0, 1}) {
-            e.m->config_tree->setCurrentItem(e.config_row(row));
+            config_tree(*e.m)->setCurrentItem(e.config_row(row));
             e.m->edit_selected_config();
             auto* dialog = open_value_dialog(e.h.window.get());
             QVERIFY(dialog);
@@ -255,7 +259,7 @@ private slots:
     void the_keyboard_toggles_and_edits_the_current_row() {
         Editor e;
         e.show_file(0);
-        auto* tree = e.m->config_tree;
+        auto* tree = config_tree(*e.m);
         tree->setCurrentItem(e.config_row(1));
         QTest::keyClick(tree, Qt::Key_Space);
         QCOMPARE(e.config_row(1)->text(configured_column), QString("是"));
@@ -273,16 +277,16 @@ private slots:
         }
 
         // In header mode Space changes nothing, as a double click there does.
-        e.m->state.is_header_mode = true;
-        e.m->state.current_yml.reset();
+        e.load_header();
+        tree->setCurrentItem(e.config_row(1));
         QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(e.config_row(1)->text(configured_column), QString("否"));
+        QCOMPARE(e.config_row(1)->text(configured_column), QString("是"));
     }
 
     void the_close_request_reaches_the_main_window_behind_the_value_dialog() {
         Editor e;
         e.show_file(0);
-        e.m->config_tree->setCurrentItem(e.config_row(0));
+        config_tree(*e.m)->setCurrentItem(e.config_row(0));
         e.m->edit_selected_config();
         QVERIFY(open_value_dialog(e.h.window.get()));
         request_close(e.h.window.get());
@@ -290,27 +294,27 @@ private slots:
     }
 
     void marking_commands_answer_misuse_with_notices() {
-        Editor e;
+        Editor e("{\"configurations\": {\"c/syscfg.yml\": {\"C_2\": {\"value\": \"kept\"}}}}");
         e.m->mark_config_required();
         e.m->edit_selected_config();
         e.show_file(2);
         e.m->mark_config_optional();
         e.m->edit_selected_config();
-        e.m->config_tree->selectAll();
+        config_tree(*e.m)->selectAll();
         e.m->edit_selected_config();
         QCOMPARE(e.h.ui.summary(), (QStringList{"information|提示|请先选择一个文件", "information|提示|请先选择一个文件或加载.h文件",
                                                 "information|提示|请先选择要标记的配置项", "information|提示|请先选择一个配置项",
                                                 "information|提示|一次只能编辑一个配置项，请只选择一项"}));
-        e.m->state.configurations["c/syscfg.yml"]["C_2"]["value"] = "kept";
-        e.m->mark_config_required_button->click();
-        QCOMPARE(e.m->status_bar->text(), QString("已将 3 个配置项标记为配置"));
-        e.m->mark_config_optional_button->click();
-        QCOMPARE(e.m->status_bar->text(), QString("已将 3 个配置项标记为不配置"));
-        QCOMPARE(e.m->state.configurations["c/syscfg.yml"].dump(),
-                 std::string("{\"C_2\":{\"value\":\"kept\",\"required\":false},\"C_1\":{\"required\":false},\"C_3\":{\"required\":false}}"));
+        mark_config_required_button(*e.m)->click();
+        QCOMPARE(status_bar(*e.m)->text(), QString("已将 3 个配置项标记为配置"));
+        mark_config_optional_button(*e.m)->click();
+        QCOMPARE(status_bar(*e.m)->text(), QString("已将 3 个配置项标记为不配置"));
+        QCOMPARE(stored_configurations(*e.m)["c/syscfg.yml"].dump(),
+                 std::string("{\"C_2\":{\"value\":\"kept\",\"required\":false},\"C_1\":{\"required\":false},\"C_3\":{"
+                             "\"required\":false}}"));
         for (int i = 0; i < 3; ++i) QCOMPARE(e.config_row(i)->text(configured_column), QString("否"));
 
-        e.m->state.is_header_mode = true;
+        e.load_header();
         e.m->mark_config_required();
         QCOMPARE(e.h.ui.calls.last().text, QString(".h文件模式下所有配置项默认都需要配置"));
     }
@@ -318,43 +322,41 @@ private slots:
     void in_header_mode_the_dialog_changes_only_the_row() {
         Editor e;
         e.show_file(0);
-        e.m->state.is_header_mode = true;
-        e.m->state.current_yml.reset();
+        e.load_header();
         auto* row = e.config_row(1);
-        double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, configured_column));
-        QCOMPARE(row->text(configured_column), QString("否"));
-        double_click(e.m->config_tree, cell_centre(e.m->config_tree, row, override_column));
+        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, configured_column));
+        QCOMPARE(row->text(configured_column), QString("是"));
+        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, override_column));
         auto* dialog = open_value_dialog(e.h.window.get());
         QVERIFY(dialog);
         dialog->findChild<QLineEdit*>("value_entry")->setText("new");
         dialog->findChild<QPushButton*>("value_save_button")->click();
         QCOMPARE(row->text(override_column), QString("new"));
-        QVERIFY(e.m->state.configurations.empty());
+        QVERIFY(stored_configurations(*e.m).empty());
     }
 
     void a_click_on_the_selected_file_leaves_header_mode() {
         Editor e;
         e.show_file(1);
-        e.m->state.is_header_mode = true;
-        e.m->state.current_yml.reset();
-        const QPoint on_row(10, e.m->file_tree->visualItemRect(e.file_row(1)).center().y());
-        QTest::mouseClick(e.m->file_tree->viewport(), Qt::LeftButton, {}, on_row);
-        QTRY_VERIFY(!e.m->state.is_header_mode);
-        QCOMPARE(e.m->state.current_yml.value_or(""), std::string("b/syscfg.yml"));
-        QCOMPARE(e.m->config_tree->topLevelItemCount(), 2);
+        e.load_header();
+        e.m->toggle_left_panel();  // the file list is in the left panel, which header mode hides
+        QTRY_VERIFY(file_tree(*e.m)->viewport()->width() > 10);  // the split pane gives it its width
+        const QPoint on_row(10, file_tree(*e.m)->visualItemRect(e.file_row(1)).center().y());
+        QTest::mouseClick(file_tree(*e.m)->viewport(), Qt::LeftButton, {}, on_row);
+        QTRY_VERIFY(!e.m->app_state().is_header_mode);
+        QCOMPARE(e.m->app_state().current_yml.value_or(""), std::string("b/syscfg.yml"));
+        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 2);
     }
 
     void selecting_a_file_leaves_header_mode() {
         Editor e;
-        e.m->state.is_header_mode = true;
-        e.m->state.current_header_file = "x.h";
-        e.m->toggle_left_panel();
+        e.load_header();
         write_text(e.h.work / "a/syscfg.yml", ": bad");
         e.show_file(0);  // even a file that then fails to load
-        QVERIFY(!e.m->state.is_header_mode && !e.m->state.current_header_file);
-        QVERIFY(e.m->state.left_panel_visible);
-        QCOMPARE(e.m->main_container->count(), 2);
-        QCOMPARE(e.m->status_bar->text(), QString("加载失败"));
+        QVERIFY(!e.m->app_state().is_header_mode && !e.m->app_state().current_header_file);
+        QVERIFY(e.m->app_state().left_panel_visible);
+        QCOMPARE(main_container(*e.m)->count(), 2);
+        QCOMPARE(status_bar(*e.m)->text(), QString("加载失败"));
     }
 };
 

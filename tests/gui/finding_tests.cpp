@@ -31,22 +31,25 @@ struct Tree {
     ManagerHarness h;
     VelmoraManager* m = nullptr;
 
-    Tree() {
+    // `settings`, when given, is the settings file the program finds.
+    explicit Tree(const std::string& settings = {}) {
         write_text(h.work / "uart/syscfg.yml", uart_yml);
         write_text(h.work / "log/syscfg.yml", yml_with_settings(3, "LOG"));
+        if (!settings.empty()) h.work.write("velmora_manager_config.json", settings);
         m = &h.start();
         m->scan_files();
-        if (!QTest::qWaitFor([&] { return !m->state._scanning; }, 20000)) qFatal("the scan did not finish");
+        if (!QTest::qWaitFor([&] { return m->running_job() != BackgroundJob::scan; }, 20000))
+            qFatal("the scan did not finish");
     }
     void show_file(const std::string& rel_path) {
-        for (int i = 0; i < m->file_tree->topLevelItemCount(); ++i)
-            m->file_tree->topLevelItem(i)->setSelected(row_relative_path(m->file_tree->topLevelItem(i)) == rel_path);
-        QTRY_COMPARE(m->state.current_yml.value_or(""), rel_path);
+        for (int i = 0; i < file_tree(*m)->topLevelItemCount(); ++i)
+            file_tree(*m)->topLevelItem(i)->setSelected(row_relative_path(file_tree(*m)->topLevelItem(i)) == rel_path);
+        QTRY_COMPARE(m->app_state().current_yml.value_or(""), rel_path);
     }
     QStringList shown_names() const {
         QStringList names;
-        for (int i = 0; i < m->config_tree->topLevelItemCount(); ++i)
-            if (!m->config_tree->topLevelItem(i)->isHidden()) names << m->config_tree->topLevelItem(i)->text(0);
+        for (int i = 0; i < config_tree(*m)->topLevelItemCount(); ++i)
+            if (!config_tree(*m)->topLevelItem(i)->isHidden()) names << config_tree(*m)->topLevelItem(i)->text(0);
         return names;
     }
 };
@@ -60,18 +63,19 @@ private slots:
     void the_filter_hides_rows_and_commands_leave_them_alone() {
         Tree t;
         t.show_file("uart/syscfg.yml");
-        QTest::keyClicks(t.m->config_filter, "uart");
+        QTest::keyClicks(config_filter(*t.m), "uart");
         QCOMPARE(t.shown_names(), (QStringList{"UART_BAUD", "UART_PARITY"}));
-        t.m->config_filter->setText("BITS PER");  // in the whole description, any case
+        config_filter(*t.m)->setText("BITS PER");  // in the whole description, any case
         QCOMPARE(t.shown_names(), QStringList{"UART_BAUD"});
-        t.m->config_filter->setText("none");  // the default
+        config_filter(*t.m)->setText("none");  // the default
         QCOMPARE(t.shown_names(), QStringList{"UART_PARITY"});
 
         // Select everything, hidden rows too, and mark: only the shown row changes.
-        t.m->config_tree->selectAll();
+        config_tree(*t.m)->selectAll();
         t.m->mark_config_required();
-        QCOMPARE(t.m->status_bar->text(), QString("已将 1 个配置项标记为配置"));
-        QCOMPARE(t.m->state.configurations["uart/syscfg.yml"].dump(), std::string("{\"UART_PARITY\":{\"required\":true}}"));
+        QCOMPARE(status_bar(*t.m)->text(), QString("已将 1 个配置项标记为配置"));
+        QCOMPARE(stored_configurations(*t.m)["uart/syscfg.yml"].dump(),
+                 std::string("{\"UART_PARITY\":{\"required\":true}}"));
         t.m->edit_selected_config();  // one shown row selected: the dialog opens for it
         auto* dialog = t.h.window->findChild<ValueEditDialog*>();
         QVERIFY(dialog);
@@ -79,19 +83,19 @@ private slots:
         dialog->reject();
 
         // Escape clears the filter; another file keeps and applies the filter text.
-        QTest::keyClick(t.m->config_filter, Qt::Key_Escape);
+        QTest::keyClick(config_filter(*t.m), Qt::Key_Escape);
         QCOMPARE(t.shown_names().size(), 3);
-        t.m->config_filter->setText("log_2");
+        config_filter(*t.m)->setText("log_2");
         t.show_file("log/syscfg.yml");
         QCOMPARE(t.shown_names(), QStringList{"LOG_2"});
     }
 
     void the_finder_lists_hits_and_goes_to_one() {
         Tree t;
-        t.m->find_button->click();
-        QVERIFY(t.m->find_dialog && t.m->find_dialog->isVisible());
-        QTest::keyClicks(t.m->find_dialog->pattern(), "log");
-        QTreeWidget* results = t.m->find_dialog->results();
+        find_button(*t.m)->click();
+        QVERIFY(find_dialog(*t.m) && find_dialog(*t.m)->isVisible());
+        QTest::keyClicks(find_dialog(*t.m)->pattern(), "log");
+        QTreeWidget* results = find_dialog(*t.m)->results();
         QStringList hits;
         for (int i = 0; i < results->topLevelItemCount(); ++i)
             hits << results->topLevelItem(i)->text(0) + "@" + results->topLevelItem(i)->text(1);
@@ -101,18 +105,18 @@ private slots:
         QCOMPARE(results->topLevelItem(4)->text(3), QString("描述中含有"));
 
         emit results->itemActivated(results->topLevelItem(3), 0);
-        QTRY_COMPARE(t.m->state.current_yml.value_or(""), std::string("uart/syscfg.yml"));
-        QTRY_VERIFY(t.m->config_tree->currentItem() && t.m->config_tree->currentItem()->text(0) == "LOG_LEVEL");
-        QCOMPARE(t.m->file_tree->selectedItems().size(), 1);
+        QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("uart/syscfg.yml"));
+        QTRY_VERIFY(config_tree(*t.m)->currentItem() && config_tree(*t.m)->currentItem()->text(0) == "LOG_LEVEL");
+        QCOMPARE(file_tree(*t.m)->selectedItems().size(), 1);
     }
 
     void a_value_outside_the_definition_asks_before_it_is_kept() {
         Tree t;
         t.show_file("uart/syscfg.yml");
-        QTreeWidgetItem* baud = t.m->config_tree->topLevelItem(0);
+        QTreeWidgetItem* baud = config_tree(*t.m)->topLevelItem(0);
         QVERIFY(baud->toolTip(name_column).contains("可选值: 9600, 115200"));
         for (bool keep : {false, true}) {
-            t.m->config_tree->setCurrentItem(baud);
+            config_tree(*t.m)->setCurrentItem(baud);
             t.m->edit_selected_config();
             auto* dialog = t.h.window->findChild<ValueEditDialog*>();
             QCOMPARE(dialog->findChild<QLabel*>("value_rules_label")->text(), QString("可选值: 9600, 115200"));
@@ -130,7 +134,7 @@ private slots:
         }
         // Generation warns once, listing the value, and writes it all the same.
         t.m->mark_config_required();
-        t.m->file_tree->topLevelItem(1)->setSelected(true);
+        file_tree(*t.m)->topLevelItem(1)->setSelected(true);
         t.m->set_file_status("必须");
         const auto header = t.h.work / "syscfg.h";
         t.h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));
@@ -142,17 +146,16 @@ private slots:
     }
 
     void the_check_window_lists_problems_and_goes_to_them() {
-        Tree t;
-        t.m->state.configurations["uart/syscfg.yml"]["LOG_LEVEL"]["value"] = "7";
-        t.m->check_button->click();
-        QVERIFY(t.m->scan_loading_dialog);  // the tree is read behind the busy dialog
-        QTRY_VERIFY(t.m->check_dialog);
-        QVERIFY(!t.m->scan_loading_dialog);
-        QTreeWidget* problems = t.m->check_dialog->problems();
+        Tree t("{\"configurations\": {\"uart/syscfg.yml\": {\"LOG_LEVEL\": {\"value\": \"7\"}}}}");
+        check_button(*t.m)->click();
+        QVERIFY(busy_dialog(*t.m));  // the tree is read behind the busy dialog
+        QTRY_VERIFY(check_dialog(*t.m));
+        QVERIFY(!busy_dialog(*t.m));
+        QTreeWidget* problems = check_dialog(*t.m)->problems();
         QCOMPARE(problems->topLevelItemCount(), 1);
         QCOMPARE(problems->topLevelItem(0)->text(3), QString("值 7，允许: 0..4"));
         emit problems->itemActivated(problems->topLevelItem(0), 0);
-        QTRY_VERIFY(t.m->config_tree->currentItem() && t.m->config_tree->currentItem()->text(0) == "LOG_LEVEL");
+        QTRY_VERIFY(config_tree(*t.m)->currentItem() && config_tree(*t.m)->currentItem()->text(0) == "LOG_LEVEL");
     }
 
     void closing_with_unsaved_marks_asks_first() {
@@ -161,7 +164,7 @@ private slots:
         QVERIFY(t.m->confirm_close());  // nothing to lose: no question
         QVERIFY(t.h.ui.calls.isEmpty());
 
-        t.m->file_tree->topLevelItem(0)->setSelected(true);
+        file_tree(*t.m)->topLevelItem(0)->setSelected(true);
         t.m->set_file_status("必须");
         QCOMPARE(t.h.window->windowTitle(), QString("Velmora Configuration Manager v1.0.1 *"));
         t.h.ui.save_answers = {SaveChoice::cancel, SaveChoice::discard};

@@ -94,7 +94,7 @@ private slots:
         auto& m = h.start();
         const auto target = h.work / "out.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
-        m.generate_header_button->click();
+        generate_header_button(m)->click();
 
         QCOMPARE(h.ui.summary(), (QStringList{"save||syscfg.h", "information|成功|文件已保存到: " + QString::fromStdString(target.string())}));
         const auto& request = h.ui.calls[0].save_request;
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(request.filters.size(), 2);
         QCOMPARE(request.filters[0].name + request.filters[0].pattern, QString("Header files*.h"));
         QCOMPARE(request.filters[1].name + request.filters[1].pattern, QString("All files*.*"));
-        QCOMPARE(m.status_bar->text(), "syscfg.h 已生成: " + QString::fromStdString(target.string()));
+        QCOMPARE(status_bar(m)->text(), "syscfg.h 已生成: " + QString::fromStdString(target.string()));
 
         const std::string written = *read_file_bytes(target);
         QVERIFY(written.find("#define MYNEWT_VAL_COUNT (abc)\n") != std::string::npos);
@@ -124,22 +124,24 @@ private slots:
     }
 
     void generation_warns_and_skips() {
+        {
+            ManagerHarness h;
+            h.start().generate_header();
+            QCOMPARE(h.ui.summary(), QStringList{"warning|警告|没有标记为必须的配置文件"});
+        }
         ManagerHarness h;
         write_text(h.work / "bad/syscfg.yml", "syscfg.defs:\n");
         write_text(h.work / "empty/syscfg.yml", "syscfg.defs: {}\n");
+        h.work.write("velmora_manager_config.json",
+                     "{\"file_status\": {\"missing/syscfg.yml\": \"必须\", \"bad/syscfg.yml\": \"必须\", "
+                     "\"empty/syscfg.yml\": \"必须\"}}");
         auto& m = h.start();
-        m.generate_header();
-        QCOMPARE(h.ui.summary(), QStringList{"warning|警告|没有标记为必须的配置文件"});
-
-        h.ui.calls.clear();
-        m.state.file_status["missing/syscfg.yml"] = "必须";
-        m.state.file_status["bad/syscfg.yml"] = "必须";
-        m.state.file_status["empty/syscfg.yml"] = "必须";
+        const QString status_before = status_bar(m)->text();
         m.generate_header();
         QCOMPARE(h.ui.calls.size(), 2);
         QVERIFY(h.ui.calls[0].text.startsWith("读取文件 bad/syscfg.yml 失败: "));
         QCOMPARE(h.ui.calls[1].text, QString("没有找到任何配置项"));
-        QCOMPARE(m.status_bar->text(), QString("就绪 | Velmora Manager v1.0.1"));
+        QCOMPARE(status_bar(m)->text(), status_before);
     }
 
     void cancelling_or_failing_to_write_changes_nothing() {
@@ -150,14 +152,14 @@ private slots:
         auto& m = h.start();
         m.generate_header();
         QCOMPARE(h.ui.calls.size(), 1);
-        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+        QCOMPARE(status_bar(m)->text(), QString("配置已加载"));
 
         h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "no/such/dir/x.h").string()));
         m.generate_header();
         QCOMPARE(h.ui.calls.size(), 3);
         QCOMPARE(h.ui.calls[2].title, QString("错误"));
         QVERIFY(h.ui.calls[2].text.startsWith("保存文件失败: "));
-        QCOMPARE(m.status_bar->text(), QString("配置已加载"));
+        QCOMPARE(status_bar(m)->text(), QString("配置已加载"));
     }
 
     void loading_a_header_fills_the_table_in_header_mode() {
@@ -169,43 +171,45 @@ private slots:
         h.work.write("in/syscfg.h", header_text);
         write_text(h.work / "pkg/syscfg.yml", yml_with_settings(25));
         auto& m = h.start();
-        StatusPainted painted(m.status_bar);
+        StatusPainted painted(status_bar(m));
 
         // The full table is drawn before the success box opens over it.
-        TablePainted table_painted(m.config_tree, 26);
+        TablePainted table_painted(config_tree(m), 26);
         bool drawn_before_the_box = false;
         h.ui.while_open = [&](const UiCall& call) {
-            if (call.title == "成功") drawn_before_the_box = table_painted.painted_full && m.config_tree->updatesEnabled();
+            if (call.title == "成功")
+                drawn_before_the_box = table_painted.painted_full && config_tree(m)->updatesEnabled();
         };
 
         const QString chosen = QString::fromStdString((h.work / "in/syscfg.h").string());
         h.ui.chooser_answers.push_back(chosen);
-        m.load_header_button->click();
+        load_header_button(m)->click();
         QCOMPARE(h.ui.calls[0].kind, QString("open"));
         QCOMPARE(h.ui.calls[0].title, QString("选择 syscfg.h 文件"));
         QCOMPARE(h.ui.calls[0].filters.size(), 2);
-        QVERIFY(m.scan_loading_dialog);
-        QCOMPARE(m.scan_loading_dialog->windowTitle(), QString("加载中"));
-        QCOMPARE(m.scan_loading_dialog->findChild<QLabel*>("busy_heading")->text(), QString("🔄 正在加载 .h 文件"));
-        QCOMPARE(m.scan_status_label->text(), QString("正在解析文件..."));
-        QCOMPARE(m.status_bar->text(), QString("正在解析.h文件..."));
+        QVERIFY(busy_dialog(m));
+        QCOMPARE(busy_dialog(m)->windowTitle(), QString("加载中"));
+        QCOMPARE(busy_dialog(m)->findChild<QLabel*>("busy_heading")->text(), QString("🔄 正在加载 .h 文件"));
+        QCOMPARE(busy_status(m)->text(), QString("正在解析文件..."));
+        QCOMPARE(status_bar(m)->text(), QString("正在解析.h文件..."));
 
         QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 2, 20000);
         QCOMPARE(h.ui.summary()[1], QString("information|成功|已加载 26 个配置项\n可以直接修改值并保存到.h文件"));
-        QVERIFY(!m.scan_loading_dialog);
-        QVERIFY(m.state.is_header_mode && !m.state.current_yml);
-        QCOMPARE(QString::fromStdString(*m.state.current_header_file), chosen);
-        QVERIFY(!m.state.left_panel_visible);
-        QCOMPARE(m.current_file_label->text(), QString("已加载 .h 文件: syscfg.h"));
-        QCOMPARE(m.current_file_label->property("textColor").toString(), QString("blue"));
-        QCOMPARE(m.config_tree->topLevelItemCount(), 26);
-        const auto first = row_texts(m.config_tree->topLevelItem(0));
+        QVERIFY(!busy_dialog(m));
+        QVERIFY(m.app_state().is_header_mode && !m.app_state().current_yml);
+        QCOMPARE(QString::fromStdString(*m.app_state().current_header_file), chosen);
+        QVERIFY(!m.app_state().left_panel_visible);
+        QCOMPARE(current_file_label(m)->text(), QString("已加载 .h 文件: syscfg.h"));
+        QCOMPARE(current_file_label(m)->property("textColor").toString(), QString("blue"));
+        QCOMPARE(config_tree(m)->topLevelItemCount(), 26);
+        const auto first = row_texts(config_tree(m)->topLevelItem(0));
         QCOMPARE((QStringList{first.begin(), first.end()}), (QStringList{"SETTING_1", "Setting 1.", "1", "是", "10"}));
-        const auto unknown = row_texts(m.config_tree->topLevelItem(25));
+        const auto unknown = row_texts(config_tree(m)->topLevelItem(25));
         QCOMPARE((QStringList{unknown.begin(), unknown.end()}), (QStringList{"UNKNOWN", "未找到描述", "", "是", "x"}));
-        QCOMPARE(m.status_bar->text(), QString("已加载 26 个配置项"));
+        QCOMPARE(status_bar(m)->text(), QString("已加载 26 个配置项"));
         QVERIFY(drawn_before_the_box);
-        QCOMPARE(m.config_tree->topLevelItem(25)->toolTip(name_column), QString("<p><b>UNKNOWN</b></p><p>未找到描述</p>"));
+        QCOMPARE(config_tree(m)->topLevelItem(25)->toolTip(name_column),
+                 QString("<p><b>UNKNOWN</b></p><p>未找到描述</p>"));
         // Progress is drawn while the table fills: the first and the last step
         // at once, the steps between as often as the screen can show them.
         QVERIFY(painted.texts.contains("正在显示... 10/26"));
@@ -214,7 +218,7 @@ private slots:
             QVERIFY2(!text.startsWith("正在显示") || text.endsWith("0/26") || text.endsWith("26/26"), qPrintable(text));
 
         // The marking commands refuse, the configured column does not react.
-        m.config_tree->topLevelItem(0)->setSelected(true);
+        config_tree(m)->topLevelItem(0)->setSelected(true);
         m.mark_config_optional();
         QCOMPARE(h.ui.calls.last().text, QString(".h文件模式下所有配置项默认都需要配置"));
     }
@@ -228,22 +232,22 @@ private slots:
         m.load_header_file();
         QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 2, 20000);
         QCOMPARE(h.ui.summary()[1], QString("warning|警告|未找到有效的配置项"));
-        QVERIFY(!m.scan_loading_dialog);
-        QCOMPARE(m.status_bar->text(), QString("正在解析.h文件..."));
-        QVERIFY(!m.state.is_header_mode);
+        QVERIFY(!busy_dialog(m));
+        QCOMPARE(status_bar(m)->text(), QString("正在解析.h文件..."));
+        QVERIFY(!m.app_state().is_header_mode);
 
         h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "latin1.h").string()));
         m.load_header_file();
         QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 4, 20000);
         QCOMPARE(h.ui.calls[3].title, QString("错误"));
         QVERIFY2(h.ui.calls[3].text.startsWith("加载文件失败: "), qPrintable(h.ui.calls[3].text));
-        QCOMPARE(m.status_bar->text(), QString("加载失败"));
-        QVERIFY(!m.state.is_header_mode);
+        QCOMPARE(status_bar(m)->text(), QString("加载失败"));
+        QVERIFY(!m.app_state().is_header_mode);
 
         // Cancelling the chooser does nothing.
         m.load_header_file();
         QCOMPARE(h.ui.calls.size(), 5);
-        QVERIFY(!m.scan_loading_dialog);
+        QVERIFY(!busy_dialog(m));
     }
 
     // The scan and header loading share the one busy dialog: while either
@@ -254,22 +258,22 @@ private slots:
         auto& m = h.start();
         h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
         m.load_header_file();
-        BusyDialog* loading = m.scan_loading_dialog;
-        QVERIFY(loading && m.state._loading_header);
+        BusyDialog* loading = busy_dialog(m);
+        QVERIFY(loading && m.running_job() == BackgroundJob::header_load);
         m.load_header_file();
         m.scan_files();
         const QString load_notice = "information|提示|正在加载 .h 文件，请稍候...";
         QCOMPARE(h.ui.summary().mid(1), (QStringList{load_notice, load_notice}));
-        QCOMPARE(m.scan_loading_dialog, loading);
-        QVERIFY(!m.state._scanning);
-        QTRY_VERIFY_WITH_TIMEOUT(m.state.is_header_mode && !m.scan_loading_dialog, 20000);
-        QVERIFY(!m.state._loading_header);
+        QCOMPARE(busy_dialog(m), loading);
+        QVERIFY(m.running_job() != BackgroundJob::scan);
+        QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode && !busy_dialog(m), 20000);
+        QVERIFY(m.running_job() != BackgroundJob::header_load);
 
         h.ui.calls.clear();
         m.scan_files();
         m.load_header_file();
         QCOMPARE(h.ui.summary(), QStringList{"information|提示|正在扫描中，请稍候..."});
-        QTRY_VERIFY_WITH_TIMEOUT(!m.state._scanning, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.running_job() != BackgroundJob::scan, 20000);
     }
 
     void an_edited_header_is_saved_as_a_new_one() {
@@ -281,10 +285,6 @@ private slots:
         auto& m = h.start();
         m.save_header_file();
         QCOMPARE(h.ui.summary(), QStringList{"information|提示|请先加载.h文件"});
-        m.state.is_header_mode = true;
-        m.save_header_file();
-        QCOMPARE(h.ui.calls.last().text, QString("没有加载的.h文件"));
-        m.state.is_header_mode = false;
 
         h.ui.calls.clear();
         const QString loaded = QString::fromStdString((h.work / "in.h").string());
@@ -293,20 +293,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 2, 20000);
 
         // Edit NUM through the dialog: only the row changes.
-        m.config_tree->topLevelItem(1)->setSelected(true);
+        config_tree(m)->topLevelItem(1)->setSelected(true);
         m.edit_selected_config();
         auto* dialog = h.window->findChild<ValueEditDialog*>();
         QVERIFY(dialog);
         dialog->findChild<QLineEdit*>("value_entry")->setText("abc");
         dialog->findChild<QPushButton*>("value_save_button")->click();
-        QVERIFY(m.state.configurations.empty());
+        QVERIFY(stored_configurations(m).empty());
 
         const auto target = h.work / "saved.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
-        m.save_header_button->click();
+        save_header_button(m)->click();
         QCOMPARE(h.ui.calls.last().text, "文件已另存为: " + QString::fromStdString(target.string()));
-        QCOMPARE(m.status_bar->text(), "syscfg.h 已另存为: " + QString::fromStdString(target.string()));
-        QCOMPARE(QString::fromStdString(*m.state.current_header_file), loaded);
+        QCOMPARE(status_bar(m)->text(), "syscfg.h 已另存为: " + QString::fromStdString(target.string()));
+        QCOMPARE(QString::fromStdString(*m.app_state().current_header_file), loaded);
         const std::string written = *read_file_bytes(target);
         QVERIFY(written.find("#define MYNEWT_VAL_NUM (abc)\n") != std::string::npos);
         QVERIFY(written.find("#define MYNEWT_VAL_TEXT \"1\"\n") != std::string::npos);
@@ -323,10 +323,10 @@ private slots:
         auto& m = h.start();
         h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
         m.load_header_file();
-        QTRY_VERIFY_WITH_TIMEOUT(m.state.is_header_mode, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode, 20000);
 
         // An edited value keeps its row's form too.
-        QTreeWidgetItem* level = m.config_tree->topLevelItem(3);
+        QTreeWidgetItem* level = config_tree(m)->topLevelItem(3);
         QCOMPARE(level->text(0), QString("LEVEL"));
         level->setSelected(true);
         m.edit_selected_config();
@@ -368,7 +368,7 @@ private slots:
         m.generate_header();
         h.ui.chooser_answers.push_back(QString::fromStdString(generated.string()));
         m.load_header_file();
-        QTRY_VERIFY_WITH_TIMEOUT(m.state.is_header_mode, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode, 20000);
         const auto saved = h.work / "saved.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(saved.string()));
         m.save_header_file();

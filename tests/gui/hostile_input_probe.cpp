@@ -9,13 +9,18 @@
 #include <iostream>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
 
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/theme.h"
+#include "controller_widgets.h"
 #include "scripted_ui.h"
+
+using velmora::testing::busy_dialog;
+using velmora::testing::status_bar;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -25,21 +30,25 @@ int main(int argc, char** argv) {
 
     QMainWindow window;
     velmora::testing::ScriptedUi ui;
+    // A scan reads the directory the program starts in.
+    if (job == "scan") QDir::setCurrent(path);
     velmora::VelmoraManager manager(&window, ui);
     if (job == "header") {
         ui.chooser_answers.push_back(path);
         manager.load_header_file();
     } else if (job == "scan") {
-        manager.state.scan_directory = path.toStdString();
         manager.scan_files();
     } else if (job != "start") {
         return 2;
     }
     const bool over = QTest::qWaitFor(
-        [&] { return !manager.state._scanning && !manager.state._loading_header && !manager.scan_loading_dialog; },
+        [&] {
+            return manager.running_job() != velmora::BackgroundJob::scan &&
+                   manager.running_job() != velmora::BackgroundJob::header_load && !busy_dialog(manager);
+        },
         60000);
     for (const QString& line : ui.summary()) std::cout << QString(line).replace('\n', "\\n").toStdString() << '\n';
-    std::cout << "status|" << manager.status_bar->text().toStdString() << '\n';
+    std::cout << "status|" << status_bar(manager)->text().toStdString() << '\n';
     std::cout.flush();
     // A worker may still run: end without waiting for it.
     std::_Exit(over ? 0 : 3);

@@ -17,6 +17,7 @@
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/translations.h"
+#include "controller_widgets.h"
 #include "scripted_ui.h"
 
 namespace velmora::testing {

@@ -41,21 +41,23 @@ QStringList run_scan_recording_progress(VelmoraManager& m) {
         bool eventFilter(QObject* target, QEvent* event) override {
             if (event->type() != QEvent::MetaCall) return false;
             target->event(event);
-            if (manager->scan_status_label && (texts.isEmpty() || texts.last() != manager->scan_status_label->text()))
-                texts << manager->scan_status_label->text();
+            if (busy_status(*manager) && (texts.isEmpty() || texts.last() != busy_status(*manager)->text()))
+                texts << busy_status(*manager)->text();
             return true;
         }
     } recorder;
     recorder.manager = &m;
-    recorder.texts << m.scan_status_label->text();
-    m.post_target->installEventFilter(&recorder);
-    const bool finished = QTest::qWaitFor([&] { return !m.state._scanning; }, 20000);
-    m.post_target->removeEventFilter(&recorder);
+    recorder.texts << busy_status(m)->text();
+    m.posted_calls_target()->installEventFilter(&recorder);
+    const bool finished = QTest::qWaitFor([&] { return m.running_job() != BackgroundJob::scan; }, 20000);
+    m.posted_calls_target()->removeEventFilter(&recorder);
     if (!finished) return {"scan did not finish"};
     return recorder.texts;
 }
 
-void wait_for_scan(VelmoraManager& m) { QVERIFY(QTest::qWaitFor([&] { return !m.state._scanning; }, 20000)); }
+void wait_for_scan(VelmoraManager& m) {
+    QVERIFY(QTest::qWaitFor([&] { return m.running_job() != BackgroundJob::scan; }, 20000));
+}
 
 }  // namespace
 
@@ -73,34 +75,35 @@ private slots:
                      "{\"scan_directory\": \"" + project.string() + "\", \"file_status\": {\"a/b/x/syscfg.yml\": \"必须\"}}");
         auto& m = h.start();
 
-        m.scan_files_button->click();
-        QVERIFY(m.state._scanning);
-        QCOMPARE(m.status_bar->text(), "正在扫描目录: " + QString::fromStdString(project.string()));
-        BusyDialog* dialog = m.scan_loading_dialog;
+        scan_files_button(m)->click();
+        QVERIFY(m.running_job() == BackgroundJob::scan);
+        QCOMPARE(status_bar(m)->text(), "正在扫描目录: " + QString::fromStdString(project.string()));
+        BusyDialog* dialog = busy_dialog(m);
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QString("扫描中"));
         QCOMPARE(dialog->findChild<QLabel*>("busy_heading")->text(), QString("🔍 正在扫描文件"));
         // The main window takes no clicks while the dialog is open.
-        QTest::mouseClick(m.toggle_button, Qt::LeftButton);
-        QVERIFY(m.state.left_panel_visible);
+        QTest::mouseClick(toggle_button(m), Qt::LeftButton);
+        QVERIFY(m.app_state().left_panel_visible);
         QCOMPARE(dialog->size(), QSize(400, 150));
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
         QCOMPARE(dialog->pos(), BusyDialog::origin_on_screen(dialog->screen()->size().width(),
                                                              dialog->screen()->size().height()));
-        QCOMPARE(m.scan_progress->width(), 300);
-        QCOMPARE(m.scan_progress->maximum(), 0);  // indeterminate
+        QCOMPARE(busy_progress(m)->width(), 300);
+        QCOMPARE(busy_progress(m)->maximum(), 0);   // indeterminate
         dialog->reject();                           // Escape and the close button do nothing
         QVERIFY(dialog->isVisible());
 
         QCOMPARE(run_scan_recording_progress(m), (QStringList{"正在扫描目录...", "正在扫描... 3/3"}));
-        QVERIFY(!m.scan_loading_dialog);
-        QCOMPARE(m.status_bar->text(), QString("找到 2 个有效的 syscfg.yml 文件（共扫描 3 个文件）"));
-        QCOMPARE(m.file_tree->topLevelItemCount(), 2);
-        QCOMPARE(row_texts(m.file_tree->topLevelItem(0)), (QStringList{"syscfg.yml", "x/syscfg.yml", "必须", "2"}));
-        QCOMPARE(row_texts(m.file_tree->topLevelItem(1)), (QStringList{"syscfg.yml", "y/z/syscfg.yml", "未设置", "1"}));
-        QCOMPARE(identities(m.file_tree), (QStringList{"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml"}));
-        QCOMPARE(m.file_tree->topLevelItem(1)->toolTip(1), QString("a/b/y/z/syscfg.yml"));  // the whole path
-        QVERIFY(m.file_tree->selectedItems().isEmpty());
+        QVERIFY(!busy_dialog(m));
+        QCOMPARE(status_bar(m)->text(), QString("找到 2 个有效的 syscfg.yml 文件（共扫描 3 个文件）"));
+        QCOMPARE(file_tree(m)->topLevelItemCount(), 2);
+        QCOMPARE(row_texts(file_tree(m)->topLevelItem(0)), (QStringList{"syscfg.yml", "x/syscfg.yml", "必须", "2"}));
+        QCOMPARE(row_texts(file_tree(m)->topLevelItem(1)),
+                 (QStringList{"syscfg.yml", "y/z/syscfg.yml", "未设置", "1"}));
+        QCOMPARE(identities(file_tree(m)), (QStringList{"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml"}));
+        QCOMPARE(file_tree(m)->topLevelItem(1)->toolTip(1), QString("a/b/y/z/syscfg.yml"));  // the whole path
+        QVERIFY(file_tree(m)->selectedItems().isEmpty());
         QVERIFY(h.ui.calls.isEmpty());
     }
 
@@ -111,7 +114,7 @@ private slots:
         m.scan_files();
         QCOMPARE(run_scan_recording_progress(m),
                  (QStringList{"正在扫描目录...", "正在扫描... 10/25", "正在扫描... 20/25", "正在扫描... 25/25"}));
-        QCOMPARE(m.file_tree->topLevelItemCount(), 25);
+        QCOMPARE(file_tree(m)->topLevelItemCount(), 25);
     }
 
     void a_missing_scan_directory_lists_nothing_without_an_error() {
@@ -120,7 +123,7 @@ private slots:
         auto& m = h.start();
         m.scan_files();
         wait_for_scan(m);
-        QCOMPARE(m.status_bar->text(), QString("找到 0 个有效的 syscfg.yml 文件（共扫描 0 个文件）"));
+        QCOMPARE(status_bar(m)->text(), QString("找到 0 个有效的 syscfg.yml 文件（共扫描 0 个文件）"));
         QVERIFY(h.ui.calls.isEmpty());
     }
 
@@ -129,13 +132,13 @@ private slots:
         write_text(h.work / "syscfg.yml", yml_with_settings(1));
         auto& m = h.start();
         m.scan_files();
-        auto* first_dialog = m.scan_loading_dialog;
+        auto* first_dialog = busy_dialog(m);
         m.scan_files();
         QCOMPARE(h.ui.summary(), QStringList{"information|提示|正在扫描中，请稍候..."});
-        QCOMPARE(m.scan_loading_dialog, first_dialog);
+        QCOMPARE(busy_dialog(m), first_dialog);
         wait_for_scan(m);
-        QCOMPARE(identities(m.file_tree), QStringList{"syscfg.yml"});
-        QCOMPARE(m.file_tree->topLevelItem(0)->text(1), QString("."));
+        QCOMPARE(identities(file_tree(m)), QStringList{"syscfg.yml"});
+        QCOMPARE(file_tree(m)->topLevelItem(0)->text(1), QString("."));
     }
 
     void choosing_a_directory_and_answering_no_scans_nothing() {
@@ -147,20 +150,20 @@ private slots:
         const auto chosen = h.work / "second";
         h.ui.chooser_answers.push_back(QString::fromStdString(chosen.string()));
         h.ui.question_answers.push_back(false);
-        m.choose_directory_button->click();
+        choose_directory_button(m)->click();
         QCOMPARE(h.ui.summary(), (QStringList{"directory|选择要扫描的目录|" + QString::fromStdString(h.work.path().string()),
                                               "question|确认|是否立即扫描该目录？"}));
-        QCOMPARE(m.state.scan_directory, chosen);
-        QCOMPARE(m.dir_label->text(), QString::fromStdString(chosen.string()));
-        QCOMPARE(m.status_bar->text(), "已选择目录: " + QString::fromStdString(chosen.string()));
-        QVERIFY(!m.state._scanning && !m.scan_loading_dialog);
-        QCOMPARE(m.file_tree->topLevelItemCount(), 1);
+        QCOMPARE(m.app_state().scan_directory, chosen);
+        QCOMPARE(dir_label(m)->text(), QString::fromStdString(chosen.string()));
+        QCOMPARE(status_bar(m)->text(), "已选择目录: " + QString::fromStdString(chosen.string()));
+        QVERIFY(m.running_job() != BackgroundJob::scan && !busy_dialog(m));
+        QCOMPARE(file_tree(m)->topLevelItemCount(), 1);
 
         // Cancelling the chooser changes nothing at all.
         h.ui.calls.clear();
         m.choose_directory();
         QCOMPARE(h.ui.calls.size(), 1);
-        QCOMPARE(m.state.scan_directory, chosen);
+        QCOMPARE(m.app_state().scan_directory, chosen);
     }
 
     void choosing_a_directory_and_answering_yes_scans_it() {
@@ -170,9 +173,9 @@ private slots:
         h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "second").string()));
         h.ui.question_answers.push_back(true);
         m.choose_directory();
-        QVERIFY(m.scan_loading_dialog);
+        QVERIFY(busy_dialog(m));
         wait_for_scan(m);
-        QCOMPARE(m.file_tree->topLevelItem(0)->text(3), QString("3"));
+        QCOMPARE(file_tree(m)->topLevelItem(0)->text(3), QString("3"));
     }
 
     void a_failing_search_closes_the_dialog_and_reports() {
@@ -184,7 +187,7 @@ private slots:
         make_too_long_path(h.work.path());
 
         QList<bool> dialog_open_at_box;
-        h.ui.while_open = [&](const UiCall&) { dialog_open_at_box << (m.scan_loading_dialog != nullptr); };
+        h.ui.while_open = [&](const UiCall&) { dialog_open_at_box << (busy_dialog(m) != nullptr); };
         m.scan_files();
         wait_for_scan(m);
         QCOMPARE(h.ui.calls.size(), 1);
@@ -192,14 +195,14 @@ private slots:
         QVERIFY2(h.ui.calls[0].text.startsWith("扫描失败: ") && h.ui.calls[0].text.contains("too long"),
                  qPrintable(h.ui.calls[0].text));
         QCOMPARE(dialog_open_at_box, QList<bool>{false});
-        QVERIFY(!m.scan_loading_dialog);
-        QCOMPARE(m.file_tree->topLevelItemCount(), 1);  // the previous rows stay
-        QVERIFY(m.status_bar->text().startsWith("正在扫描目录: "));
+        QVERIFY(!busy_dialog(m));
+        QCOMPARE(file_tree(m)->topLevelItemCount(), 1);  // the previous rows stay
+        QVERIFY(status_bar(m)->text().startsWith("正在扫描目录: "));
 
         // A new scan starts at once, without the notice.
         h.ui.calls.clear();
         m.scan_files();
-        QVERIFY(m.scan_loading_dialog);
+        QVERIFY(busy_dialog(m));
         wait_for_scan(m);
         QCOMPARE(h.ui.calls.size(), 1);
         QVERIFY(h.ui.calls[0].text.startsWith("扫描失败: "));
@@ -212,29 +215,29 @@ private slots:
         m.scan_files();
         wait_for_scan(m);
 
-        m.mark_required_button->click();
+        mark_required_button(m)->click();
         QCOMPARE(h.ui.summary(), QStringList{"information|提示|请先选择要操作的文件\n\n提示：按住Ctrl可以多选，按住Shift可以范围选择"});
-        QVERIFY(m.state.file_status.empty());
+        QVERIFY(stored_file_status(m).empty());
 
-        m.file_tree->topLevelItem(2)->setSelected(true);
-        m.file_tree->topLevelItem(0)->setSelected(true);
-        m.mark_required_button->click();
-        QCOMPARE(m.status_bar->text(), QString("已将 2 个文件标记为 必须"));
-        QCOMPARE(QString::fromStdString(m.state.file_status.dump()),
+        file_tree(m)->topLevelItem(2)->setSelected(true);
+        file_tree(m)->topLevelItem(0)->setSelected(true);
+        mark_required_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("已将 2 个文件标记为 必须"));
+        QCOMPARE(QString::fromStdString(stored_file_status(m).dump()),
                  QString::fromUtf8("{\"a/syscfg.yml\":\"必须\",\"c/syscfg.yml\":\"必须\"}"));
-        QCOMPARE(m.file_tree->topLevelItem(0)->text(2), QString("必须"));
-        QCOMPARE(m.file_tree->topLevelItem(1)->text(2), QString("未设置"));
+        QCOMPARE(file_tree(m)->topLevelItem(0)->text(2), QString("必须"));
+        QCOMPARE(file_tree(m)->topLevelItem(1)->text(2), QString("未设置"));
 
-        m.file_tree->clearSelection();
-        m.file_tree->topLevelItem(0)->setSelected(true);
-        m.clear_mark_button->click();
-        QCOMPARE(m.status_bar->text(), QString("已将 1 个文件标记为 未设置"));
-        QCOMPARE(m.state.file_status["a/syscfg.yml"].get<std::string>(), std::string("未设置"));
+        file_tree(m)->clearSelection();
+        file_tree(m)->topLevelItem(0)->setSelected(true);
+        clear_mark_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("已将 1 个文件标记为 未设置"));
+        QCOMPARE(stored_file_status(m)["a/syscfg.yml"].get<std::string>(), std::string("未设置"));
 
         m.scan_files();
         wait_for_scan(m);
-        QCOMPARE(m.file_tree->topLevelItem(0)->text(2), QString("未设置"));
-        QCOMPARE(m.file_tree->topLevelItem(2)->text(2), QString("必须"));
+        QCOMPARE(file_tree(m)->topLevelItem(0)->text(2), QString("未设置"));
+        QCOMPARE(file_tree(m)->topLevelItem(2)->text(2), QString("必须"));
     }
 
     void the_menu_marks_the_row_under_the_pointer_alone() {
@@ -244,44 +247,44 @@ private slots:
         m.scan_files();
         wait_for_scan(m);
         m.select_all_files();
-        auto* second = m.file_tree->topLevelItem(1);
-        QTest::mousePress(m.file_tree->viewport(), Qt::RightButton, {}, m.file_tree->visualItemRect(second).center());
-        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{second});
-        QTRY_VERIFY(m.file_menu->isVisible());
-        m.file_menu->actions()[1]->trigger();
-        m.file_menu->hide();
-        QCOMPARE(m.status_bar->text(), QString("已将 1 个文件标记为 可选"));
+        auto* second = file_tree(m)->topLevelItem(1);
+        QTest::mousePress(file_tree(m)->viewport(), Qt::RightButton, {}, file_tree(m)->visualItemRect(second).center());
+        QCOMPARE(file_tree(m)->selectedItems(), QList<QTreeWidgetItem*>{second});
+        QTRY_VERIFY(file_menu(m)->isVisible());
+        file_menu(m)->actions()[1]->trigger();
+        file_menu(m)->hide();
+        QCOMPARE(status_bar(m)->text(), QString("已将 1 个文件标记为 可选"));
         QCOMPARE(second->text(2), QString("可选"));
-        QCOMPARE(m.state.file_status.size(), 1u);
-        QCOMPARE(m.state.file_status["b/syscfg.yml"].get<std::string>(), std::string("可选"));
+        QCOMPARE(stored_file_status(m).size(), 1u);
+        QCOMPARE(stored_file_status(m)["b/syscfg.yml"].get<std::string>(), std::string("可选"));
 
         // On the heading line nothing happens.
-        QTest::mousePress(m.file_tree->header()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{second});
+        QTest::mousePress(file_tree(m)->header()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(file_tree(m)->selectedItems(), QList<QTreeWidgetItem*>{second});
     }
 
     void selection_commands_report_their_counts() {
         ManagerHarness h;
         auto& m = h.start();
-        m.invert_selection_button->click();
-        QCOMPARE(m.status_bar->text(), QString("已选中 0 个文件"));
+        invert_selection_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("已选中 0 个文件"));
         QVERIFY(h.ui.calls.isEmpty());
-        m.select_all_button->click();
+        select_all_button(m)->click();
         QCOMPARE(h.ui.summary(), QStringList{"information|提示|没有可选择的文件，请先扫描文件"});
 
         for (const char* dir : {"a", "b", "c"}) write_text(h.work / dir / "syscfg.yml", yml_with_settings(1));
         m.scan_files();
         wait_for_scan(m);
-        m.select_all_button->click();
-        QCOMPARE(m.status_bar->text(), QString("已选中全部 3 个文件"));
-        QCOMPARE(m.file_tree->selectedItems().size(), 3);
-        m.file_tree->topLevelItem(1)->setSelected(false);
-        m.invert_selection_button->click();
-        QCOMPARE(m.status_bar->text(), QString("已选中 1 个文件"));
-        QCOMPARE(m.file_tree->selectedItems(), QList<QTreeWidgetItem*>{m.file_tree->topLevelItem(1)});
-        m.clear_selection_button->click();
-        QCOMPARE(m.status_bar->text(), QString("已清除选择"));
-        QVERIFY(m.file_tree->selectedItems().isEmpty());
+        select_all_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("已选中全部 3 个文件"));
+        QCOMPARE(file_tree(m)->selectedItems().size(), 3);
+        file_tree(m)->topLevelItem(1)->setSelected(false);
+        invert_selection_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("已选中 1 个文件"));
+        QCOMPARE(file_tree(m)->selectedItems(), QList<QTreeWidgetItem*>{file_tree(m)->topLevelItem(1)});
+        clear_selection_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("已清除选择"));
+        QVERIFY(file_tree(m)->selectedItems().isEmpty());
     }
 
     void the_close_request_reaches_the_main_window_behind_the_busy_dialog() {
@@ -289,7 +292,7 @@ private slots:
         for (int i = 0; i < 400; ++i) write_text(h.work / ("d" + std::to_string(i)) / "syscfg.yml", yml_with_settings(20));
         auto& m = h.start();
         m.scan_files();
-        QVERIFY(m.scan_loading_dialog && m.scan_loading_dialog->isVisible());
+        QVERIFY(busy_dialog(m) && busy_dialog(m)->isVisible());
         request_close(h.window.get());
         QVERIFY(!h.window->isVisible());
         wait_for_scan(m);
@@ -303,26 +306,26 @@ private slots:
         const std::string identity = "caf\xE9/syscfg.yml";
         write_text(project / identity, "syscfg.defs:\n    SPEED:\n        value: 9600\n");
         write_text(project / "plain/syscfg.yml", yml_with_settings(1));
+        h.work.write("velmora_manager_config.json", "{\"scan_directory\": \"" + project.string() + "\"}");
         auto& m = h.start();
-        m.state.scan_directory = project;
         m.scan_files();
         wait_for_scan(m);
-        QTreeWidgetItem* row = m.file_tree->topLevelItem(0);
+        QTreeWidgetItem* row = file_tree(m)->topLevelItem(0);
         QCOMPARE(row_relative_path(row), identity);
         QCOMPARE(row->text(1), QString("caf\uFFFD/syscfg.yml"));
 
         row->setSelected(true);
-        QTRY_COMPARE(m.state.current_yml.value_or(""), identity);
-        QCOMPARE(m.config_tree->topLevelItemCount(), 1);
-        m.mark_required_button->click();
-        m.config_tree->topLevelItem(0)->setSelected(true);
+        QTRY_COMPARE(m.app_state().current_yml.value_or(""), identity);
+        QCOMPARE(config_tree(m)->topLevelItemCount(), 1);
+        mark_required_button(m)->click();
+        config_tree(m)->topLevelItem(0)->setSelected(true);
         m.mark_config_required();
         QVERIFY(h.ui.calls.isEmpty());
-        QVERIFY(m.state.file_status[identity] == Json("必须"));
+        QVERIFY(stored_file_status(m)[identity] == Json("必须"));
 
         m.scan_files();
         wait_for_scan(m);
-        QCOMPARE(m.file_tree->topLevelItem(0)->text(2), QString("必须"));
+        QCOMPARE(file_tree(m)->topLevelItem(0)->text(2), QString("必须"));
 
         const auto header = h.work / "syscfg.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));

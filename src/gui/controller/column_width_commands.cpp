@@ -10,13 +10,10 @@
 #include "state/settings_file.h"
 
 namespace velmora {
-namespace {
 
-QTreeWidget* tree_of(const VelmoraManager& manager, const ListSpec& list) {
-    return list.member == file_tree_list.member ? manager.file_tree : manager.config_tree;
+QTreeWidget* VelmoraManager::list_view(const ListSpec& list) const {
+    return list.member == file_tree_list.member ? file_tree : config_tree;
 }
-
-}  // namespace
 
 void VelmoraManager::on_file_tree_column_resize(QEvent*) {
     record_column_widths_of(file_tree, file_tree_list, diagnostic::file_tree_changed);
@@ -52,7 +49,7 @@ void VelmoraManager::apply_column_widths() {
     }
     print_diagnostic(std::string(diagnostic::applying) + format_width_map(state.column_widths));
     for (const auto& list : all_lists) {
-        QTreeWidget* tree = tree_of(*this, list);
+        QTreeWidget* tree = list_view(list);
         for (std::size_t column = 0; column < list.columns.size(); ++column) {
             const auto width = stored_width(state.column_widths, width_key(list, list.columns[column]));
             if (!width) continue;

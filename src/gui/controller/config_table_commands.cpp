@@ -65,7 +65,7 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
     }
     const auto fail = [this](const QString& error) {
         ui.error(box_title::error, QStringLiteral("加载配置文件失败: ") + error);
-        set_status(QStringLiteral("加载失败"));
+        set_status(ui_text::load_failed);
     };
     const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
     if (!definitions) return fail(reading_error(reading));

@@ -1,7 +1,8 @@
 // "加载 syscfg.h": reading a header on a worker, looking its settings up and
 // showing them in the table (header mode).
+#include <memory>
 #include <system_error>
-#include <thread>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,81 +26,49 @@
 namespace velmora {
 namespace {
 
-const QString parsing_file_text = QStringLiteral("正在解析文件...");
 constexpr qint64 progress_draw_interval_ms = 16;
 
 }  // namespace
 
 void VelmoraManager::load_header_file() {
+    // Refused before the chooser opens, so that nobody picks a file for nothing.
     if (refuse_while_busy()) return;
     const auto chosen = ui.choose_open_file(QStringLiteral("选择 syscfg.h 文件"),
                                             {{QStringLiteral("Header files"), QStringLiteral("*.h")},
                                              {QStringLiteral("All files"), QStringLiteral("*.*")}});
     if (!chosen) return;
-    open_busy_dialog(QStringLiteral("加载中"), QStringLiteral("🔄 正在加载 .h 文件"), parsing_file_text);
-    state._loading_header = true;
-    set_status(QStringLiteral("正在解析.h文件..."));
-    // Detached: closing the window ends the program without waiting for it.
-    try {
-        std::thread(&VelmoraManager::load_thread, *chosen, post_box, this).detach();
-    } catch (const std::system_error& error) {  // no thread to be had: the load ends before it began
-        finish_header_load();
-        ui.error(box_title::error, QStringLiteral("加载文件失败: ") + to_qstring(error.what()));
-        set_status(QStringLiteral("加载失败"));
-    }
+    start_background_job(
+        BackgroundJob::header_load, QStringLiteral("正在解析.h文件..."),
+        [chosen_path = *chosen, post_box = post_box, this] { return load_thread(chosen_path, post_box, this); });
 }
 
-void VelmoraManager::load_thread(QString chosen_path, std::shared_ptr<PostBox> post_box, VelmoraManager* manager) {
-    const auto set_dialog_text = [&](const QString& text) {
-        post_box->post([manager, text] {
-            if (manager->scan_status_label) manager->scan_status_label->setText(text);
-        });
-    };
-    const auto fail = [&](const std::string& error) {
-        post_box->post([manager] { manager->finish_header_load(); });
-        post_box->post([manager, error = to_qstring(error)] {
-            manager->ui.error(box_title::error, QStringLiteral("加载文件失败: ") + error);
-        });
-        post_box->post([manager] { manager->set_status(QStringLiteral("加载失败")); });
-    };
+JobResult VelmoraManager::load_thread(const QString& chosen_path, const std::shared_ptr<PostBox>& post_box,
+                                      VelmoraManager* manager) {
+    const auto text = read_header_text(std::filesystem::path(to_utf8(chosen_path)));
+    if (!text) return text.failure();
+    auto header = parse_header_content(*text);
+    if (header.empty())
+        return ShowJobResult(
+            [manager] { manager->ui.warning(box_title::warning, QStringLiteral("未找到有效的配置项")); });
+    post_box->post([manager] { manager->set_busy_status(QStringLiteral("正在扫描yml文件查找描述...")); });
+    post_box->post([manager] { manager->set_status(QStringLiteral("正在查找配置项描述...")); });
 
-    // Nothing may leave a worker: an exception there would end the program.
-    try {
-        set_dialog_text(parsing_file_text);
-        const auto text = read_header_text(std::filesystem::path(to_utf8(chosen_path)));
-        if (!text) return fail(text.error());
-        auto header = parse_header_content(*text);
-        if (header.empty()) {
-            post_box->post([manager] { manager->finish_header_load(); });
-            post_box->post([manager] { manager->ui.warning(box_title::warning, QStringLiteral("未找到有效的配置项")); });
-            return;
-        }
-        set_dialog_text(QStringLiteral("正在扫描yml文件查找描述..."));
-        post_box->post([manager] { manager->set_status(QStringLiteral("正在查找配置项描述...")); });
+    std::error_code error;
+    const auto working_directory = std::filesystem::current_path(error);
+    if (error) return Failure{error.message()};
+    const auto descriptions = find_config_descriptions(working_directory);
+    if (!descriptions) return descriptions.failure();
+    // Only the header's own settings travel to the event loop; the rest of
+    // the lookup is freed here, off the event loop.
+    ConfigDescriptions shown;
+    for (const auto& setting : header)
+        if (const auto* found = descriptions->find(setting.name)) shown.add_if_new(setting.name, *found);
 
-        std::error_code error;
-        const auto working_directory = std::filesystem::current_path(error);
-        if (error) return fail(error.message());
-        const auto descriptions = find_config_descriptions(working_directory);
-        if (!descriptions) return fail(descriptions.error());
-        // Only the header's own settings travel to the event loop; the rest of
-        // the lookup is freed here, off the event loop.
-        ConfigDescriptions shown;
-        for (const auto& setting : header)
-            if (const auto* found = descriptions->find(setting.name)) shown.add_if_new(setting.name, *found);
-
-        post_box->post([manager] { manager->finish_header_load(); });
-        post_box->post([manager, chosen_path, header = std::move(header), shown = std::move(shown)] {
-            manager->_display_header_configs(chosen_path, header, shown);
-        });
-    } catch (const std::exception& error) {
-        fail(failure_of(error).description);
-    }
-}
-
-void VelmoraManager::finish_header_load() {
-    close_busy_dialog();
-    state._loading_header = false;
+    auto loaded = std::make_shared<const std::pair<std::vector<HeaderSetting>, ConfigDescriptions>>(std::move(header),
+                                                                                                    std::move(shown));
+    return ShowJobResult([manager, chosen_path, loaded] {
+        manager->_display_header_configs(chosen_path, loaded->first, loaded->second);
+    });
 }
 
 void VelmoraManager::fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions) {

@@ -3,10 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "gui/controller/background_job.h"
 #include "gui/widgets/ui_seam.h"
 #include "state/app_state.h"
 
@@ -44,8 +47,10 @@ class SettingIndex;
 
 // The one controller: it builds the main window's widgets, owns the application
 // state and carries every command and event handler. Its member functions live
-// in the folder of their subsystem; a command reads state, calls the core,
-// updates widgets and state, and reports through the UI seam.
+// in the files of this folder, one subject each; a command reads state, calls
+// the core, updates widgets and state, and reports through the UI seam. Its
+// widgets and state are its own: tests find widgets by their object names and
+// read state through the accessors below.
 class VelmoraManager {
 public:
     // Runs the whole start-up sequence on `root`; `ui` shows every box and chooser.
@@ -54,27 +59,25 @@ public:
     VelmoraManager(const VelmoraManager&) = delete;
     VelmoraManager& operator=(const VelmoraManager&) = delete;
 
+    // What the program keeps for this run, as the commands left it.
+    const AppState& app_state() const { return state; }
+    // The background job that runs now, if one does.
+    std::optional<BackgroundJob> running_job() const { return running_job_; }
+    QMainWindow* main_window() const { return root; }
+    // Where the calls that workers post are delivered, for tests and
+    // benchmarks that watch them arrive.
+    QObject* posted_calls_target() const { return post_target; }
+
     // --- application shell ---
-    void create_ui();
-    void maximize_window();
     void toggle_left_panel();
-    void load_config();
     void save_config();
-    void apply_column_widths();
-    void save_column_widths();
-    void on_file_tree_column_resize(QEvent* event);
-    void on_config_tree_column_resize(QEvent* event);
+    // The window is asked to close: true to close it. With unsaved marks or
+    // values the user chooses to save first, not to, or to keep the window.
+    bool confirm_close();
 
     // --- scan and file list ---
     void choose_directory();
     void scan_files();
-    // The scan worker's body: it gets copies of what it reads and reaches the
-    // window only through `post_box`.
-    static void scan_thread(std::filesystem::path scan_directory, Json file_status, std::shared_ptr<PostBox> post_box,
-                            VelmoraManager* manager);
-    // Shows a scan's records, whose rows the worker has built.
-    void _display_file_list(FileListRows& rows, std::size_t total_scanned);
-    void show_file_menu(QMouseEvent* event);
     void set_file_status(std::string_view status);
     void select_all_files();
     void invert_selection();
@@ -83,17 +86,9 @@ public:
     void find_setting();
     // Selects the file in the file list, shows its settings and selects the row.
     void jump_to_setting(const std::string& rel_path, const std::string& name);
-    void select_config_row(const std::string& name);
 
     // --- configuration editor ---
-    void on_file_select();
     void load_yml_config(const std::string& rel_path);
-    void edit_config_value(QMouseEvent* event);
-    // What a double click on a cell does; the keyboard reaches it too.
-    void edit_config_cell(QTreeWidgetItem* row, int column);
-    // Enter or F2 edits the current row's value, Space toggles its mark;
-    // returns whether the key was one of these.
-    bool on_config_tree_key(QKeyEvent* event);
     void mark_config_required();
     void mark_config_optional();
     void edit_selected_config();
@@ -101,49 +96,98 @@ public:
     // the values stored for them, each linked to its file and row. The tree
     // is read on a worker behind the busy dialog.
     void check_tree();
-    // The check's worker body; like the scan's, it reaches the window only
-    // through `post_box`.
-    static void check_thread(std::filesystem::path scan_directory, Json configurations,
-                             std::shared_ptr<PostBox> post_box, VelmoraManager* manager);
-    void _display_check_problems(const std::vector<DefinitionProblem>& problems);
+
+    // --- header output and header mode ---
+    void generate_header();
+    void load_header_file();
+    void save_header_file();
+
+private:
+    // --- start-up and layout ---
+    void create_ui();
+    void create_left_pane();
+    void create_right_pane();
+    void create_status_bar();
+    QTreeWidget* create_list_view(const ListSpec& list, std::string_view building_diagnostic);
+    void maximize_window();
+    void load_config();
+
+    // --- column widths ---
+    void apply_column_widths();
+    void save_column_widths();
+    void on_file_tree_column_resize(QEvent* event);
+    void on_config_tree_column_resize(QEvent* event);
+    void record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view diagnostic);
+    // The list whose columns `list` describes.
+    QTreeWidget* list_view(const ListSpec& list) const;
+
+    // --- background jobs (scan, header load, check) ---
+    // Starts `work` on a worker behind the job's busy dialog, with
+    // `started_status` in the status bar, unless a job runs already; then the
+    // running job's notice is shown. The worker's result is shown once the
+    // dialog is closed; its failure (a failed result, an exception, or a
+    // thread that cannot start) is reported in the job's own words.
+    void start_background_job(BackgroundJob job, const QString& started_status, std::function<JobResult()> work);
+    // Shows the notice of the job that runs, if one does, and tells whether it did.
+    bool refuse_while_busy();
+    void end_background_job(BackgroundJob job, const JobResult& result);
+    // Replaces the busy dialog's status text while the dialog is open.
+    void set_busy_status(const QString& text);
+    void close_busy_dialog();
+
+    // --- scan and file list ---
+    // The scan worker's body: it gets copies of what it reads and reaches the
+    // window only through `post_box`.
+    static JobResult scan_thread(const std::filesystem::path& scan_directory, const Json& file_status,
+                                 const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager);
+    // Shows a scan's records, whose rows the worker has built.
+    void _display_file_list(FileListRows& rows, std::size_t total_scanned);
+    void show_file_menu(QMouseEvent* event);
+    void queue_file_select();
+    void on_file_select();
+    void select_config_row(const std::string& name);
+
+    // --- configuration editor ---
+    void edit_config_value(QMouseEvent* event);
+    // What a double click on a cell does; the keyboard reaches it too.
+    void edit_config_cell(QTreeWidgetItem* row, int column);
+    // Enter or F2 edits the current row's value, Space toggles its mark;
+    // returns whether the key was one of these.
+    bool on_config_tree_key(QKeyEvent* event);
+    void mark_selected_configs(bool required);
     // Shows the table's rows that match the filter text and hides the others
     // (deselected, so that no command touches them).
     void apply_config_filter();
     void edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts);
     // False when the user chose to correct a value the definition does not allow.
     bool save_value(ValueEditDialog& dialog);
+    // The check's worker body; like the scan's, it reaches the window only
+    // through the result it hands back.
+    static JobResult check_thread(const std::filesystem::path& scan_directory, const Json& configurations,
+                                  VelmoraManager* manager);
+    void _display_check_problems(const std::vector<DefinitionProblem>& problems);
 
     // --- header output and header mode ---
-    void generate_header();
-    void load_header_file();
     // The header loading worker's body; like the scan's, it reaches the
     // window only through `post_box`.
-    static void load_thread(QString chosen_path, std::shared_ptr<PostBox> post_box, VelmoraManager* manager);
+    static JobResult load_thread(const QString& chosen_path, const std::shared_ptr<PostBox>& post_box,
+                                 VelmoraManager* manager);
     void _display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
                                  const ConfigDescriptions& descriptions);
-    void save_header_file();
-
-    // Opens the busy dialog of a scan, a check or a header load and keeps its widgets.
-    void open_busy_dialog(const QString& title, const QString& heading, const QString& status);
-    void close_busy_dialog();
-    // Shows the notice of the scan or header load that runs, if one does, and
-    // tells whether it did: the two share the one busy dialog.
-    bool refuse_while_busy();
-    // Closes a header load's busy dialog and lets the next job start.
-    void finish_header_load();
+    // Puts a loaded header's rows into the table, showing the progress.
+    void fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions);
+    void write_header(const std::string& text, const QString& saved_message, const QString& saved_status);
 
     // Replaces the status bar's one text.
     void set_status(const QString& text);
-
     // Marks the window title while marks or values are unsaved; every command
     // that changes them calls it.
     void refresh_unsaved_marker();
-    // The window is asked to close: true to close it. With unsaved marks or
-    // values the user chooses to save first, not to, or to keep the window.
-    bool confirm_close();
 
     // The application state; its fields are read and written by the commands.
     AppState state;
+    // The one job that runs on a worker now, if any.
+    std::optional<BackgroundJob> running_job_;
 
     QMainWindow* root;
     UiSeam& ui;
@@ -161,7 +205,7 @@ public:
     QLineEdit* config_filter = nullptr;
     QLabel* status_bar = nullptr;
 
-    // The busy dialog of the current scan or header load, while it is open.
+    // The busy dialog of the running job and its widgets, while it is open.
     BusyDialog* scan_loading_dialog = nullptr;
     QLabel* scan_status_label = nullptr;
     QProgressBar* scan_progress = nullptr;
@@ -194,18 +238,6 @@ public:
     QObject* post_target = nullptr;
     std::shared_ptr<PostBox> post_box;
     bool selection_notification_pending = false;
-
-private:
-    void create_left_pane();
-    void create_right_pane();
-    void create_status_bar();
-    void queue_file_select();
-    QTreeWidget* create_list_view(const ListSpec& list, std::string_view building_diagnostic);
-    void mark_selected_configs(bool required);
-    // Puts a loaded header's rows into the table, showing the progress.
-    void fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions);
-    void write_header(const std::string& text, const QString& saved_message, const QString& saved_status);
-    void record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view diagnostic);
 };
 
 // Writes one diagnostic line to standard output and flushes it.

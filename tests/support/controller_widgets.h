@@ -1,0 +1,72 @@
+#pragma once
+
+// The controller's widgets as a test finds them: by their object names, below
+// the main window, as a user finds them on the screen. Each is null when the
+// window does not hold it now (the busy dialog once the job is over).
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/busy_dialog.h"
+#include "gui/widgets/check_dialog.h"
+#include "gui/widgets/find_dialog.h"
+
+namespace velmora::testing {
+
+template <class Widget>
+Widget* find_widget(const VelmoraManager& m, const char* name) {
+    return m.main_window()->findChild<Widget*>(QString::fromLatin1(name));
+}
+
+#define VELMORA_WIDGET(type, name) \
+    inline type* name(const VelmoraManager& m) { return find_widget<type>(m, #name); }
+
+VELMORA_WIDGET(QSplitter, main_container)
+VELMORA_WIDGET(QFrame, left_frame)
+VELMORA_WIDGET(QFrame, right_frame)
+VELMORA_WIDGET(QLabel, dir_label)
+VELMORA_WIDGET(QTreeWidget, file_tree)
+VELMORA_WIDGET(QMenu, file_menu)
+VELMORA_WIDGET(QLabel, current_file_label)
+VELMORA_WIDGET(QTreeWidget, config_tree)
+VELMORA_WIDGET(QLineEdit, config_filter)
+VELMORA_WIDGET(QLabel, status_bar)
+VELMORA_WIDGET(QPushButton, toggle_button)
+VELMORA_WIDGET(QPushButton, choose_directory_button)
+VELMORA_WIDGET(QPushButton, scan_files_button)
+VELMORA_WIDGET(QPushButton, select_all_button)
+VELMORA_WIDGET(QPushButton, invert_selection_button)
+VELMORA_WIDGET(QPushButton, clear_selection_button)
+VELMORA_WIDGET(QPushButton, mark_required_button)
+VELMORA_WIDGET(QPushButton, mark_optional_button)
+VELMORA_WIDGET(QPushButton, clear_mark_button)
+VELMORA_WIDGET(QPushButton, generate_header_button)
+VELMORA_WIDGET(QPushButton, save_config_button)
+VELMORA_WIDGET(QPushButton, load_header_button)
+VELMORA_WIDGET(QPushButton, mark_config_required_button)
+VELMORA_WIDGET(QPushButton, mark_config_optional_button)
+VELMORA_WIDGET(QPushButton, edit_selected_button)
+VELMORA_WIDGET(QPushButton, save_header_button)
+VELMORA_WIDGET(QPushButton, find_button)
+VELMORA_WIDGET(QPushButton, check_button)
+VELMORA_WIDGET(BusyDialog, busy_dialog)
+VELMORA_WIDGET(QLabel, busy_status)
+VELMORA_WIDGET(QProgressBar, busy_progress)
+VELMORA_WIDGET(FindDialog, find_dialog)
+VELMORA_WIDGET(CheckDialog, check_dialog)
+
+#undef VELMORA_WIDGET
+
+// Copies of the stored marks and values, which a test may index freely.
+inline Json stored_file_status(const VelmoraManager& m) { return m.app_state().file_status; }
+inline Json stored_configurations(const VelmoraManager& m) { return m.app_state().configurations; }
+
+}  // namespace velmora::testing
