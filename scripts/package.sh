@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package in the build directory (cpack -G DEB), checks what
-# it holds, installs it with apt, runs the installed programs from /usr/bin,
-# and removes it again. Needs root or sudo. Called by test.sh after the build;
-# runs alone after `bash scripts/setup.sh`.
+# Builds the Debian package in the build directory (cpack -G DEB) and checks
+# it without installing it: what it holds, lintian, that apt can resolve its
+# dependencies, and the programs, man pages, desktop entry and completion run
+# from the package unpacked into a temporary root. It changes nothing on the
+# machine but installing missing check tools, so an installed velmora-manager
+# stays as it was. Called by test.sh after the build; runs alone after
+# `bash scripts/setup.sh`.
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VELMORA_BUILD_DIR:-$repo_root/build}"
 source "$repo_root/scripts/packages.sh"
 install_missing_packages lintian desktop-file-utils man-db
 
-sudo_cmd=()
-[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
 fail() { echo "package check: $*" >&2; exit 1; }
 
 version="$(sed -n 's/.*version = "v\([0-9.]*\)".*/\1/p' "$repo_root/src/common/version.h")"
@@ -61,53 +62,56 @@ lintian_output="$(lintian --fail-on error "$deb" 2>&1)" || lintian_status=$?
 grep -v "root privileges" <<<"$lintian_output" || true
 ((lintian_status == 0)) || fail "lintian reports errors"
 
-echo "== install"
-cleanup() { "${sudo_cmd[@]}" apt-get remove -y -qq velmora-manager >/dev/null 2>&1 || true; }
-trap cleanup EXIT
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+# What dpkg knows of an installed velmora-manager, before and after: the check must not change it.
+installed_state() { dpkg-query -W -f='${Status} ${Version}' velmora-manager 2>/dev/null || true; }
+installed_before="$(installed_state)"
 
-[[ "$(command -v velmora-syscfg)" == /usr/bin/velmora-syscfg ]] || fail "velmora-syscfg is not /usr/bin's"
-[[ "$(command -v velmora-manager)" == /usr/bin/velmora-manager ]] || fail "velmora-manager is not /usr/bin's"
-[[ "$(velmora-syscfg --version)" == "velmora-syscfg v$version" ]] || fail "wrong --version"
-shown="$(velmora-syscfg show "$repo_root/tests/fixtures/package/syscfg.yml")"
+echo "== dependencies"
+# apt resolves the package's dependencies against this machine's sources without installing anything.
+simulation="$(apt-get install --simulate --no-install-recommends "$deb" 2>&1)" \
+  || fail "apt cannot resolve the package's dependencies: $simulation"
+grep -E '^(Inst|Conf) ' <<<"$simulation" | grep -v ' velmora-manager ' || echo "every dependency is installed"
+
+echo "== unpacked"
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+bin="$unpacked/usr/bin"
+share="$unpacked/usr/share"
+
+[[ "$("$bin/velmora-syscfg" --version)" == "velmora-syscfg v$version" ]] || fail "wrong --version"
+shown="$("$bin/velmora-syscfg" show "$repo_root/tests/fixtures/package/syscfg.yml")"
 grep -q '"outcome": "definitions"' <<<"$shown" && grep -q '"count": 2' <<<"$shown" && grep -q '广播名称' <<<"$shown" \
   || fail "velmora-syscfg show printed: $shown"
-! ldd /usr/bin/velmora-manager /usr/bin/velmora-syscfg | grep -q "not found" || fail "a library is missing"
+! ldd "$bin/velmora-manager" "$bin/velmora-syscfg" | grep -q "not found" || fail "a library is missing"
 
-# The window program starts from the PATH and keeps running until stopped.
+# The window program starts and keeps running until stopped.
 work="$(mktemp -d)"
 status=0
-(cd "$work" && QT_QPA_PLATFORM=offscreen timeout 3 velmora-manager >/dev/null 2>&1) || status=$?
+(cd "$work" && QT_QPA_PLATFORM=offscreen timeout 3 "$bin/velmora-manager" >/dev/null 2>&1) || status=$?
 rm -rf "$work"
 [[ $status -eq 124 ]] || fail "velmora-manager ended by itself with status $status"
 
-desktop=/usr/share/applications/velmora-manager.desktop
+desktop="$share/applications/velmora-manager.desktop"
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 grep -qx "Categories=Development;" "$desktop" || fail "the desktop entry is not in Development"
 icon="$(sed -n 's/^Icon=//p' "$desktop")"
-[[ -f "/usr/share/icons/hicolor/48x48/apps/$icon.png" && -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]] \
-  || fail "the desktop entry's icon '$icon' is not installed"
+[[ -f "$share/icons/hicolor/48x48/apps/$icon.png" && -f "$share/icons/hicolor/scalable/apps/$icon.svg" ]] \
+  || fail "the desktop entry's icon '$icon' is not in the package"
 
-# Images that leave man pages out (path-exclude in dpkg's configuration)
-# cannot show one; elsewhere `man` must find and render it.
-if grep -rqs "path-exclude.*/usr/share/man" /etc/dpkg/dpkg.cfg.d; then
-  echo "dpkg leaves man pages out on this machine; man is not checked"
-else
-  for page in velmora-syscfg velmora-manager; do
-    [[ "$(man -w "$page")" == "/usr/share/man/man1/$page.1.gz" ]] || fail "man does not find $page"
-    man_warnings="$(MANWIDTH=80 man --warnings "$page" 2>&1 >/dev/null)"
-    [[ -z "$man_warnings" ]] || fail "man $page warns: $man_warnings"
-  done
-  MANWIDTH=80 man velmora-syscfg 2>/dev/null | grep -q "generate \[--settings FILE\]" || fail "man velmora-syscfg lacks generate"
-fi
+for page in velmora-syscfg velmora-manager; do
+  man_warnings="$(MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+  [[ -z "$man_warnings" ]] || fail "man $page warns: $man_warnings"
+done
+MANWIDTH=80 man -l "$share/man/man1/velmora-syscfg.1.gz" 2>/dev/null | grep -q "generate \[--settings FILE\]" \
+  || fail "man velmora-syscfg lacks generate"
 
-completions="$(bash -c 'source /usr/share/bash-completion/completions/velmora-syscfg
+# The completion asks the program on the PATH for its subcommands: the unpacked one.
+completions="$(PATH="$bin:$PATH" completion="$share/bash-completion/completions/velmora-syscfg" bash -c 'source "$completion"
   COMP_WORDS=(velmora-syscfg gen); COMP_CWORD=1; _velmora_syscfg; echo "${COMPREPLY[*]}"
   COMP_WORDS=(velmora-syscfg generate --s); COMP_CWORD=2; _velmora_syscfg; echo "${COMPREPLY[*]}"')"
 [[ "$completions" == $'generate\n--settings --scan-dir' ]] || fail "bash completion gave: $completions"
 
-cleanup
-trap - EXIT
-dpkg-query -W velmora-manager >/dev/null 2>&1 && [[ "$(dpkg-query -W -f='${Status}' velmora-manager)" == *" installed" ]] \
-  && fail "the package is still installed"
+[[ "$(installed_state)" == "$installed_before" ]] \
+  || fail "the installed velmora-manager changed: '$installed_before' became '$(installed_state)'"
 echo "package check passed: $(basename "$deb")"
