@@ -18,17 +18,20 @@ void scan_with(benchmark::State& state, const velmora::ReadSettings& read) {
     velmora::bench::time_scans(state, tree(), tree_files, read, velmora::bench::threads_argument(state.range(0)));
 }
 
-void scan_counting_only(benchmark::State& state) { scan_with(state, velmora::count_config_file); }
-void scan_building_the_index(benchmark::State& state) { scan_with(state, velmora::summarize_config_file); }
+void scan_counting_only(benchmark::State& state) { scan_with(state, velmora::count_syscfg_file); }
+void scan_building_the_index(benchmark::State& state) { scan_with(state, velmora::summarize_syscfg_file); }
 // The summaries read but dropped: what reading them costs apart from keeping them.
 void scan_reading_summaries_only(benchmark::State& state) {
-    scan_with(state, [](const std::filesystem::path& file) { return velmora::FileSettings{velmora::summarize_config_file(file).count, {}}; });
+    scan_with(state, [](const std::filesystem::path& file) {
+        return velmora::FileSettings{velmora::summarize_syscfg_file(file).count, {}};
+    });
 }
 
 void find_in_index(benchmark::State& state) {
     velmora::ScanOptions options;
     options.threads = velmora::bench::threads_argument(0);
-    const auto result = velmora::scan_config_files(tree(), velmora::Json::object(), velmora::summarize_config_file, options);
+    const auto result =
+        velmora::scan_syscfg_files(tree(), velmora::Json::object(), velmora::summarize_syscfg_file, options);
     const char* patterns[] = {"PKG4711_SETTING_3", "setting_1", "controls the 7", "nothing like this"};
     const char* pattern = patterns[state.range(0)];
     for (auto _ : state) benchmark::DoNotOptimize(result->index.find(pattern));

@@ -9,9 +9,9 @@
 #include "common/file_reading.h"
 #include "definitions/config_definitions.h"
 #include "libyaml_floor.h"
-#include "scan/config_search.h"
 #include "scan/file_scan.h"
 #include "scan/path_order.h"
+#include "scan/syscfg_search.h"
 #include "scan_timing.h"
 #include "syscfg_generator.h"
 
@@ -22,8 +22,8 @@ std::filesystem::path tree_of(int files) { return velmora::bench::realistic_tree
 // Second argument: threads, 0 for every core; third: 1 to build the find index.
 void scan(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
-    const velmora::ReadSettings read = state.range(2) != 0 ? velmora::ReadSettings(velmora::summarize_config_file)
-                                                           : velmora::ReadSettings(velmora::count_config_file);
+    const velmora::ReadSettings read = state.range(2) != 0 ? velmora::ReadSettings(velmora::summarize_syscfg_file)
+                                                           : velmora::ReadSettings(velmora::count_syscfg_file);
     velmora::bench::time_scans(state, tree_of(files), files, read, velmora::bench::threads_argument(state.range(1)));
 }
 
@@ -51,7 +51,7 @@ void search_only(benchmark::State& state) {
     const auto root = tree_of(static_cast<int>(state.range(0)));
     const unsigned threads = velmora::bench::threads_argument(state.range(1));
     for (auto _ : state) {
-        auto found = velmora::find_config_files(root, {.threads = threads});
+        auto found = velmora::find_syscfg_files(root, {.threads = threads});
         if (!found) state.SkipWithError("search failed");
         velmora::sort_paths(*found);
         benchmark::DoNotOptimize(found);

@@ -22,7 +22,7 @@ inline void time_scans(benchmark::State& state, const std::filesystem::path& roo
     ScanOptions options;
     options.threads = threads;
     for (auto _ : state) {
-        auto result = scan_config_files(root, Json::object(), read, options);
+        auto result = scan_syscfg_files(root, Json::object(), read, options);
         if (!result || result->total != static_cast<std::size_t>(files)) state.SkipWithError("scan failed");
         benchmark::DoNotOptimize(result);
         // What the scan made is freed outside the timing: the scan is over

@@ -15,7 +15,7 @@ int run_find(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {});
     if (!parsed) return usage_failure(find_usage, parsed.error());
     if (parsed->operands.size() != 2) return usage_failure(find_usage);
-    const auto result = scan_on_every_core(parsed->operands[0], summarize_config_file);
+    const auto result = scan_on_every_core(parsed->operands[0], summarize_syscfg_file);
     if (!result) return exit_failure;
     Json hits = Json::array();
     for (const SettingHit& hit : result->index.find(parsed->operands[1], std::numeric_limits<std::size_t>::max())) {

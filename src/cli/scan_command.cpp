@@ -15,7 +15,7 @@ int run_scan(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {});
     if (!parsed) return usage_failure(scan_usage, parsed.error());
     if (parsed->operands.size() != 1) return usage_failure(scan_usage);
-    const auto result = scan_on_every_core(parsed->operands[0], count_config_file);
+    const auto result = scan_on_every_core(parsed->operands[0], count_syscfg_file);
     if (!result) return exit_failure;
     const auto shown = shown_paths(result->files);
     Json files = Json::array();
@@ -31,7 +31,7 @@ int run_scan(std::span<const std::string_view> arguments) {
 std::optional<ScanResult> scan_on_every_core(std::string_view directory, const ReadSettings& read) {
     ScanOptions options;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
-    auto result = scan_config_files(std::filesystem::path(directory), Json::object(), read, options);
+    auto result = scan_syscfg_files(std::filesystem::path(directory), Json::object(), read, options);
     if (!result) {
         std::cerr << "scan failed: " << result.error() << '\n';
         return std::nullopt;

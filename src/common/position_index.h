@@ -10,7 +10,7 @@ namespace velmora {
 // Finds positions in an ordered list by the hash of their key. The list owns
 // the keys; the index keeps only positions and hashes, so it stays valid when
 // the list is copied or moved. Short lists do not build it: a linear scan is
-// faster there, and most mappings of a configuration file have a few keys.
+// faster there, and most mappings of a syscfg.yml file have a few keys.
 class PositionIndex {
 public:
     static constexpr std::size_t min_list_size = 12;

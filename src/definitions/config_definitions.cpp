@@ -166,7 +166,7 @@ FileSettings summary_of(const DefinitionsReading& reading) {
     return file;
 }
 
-FileSettings summarize_config_file(const std::filesystem::path& path) {
+FileSettings summarize_syscfg_file(const std::filesystem::path& path) {
     try {
         auto bytes = read_file_bytes(path);
         if (!bytes) return {};
@@ -176,7 +176,7 @@ FileSettings summarize_config_file(const std::filesystem::path& path) {
     }
 }
 
-FileSettings count_config_file(const std::filesystem::path& path) { return {count_config_items(path), {}}; }
+FileSettings count_syscfg_file(const std::filesystem::path& path) { return {count_config_items(path), {}}; }
 
 bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::mapping; }
 

@@ -78,10 +78,10 @@ std::size_t count_config_items(const std::filesystem::path& path);
 FileSettings summary_of(const DefinitionsReading& reading);
 
 // The same for the file at `path`, building only those texts.
-FileSettings summarize_config_file(const std::filesystem::path& path);
+FileSettings summarize_syscfg_file(const std::filesystem::path& path);
 
 // Only the count, for scans that want no find index.
-FileSettings count_config_file(const std::filesystem::path& path);
+FileSettings count_syscfg_file(const std::filesystem::path& path);
 
 // An entry defines a setting when its value is a mapping.
 bool is_definition(const YamlValue& entry);

@@ -6,8 +6,8 @@
 #include "common/ordered_parallel.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
-#include "scan/config_search.h"
 #include "scan/path_order.h"
+#include "scan/syscfg_search.h"
 #include "state/config_overrides.h"
 
 namespace velmora {
@@ -61,7 +61,7 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
 Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::path& scan_directory,
                                                          const Json& configurations, unsigned threads) {
     try {
-        auto found = find_config_files(scan_directory, {.threads = std::max(1u, threads)});
+        auto found = find_syscfg_files(scan_directory, {.threads = std::max(1u, threads)});
         if (!found) return found.failure();
         auto& relative_paths = *found;
         sort_paths(relative_paths);

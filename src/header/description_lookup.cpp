@@ -3,8 +3,8 @@
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "definitions/config_definitions.h"
-#include "scan/config_search.h"
 #include "scan/path_order.h"
+#include "scan/syscfg_search.h"
 
 namespace velmora {
 namespace {
@@ -18,7 +18,7 @@ std::size_t name_hash(std::string_view name) { return static_cast<std::size_t>(k
 std::vector<ConfigDescriptions::Item> file_descriptions(const std::filesystem::path& root,
                                                         const std::filesystem::path& relative) noexcept {
     try {
-        FileSettings read = summarize_config_file(root / relative);
+        FileSettings read = summarize_syscfg_file(root / relative);
         std::vector<ConfigDescriptions::Item> items;
         if (read.settings.empty()) return items;
         const std::string file = relative_path_text(relative);
@@ -51,7 +51,7 @@ bool ConfigDescriptions::add_if_new(std::string name, ConfigDescription descript
 Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory, unsigned threads) {
     ConfigDescriptions descriptions;
     try {
-        auto found = find_config_files(working_directory, {.threads = threads == 0 ? every_core() : threads});
+        auto found = find_syscfg_files(working_directory, {.threads = threads == 0 ? every_core() : threads});
         if (!found) return found.failure();
         const auto& files = *found;
         // Files are read in parallel but taken in the search's order, so the

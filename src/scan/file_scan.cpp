@@ -11,7 +11,7 @@ namespace {
 
 Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, const Json& file_status,
                                   const ReadSettings& read_settings, const ScanOptions& options) {
-    auto found = find_config_files(scan_directory, {std::max(1u, options.threads), options.after_listing});
+    auto found = find_syscfg_files(scan_directory, {std::max(1u, options.threads), options.after_listing});
     if (!found) return found.failure();
     auto& relative_paths = *found;
     sort_paths(relative_paths);
@@ -42,7 +42,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
                            [&](std::size_t index, FileRead read) {
         if (read.count > 0) {
             FileInfo info;
-            info.file_name = std::string(config_file_name);
+            info.file_name = std::string(syscfg_file_name);
             info.rel_path = relative_path_text(relative_paths[index]);
             const auto status = statuses.find(info.rel_path);
             info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
@@ -59,7 +59,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
 
 }  // namespace
 
-Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
+Result<ScanResult> scan_syscfg_files(const std::filesystem::path& scan_directory, const Json& file_status,
                                      const ReadSettings& read_settings, const ScanOptions& options) {
     try {
         return scan_and_count(scan_directory, file_status, read_settings, options);

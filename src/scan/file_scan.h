@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/result.h"
-#include "scan/config_search.h"
 #include "scan/setting_index.h"
+#include "scan/syscfg_search.h"
 #include "state/app_state.h"
 
 namespace velmora {
@@ -44,11 +44,11 @@ struct ScanOptions {
     AfterListing after_listing;  // for tests
 };
 
-// Finds, sorts and counts every config file below `scan_directory` and builds
+// Finds, sorts and counts every syscfg.yml file below `scan_directory` and builds
 // the records of those with at least one setting. `file_status` is the map of
 // statuses by relative path (only read). Each file is read exactly once; the
 // records, the progress and the counts are the same on any number of threads.
-Result<ScanResult> scan_config_files(const std::filesystem::path& scan_directory, const Json& file_status,
+Result<ScanResult> scan_syscfg_files(const std::filesystem::path& scan_directory, const Json& file_status,
                                      const ReadSettings& read_settings, const ScanOptions& options = {});
 
 // The path each listed file is shown with: its relative path without the

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "header/description_lookup.h"
-#include "scan/config_search.h"
+#include "scan/syscfg_search.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -54,7 +54,7 @@ TEST(FindConfigDescriptions, TheResultIsTheSameOnAnyNumberOfThreads) {
         write(dir / directory / "syscfg.yml", "syscfg.defs:\n  SHARED: {description: " + directory + "}\n  OWN_" +
                                                   std::to_string(i) + ": {value: " + std::to_string(i) + "}\n");
     }
-    const auto first_file = find_config_files(dir.path());
+    const auto first_file = find_syscfg_files(dir.path());
     ASSERT_TRUE(first_file.ok());
     const auto one = find_config_descriptions(dir.path(), 1);
     ASSERT_TRUE(one.ok());

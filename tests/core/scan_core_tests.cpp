@@ -33,7 +33,7 @@ std::vector<std::string> texts(const std::vector<fs::path>& paths) {
 }
 
 std::vector<std::string> found_in(const fs::path& root) {
-    auto found = find_config_files(root);
+    auto found = find_syscfg_files(root);
     EXPECT_TRUE(found.ok()) << (found.ok() ? "" : found.error());
     return found.ok() ? texts(*found) : std::vector<std::string>{};
 }
@@ -112,9 +112,9 @@ TEST(ConfigSearch, ADirectoryRemovedBeforeItIsEnteredFailsTheSearch) {
     TempDir dir;
     write_file(dir / "a/syscfg.yml", "1");
     write_file(dir / "doomed/x/syscfg.yml", "1");
-    const auto found = find_config_files(dir.path(), {.after_listing = [&](const fs::path& listed) {
-        if (listed == dir.path()) fs::remove_all(dir / "doomed");
-    }});
+    const auto found = find_syscfg_files(dir.path(), {.after_listing = [&](const fs::path& listed) {
+                                             if (listed == dir.path()) fs::remove_all(dir / "doomed");
+                                         }});
     ASSERT_FALSE(found.ok());
     EXPECT_THAT(found.error(), ::testing::HasSubstr("doomed"));
 }
@@ -129,11 +129,11 @@ TEST(ConfigSearch, ManyThreadsFindTheSamePathsAndTheSameFirstFailure) {
             for (const char* leaf : {"y", "x"}) write_file(root / top / middle / leaf / "syscfg.yml", "1");
     write_file(root / "a/syscfg.yml", "1");
     write_file(root / "c/1/deeper/still/syscfg.yml", "1");
-    const auto one_thread = find_config_files(root, {.threads = 1});
+    const auto one_thread = find_syscfg_files(root, {.threads = 1});
     ASSERT_TRUE(one_thread.ok());
     EXPECT_EQ(one_thread->size(), 26u);
     for (const unsigned threads : {2u, 3u, 8u}) {
-        const auto shared = find_config_files(root, {.threads = threads});
+        const auto shared = find_syscfg_files(root, {.threads = threads});
         ASSERT_TRUE(shared.ok());
         EXPECT_EQ(texts(*shared), texts(*one_thread)) << threads << " threads";
     }
@@ -144,10 +144,10 @@ TEST(ConfigSearch, ManyThreadsFindTheSamePathsAndTheSameFirstFailure) {
     const auto first_failure = [&](unsigned threads) {
         write_file(root / "b/2/y/syscfg.yml", "1");
         write_file(root / "d/syscfg.yml", "1");
-        const auto found = find_config_files(root, {threads, [&](const fs::path& listed) {
-            if (listed == root) fs::remove_all(root / "d");
-            if (listed == root / "b/2") fs::remove_all(root / "b/2/y");
-        }});
+        const auto found = find_syscfg_files(root, {threads, [&](const fs::path& listed) {
+                                                        if (listed == root) fs::remove_all(root / "d");
+                                                        if (listed == root / "b/2") fs::remove_all(root / "b/2/y");
+                                                    }});
         return found.ok() ? std::string("no failure") : found.error();
     };
     // Which of the two comes first depends on the file system's listing order.
@@ -180,7 +180,7 @@ TEST(ConfigSearch, DirectoriesAndNamesRefusedByPermissionsArePassedOver) {
         if (access((root / "unlistable").c_str(), R_OK) == 0) _exit(4);  // the refusal must be real
         std::string report;
         for (const unsigned threads : {1u, 3u}) {
-            const auto found = find_config_files(root, {.threads = threads});
+            const auto found = find_syscfg_files(root, {.threads = threads});
             if (!found.ok()) report += "failure: " + found.error();
             if (found.ok())
                 for (const auto& path : *found) report += path.generic_string() + "\n";
@@ -214,7 +214,7 @@ TEST(FileScan, ListsFilesWithSettingsInOrderAndCountsEveryFoundPath) {
     write_file(dir / "apps-ext/syscfg.yml", "5");
     write_file(dir / "apps/syscfg.yml", "3");
     const Json statuses = Json::parse(R"({"apps/syscfg.yml": "必须", "b/syscfg.yml": 7})");
-    auto result = scan_config_files(dir.path(), statuses, count_from_content);
+    auto result = scan_syscfg_files(dir.path(), statuses, count_from_content);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result->total, 4u);
     ASSERT_EQ(result->files.size(), 3u);
@@ -238,7 +238,7 @@ TEST(FileScan, ReportsProgressAtEveryTenthAndTheLastPath) {
         options.progress = [&](std::size_t index, std::size_t total) {
             progress.push_back(std::to_string(index) + "/" + std::to_string(total));
         };
-        const auto result = scan_config_files(dir.path(), Json::object(), count_from_content, options);
+        const auto result = scan_syscfg_files(dir.path(), Json::object(), count_from_content, options);
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(progress, expected) << files;
         EXPECT_EQ(result->files.size(), static_cast<std::size_t>(files / 2));
@@ -261,12 +261,12 @@ TEST(FileScan, ManyThreadsGiveWhatOneThreadGivesAndReadEachFileOnce) {
     };
     ScanOptions parallel;
     parallel.threads = 4;
-    const auto many = scan_config_files(dir.path(), Json::object(), counting, parallel);
+    const auto many = scan_syscfg_files(dir.path(), Json::object(), counting, parallel);
     ASSERT_TRUE(many.ok());
     EXPECT_EQ(reads.size(), 300u);
     EXPECT_EQ(std::set<std::string>(reads.begin(), reads.end()).size(), 300u);
 
-    const auto one = scan_config_files(dir.path(), Json::object(), count_from_content);
+    const auto one = scan_syscfg_files(dir.path(), Json::object(), count_from_content);
     ASSERT_TRUE(one.ok());
     ASSERT_EQ(many->files.size(), one->files.size());
     for (std::size_t i = 0; i < one->files.size(); ++i) {

@@ -44,7 +44,7 @@ TEST(SettingIndex, TheScanBuildsItFromTheReadsItDoes) {
                "syscfg.defs:\n    A:\n        description: 'First\n            line.'\n        value: 0x10\n    B: 5\n");
     write_file(dir / "y/syscfg.yml", "syscfg.defs:\n    C:\n        value: yes\n");
     write_file(dir / "z/syscfg.yml", "syscfg.vals:\n    A: 1\n");
-    const auto result = scan_config_files(dir.path(), Json::object(), summarize_config_file);
+    const auto result = scan_syscfg_files(dir.path(), Json::object(), summarize_syscfg_file);
     ASSERT_TRUE(result.ok());
     ASSERT_EQ(result->files.size(), 2u);
     EXPECT_EQ(result->files[0].config_count, 2u);  // the count lists every entry, the index only definitions

@@ -47,7 +47,7 @@ JobResult VelmoraManager::scan_thread(const std::filesystem::path& scan_director
     std::shared_ptr<const SettingIndex> index;
     std::size_t total = 0;
     {
-        auto result = scan_config_files(scan_directory, file_status, summarize_config_file, options);
+        auto result = scan_syscfg_files(scan_directory, file_status, summarize_syscfg_file, options);
         if (!result) return result.failure();
         // The rows are built here, off the event loop, which then only shows them.
         rows = std::make_shared<FileListRows>(result->files);

@@ -10,7 +10,7 @@
 namespace velmora {
 
 // The file name every search looks for.
-inline constexpr std::string_view config_file_name = "syscfg.yml";
+inline constexpr std::string_view syscfg_file_name = "syscfg.yml";
 
 // Called after a directory was listed and before its subdirectories are
 // entered; tests use it to change the tree at the worst moment.
@@ -24,7 +24,7 @@ struct SearchOptions {
     AfterListing after_listing = {};
 };
 
-// Finds `config_file_name` in `root` and every directory below it, depth first
+// Finds `syscfg_file_name` in `root` and every directory below it, depth first
 // in the order the file system lists entries, each directory's own file before
 // its subdirectories. Hidden directories are searched; symbolic links to
 // directories are not followed. The name is tested for existence following
@@ -34,7 +34,7 @@ struct SearchOptions {
 // failure ends the search with its description (the first in that order). A
 // root that is missing or no directory gives no paths. Paths come back
 // relative to `root`, ending in the searched name.
-Result<std::vector<std::filesystem::path>> find_config_files(const std::filesystem::path& root,
+Result<std::vector<std::filesystem::path>> find_syscfg_files(const std::filesystem::path& root,
                                                              const SearchOptions& options = {});
 
 }  // namespace velmora

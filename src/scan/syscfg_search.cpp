@@ -1,4 +1,4 @@
-#include "scan/config_search.h"
+#include "scan/syscfg_search.h"
 
 #include <algorithm>
 #include <atomic>
@@ -43,10 +43,10 @@ std::optional<std::string> list_one(const std::filesystem::path& root, const std
     // The whole path only when the system needs it, or a message or the
     // test hook does: inside an open parent the name is enough.
     const auto directory = [&] { return relative.empty() ? root : root / relative; };
-    listed = list_directory(parent, parent ? relative.filename() : directory(), config_file_name);
+    listed = list_directory(parent, parent ? relative.filename() : directory(), syscfg_file_name);
     if (listed.error) {
         if (listed.failed_testing)
-            return "cannot test '" + (directory() / config_file_name).string() + "': " + listed.error.message();
+            return "cannot test '" + (directory() / syscfg_file_name).string() + "': " + listed.error.message();
         if (!is_permission_error(listed.error))
             return "cannot list '" + directory().string() + "': " + listed.error.message();
         return std::nullopt;
@@ -67,10 +67,11 @@ Result<std::vector<std::filesystem::path>> search_subtree(const std::filesystem:
     };
     std::vector<std::filesystem::path> found;
     std::vector<OpenLevel> levels;
-    const auto enter = [&](const DirectoryHandle* parent, std::filesystem::path relative) -> std::optional<std::string> {
+    const auto enter = [&](const DirectoryHandle* parent,
+                           std::filesystem::path relative) -> std::optional<std::string> {
         ListedDirectory listed;
         auto failure = list_one(root, relative, parent, options, listed);
-        if (listed.has_wanted) found.push_back(relative / config_file_name);
+        if (listed.has_wanted) found.push_back(relative / syscfg_file_name);
         if (failure) return failure;
         if (listed.error) return std::nullopt;  // passed over
         if (levels.size() >= max_open_depth) listed.handle.close();
@@ -108,7 +109,7 @@ std::vector<Place> share_out(const std::filesystem::path& root, const SearchOpti
             }
             ListedDirectory listed;
             auto failure = list_one(root, place.relative, nullptr, options, listed);
-            if (listed.has_wanted) expanded.push_back({Place::Kind::file, place.relative / config_file_name, {}});
+            if (listed.has_wanted) expanded.push_back({Place::Kind::file, place.relative / syscfg_file_name, {}});
             if (failure) {
                 expanded.push_back({Place::Kind::failure, {}, std::move(*failure)});
                 continue;
@@ -124,7 +125,7 @@ std::vector<Place> share_out(const std::filesystem::path& root, const SearchOpti
 
 }  // namespace
 
-Result<std::vector<std::filesystem::path>> find_config_files(const std::filesystem::path& root,
+Result<std::vector<std::filesystem::path>> find_syscfg_files(const std::filesystem::path& root,
                                                              const SearchOptions& options) {
     std::error_code error;
     if (!std::filesystem::is_directory(root, error)) return std::vector<std::filesystem::path>{};
