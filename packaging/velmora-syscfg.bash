@@ -16,6 +16,7 @@ _velmora_syscfg() {
   local subcommand="${COMP_WORDS[1]}"
   case "$prev" in
     --scan-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --form) COMPREPLY=($(compgen -W "classic firmware" -- "$cur")); return ;;
     -o|--settings) COMPREPLY=($(compgen -f -- "$cur")); return ;;
   esac
   if [[ "$subcommand" == help ]]; then

@@ -11,7 +11,7 @@ source "$repo_root/scripts/packages.sh"
 # To build and test: compilers, Qt (its private headers for the tests that
 # speak to the window system), the libraries, test and benchmark frameworks.
 # To run: fonts for Simplified Chinese and colour emoji, Qt's own Chinese texts.
-install_missing_packages cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libyaml-dev \
+install_missing_packages cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-base-private-dev libyaml-dev \
   nlohmann-json3-dev libpcre2-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
 

@@ -14,9 +14,11 @@
 namespace velmora::cli {
 
 int run_generate(std::span<const std::string_view> arguments) {
-    const auto parsed = parse_arguments(arguments, {"--settings", "--scan-dir", "-o"});
+    const auto parsed = parse_arguments(arguments, {"--settings", "--scan-dir", form_option, "-o"});
     if (!parsed) return usage_failure(generate_usage, parsed.error());
     if (!parsed->operands.empty()) return usage_failure(generate_usage);
+    const auto form = header_form_option(*parsed);
+    if (!form) return usage_failure(generate_usage, form.error());
     const std::filesystem::path settings_path(std::string(parsed->option("--settings").value_or(settings_file_name)));
     const auto state = load_settings_state(settings_path);
     if (!state) {
@@ -28,7 +30,7 @@ int run_generate(std::span<const std::string_view> arguments) {
         scan_dir ? std::filesystem::path(std::string(*scan_dir)) : state->scan_directory;
 
     const HeaderCollection collection =
-        collect_header_entries(state->file_status, state->configurations, scan_directory);
+        collect_header_entries(state->file_status, state->configurations, scan_directory, *form);
     for (const auto& warning : collection.warnings)
         std::cerr << "warning: reading file " << warning.rel_path << " failed: " << warning.error << '\n';
     for (const auto& outside : collection.outside_rules)
@@ -44,7 +46,11 @@ int run_generate(std::span<const std::string_view> arguments) {
         case CollectionOutcome::collected:
             break;
     }
-    return emit_header(generate_header_content(collection.entries), parsed->option("-o"));
+    if (collection.read_differently > 0)
+        std::cerr << "note: " << collection.read_differently
+                  << " of the settings would mean something else to the firmware in this form; "
+                     "--form firmware writes them as the firmware expects\n";
+    return emit_header(generate_header_content(collection.entries, *form), parsed->option("-o"));
 }
 
 }  // namespace velmora::cli

@@ -6,7 +6,7 @@
 namespace velmora::cli {
 
 inline constexpr std::string_view generate_usage =
-    "velmora-syscfg generate [--settings FILE] [--scan-dir DIR] [-o OUT]";
+    "velmora-syscfg generate [--settings FILE] [--scan-dir DIR] [--form FORM] [-o OUT]";
 
 // `generate`: the header that "generate syscfg.h" makes from the state in a
 // settings file (default: the one in the working directory), with its scan

@@ -9,6 +9,13 @@
 
 namespace velmora::cli {
 
+Result<HeaderForm> header_form_option(const ParsedArguments& parsed) {
+    const auto form = parsed.option(form_option);
+    if (!form || *form == "classic") return HeaderForm::classic;
+    if (*form == "firmware") return HeaderForm::firmware;
+    return Failure{"--form takes classic or firmware, not '" + std::string(*form) + "'"};
+}
+
 int emit_header(std::string_view text_lf, std::optional<std::string_view> out) {
     if (out) {
         const Status written = write_text_file(std::filesystem::path(std::string(*out)), text_lf);

@@ -70,15 +70,17 @@ int run_read_header(std::span<const std::string_view> arguments) {
 }
 
 int run_render_header(std::span<const std::string_view> arguments) {
-    const auto parsed = parse_arguments(arguments, {"-o"});
+    const auto parsed = parse_arguments(arguments, {form_option, "-o"});
     if (!parsed) return usage_failure(render_header_usage, parsed.error());
     if (parsed->operands.size() != 1) return usage_failure(render_header_usage);
+    const auto form = header_form_option(*parsed);
+    if (!form) return usage_failure(render_header_usage, form.error());
     const auto entries = read_entries_file(path_of(parsed->operands[0]));
     if (!entries) {
         std::cerr << "cannot read the settings to render: " << entries.error() << '\n';
         return exit_failure;
     }
-    return emit_header(generate_header_content(*entries), parsed->option("-o"));
+    return emit_header(generate_header_content(*entries, *form), parsed->option("-o"));
 }
 
 }  // namespace velmora::cli

@@ -6,7 +6,7 @@
 namespace velmora::cli {
 
 inline constexpr std::string_view read_header_usage = "velmora-syscfg read-header FILE";
-inline constexpr std::string_view render_header_usage = "velmora-syscfg render-header FILE.json [-o OUT]";
+inline constexpr std::string_view render_header_usage = "velmora-syscfg render-header FILE.json [--form FORM] [-o OUT]";
 
 // `read-header FILE`: prints the settings of a header as a JSON object, name
 // to value in the order of first appearance. Exits with exit_failure when the

@@ -16,9 +16,11 @@
 namespace velmora::cli {
 
 int run_resave(std::span<const std::string_view> arguments) {
-    const auto parsed = parse_arguments(arguments, {"-o"});
+    const auto parsed = parse_arguments(arguments, {form_option, "-o"});
     if (!parsed) return usage_failure(resave_usage, parsed.error());
     if (parsed->operands.size() != 1) return usage_failure(resave_usage);
+    const auto form = header_form_option(*parsed);
+    if (!form) return usage_failure(resave_usage, form.error());
     const auto text = read_header_text(std::filesystem::path(std::string(parsed->operands[0])));
     if (!text) {
         std::cerr << "cannot read the header: " << text.error() << '\n';
@@ -41,7 +43,7 @@ int run_resave(std::span<const std::string_view> arguments) {
         return exit_failure;
     }
     const auto rows = header_rows(header, *descriptions);
-    return emit_header(generate_header_content(header_entries_from_rows(rows)), parsed->option("-o"));
+    return emit_header(generate_header_content(header_entries_from_rows(rows, *form), *form), parsed->option("-o"));
 }
 
 }  // namespace velmora::cli

@@ -5,7 +5,7 @@
 
 namespace velmora::cli {
 
-inline constexpr std::string_view resave_usage = "velmora-syscfg resave HEADER [-o OUT]";
+inline constexpr std::string_view resave_usage = "velmora-syscfg resave HEADER [--form FORM] [-o OUT]";
 
 // `resave HEADER`: what loading a header and saving it unedited does. The
 // defaults are looked up below the working directory and each setting's kind

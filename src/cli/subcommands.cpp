@@ -5,6 +5,7 @@
 #include "cli/cli_commands.h"
 #include "cli/find_command.h"
 #include "cli/generate_command.h"
+#include "cli/header_output.h"
 #include "cli/header_text_commands.h"
 #include "cli/nearest_name.h"
 #include "cli/resave_command.h"
@@ -56,8 +57,9 @@ std::span<const Subcommand> subcommands() {
           {exit_no_settings, "the header holds no setting ({} is printed)"}}},
         {"render-header", render_header_usage, run_render_header,
          "Write the syscfg.h for a JSON object of setting name to {\"value\": TEXT, \"original_type\": KIND}; a KIND "
-         "of int, float or bool is written in parentheses, any other in quotes.",
-         {{"-o OUT", out_option_text}},
+         "of int, float or bool is written in parentheses, any other in quotes; in the firmware form every value is "
+         "written verbatim in parentheses.",
+         {{"--form FORM", form_option_help}, {"-o OUT", out_option_text}},
          {{exit_failure, "FILE.json cannot be read or has another shape, or OUT cannot be written"}}},
         {"generate", generate_usage, run_generate,
          "Write the syscfg.h that the program's Generate command writes, from the file statuses and marked settings "
@@ -67,6 +69,7 @@ std::span<const Subcommand> subcommands() {
          "velmora-syscfg generate --scan-dir . -o include/syscfg.h",
          {{"--settings FILE", "the settings file (default: velmora_manager_config.json in the current directory)"},
           {"--scan-dir DIR", "look for the files below DIR"},
+          {"--form FORM", form_option_help},
           {"-o OUT", out_option_text}},
          {{exit_failure, "the settings file cannot be loaded or has the wrong shape, or OUT cannot be written"},
           {exit_no_settings, "the required files hold no marked setting"},
@@ -74,8 +77,8 @@ std::span<const Subcommand> subcommands() {
         {"resave", resave_usage, run_resave,
          "Do what loading a header and saving it unedited does: defaults are looked up in the syscfg.yml files "
          "below the current directory, and each setting is written in parentheses or quotes by its default; one "
-         "without a definition keeps the header's form.",
-         {{"-o OUT", out_option_text}},
+         "without a definition keeps the header's form. A value the header gave in parentheses keeps them.",
+         {{"--form FORM", form_option_help}, {"-o OUT", out_option_text}},
          {{exit_failure, "HEADER cannot be read, the lookup fails, or OUT cannot be written"},
           {exit_no_settings, "the header holds no setting (nothing is written)"}}},
         {"help", help_usage, run_help, "Print this help, or the help of one subcommand.", {}, {}},

@@ -28,6 +28,17 @@ std::vector<std::string> texts_of(const YamlValue* value) {
     return texts;
 }
 
+// "choices" is a list, or one text of comma-separated items ("enable,disable").
+std::vector<std::string> choices_of(const YamlValue* value) {
+    if (!value || value->kind() != YamlKind::text) return texts_of(value);
+    std::vector<std::string> choices;
+    std::string_view rest = value->as_text();
+    for (std::size_t comma; (comma = rest.find(',')) != std::string_view::npos; rest.remove_prefix(comma + 1))
+        if (const auto item = trimmed(rest.substr(0, comma)); !item.empty()) choices.emplace_back(item);
+    if (const auto item = trimmed(rest); !item.empty()) choices.emplace_back(item);
+    return choices;
+}
+
 std::string joined(const std::vector<std::string>& texts) {
     std::string out;
     for (const auto& text : texts) out += (out.empty() ? "" : ", ") + text;
@@ -40,7 +51,7 @@ DefinitionRules definition_rules(const YamlValue& entry) {
     DefinitionRules rules;
     const YamlMapping* mapping = is_definition(entry) ? entry.as_mapping() : nullptr;
     if (!mapping) return rules;
-    rules.choices = texts_of(mapping->find("choices"));
+    rules.choices = choices_of(mapping->find("choices"));
     if (const YamlValue* range = mapping->find("range"); range && range->kind() != YamlKind::null) {
         rules.range_text = value_text(*range);
         if (auto items = parse_range(rules.range_text)) rules.range = std::move(*items);

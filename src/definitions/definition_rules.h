@@ -19,7 +19,7 @@ struct RangeItem {
 
 // What a definition says about its values besides the default.
 struct DefinitionRules {
-    std::vector<std::string> choices;       // value texts of "choices"
+    std::vector<std::string> choices;       // value texts of "choices", a list or comma-separated
     std::string range_text;                 // "range" as written; empty when absent
     std::vector<RangeItem> range;           // its items, when it could be read
     std::vector<std::string> restrictions;  // value texts of "restrictions"

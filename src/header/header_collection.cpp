@@ -1,5 +1,6 @@
 #include "header/header_collection.h"
 
+#include <map>
 #include <system_error>
 #include <variant>
 
@@ -15,10 +16,36 @@ bool is_required_status(const Json& status) {
     return status.is_string() && status.get_ref<const std::string&>() == file_status_text::required;
 }
 
+// What the firmware's build writes for a default: a text as it stands (the
+// YAML quotes are gone, so '0' is 0), nothing for a null, 1 or 0 for a
+// boolean, so that #if reads it as the YAML file meant it, and the value
+// text of anything else.
+std::string firmware_default_text(const YamlValue& value) {
+    switch (value.kind()) {
+        case YamlKind::null:
+            return {};
+        case YamlKind::boolean:
+            return value.as_bool() ? "1" : "0";
+        case YamlKind::text:
+            return std::string(value.as_text());
+        default:
+            return value_text(value);
+    }
+}
+
+// The settings being collected, and per name whether the firmware would read
+// its classic form otherwise; a later file's setting replaces both.
+struct Collecting {
+    HeaderForm form;
+    HeaderCollection& collection;
+    std::map<std::string, bool> read_differently;
+};
+
 // Takes the marked definitions of one file into `entries`. Stops at the first
 // record that cannot be read; what was taken before it stays.
 Status take_marked_settings(const ConfigDefinitions& definitions, const Json& configurations,
-                            const std::string& rel_path, HeaderCollection& collection) {
+                            const std::string& rel_path, Collecting& collecting) {
+    HeaderCollection& collection = collecting.collection;
     const auto overrides = file_overrides(configurations, rel_path);
     if (!overrides) return overrides.failure();
     for (const auto& entry : definitions) {
@@ -31,6 +58,7 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
         const YamlValue fallback = default_value(entry.value);
         HeaderEntry header_entry;
         const bool typed = chosen->value && !chosen->value->empty();
+        const std::string firmware_value = typed ? *chosen->value : firmware_default_text(fallback);
         header_entry.value = typed ? *chosen->value : value_text(fallback);
         if (typed) {
             if (auto allowed = allowed_values_if_outside(definition_rules(entry.value), *chosen->value))
@@ -38,6 +66,13 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
         }
         // The kind follows the default even when the override is written.
         header_entry.original_type = std::string(kind_name(fallback));
+        if (collecting.form == HeaderForm::firmware) {
+            header_entry.value = firmware_value;
+            header_entry.choices = definition_rules(entry.value).choices;
+        } else {
+            collecting.read_differently.insert_or_assign(name,
+                                                         firmware_reads_differently(header_entry, firmware_value));
+        }
         collection.entries.insert_or_assign(name, std::move(header_entry));
     }
     return success();
@@ -46,8 +81,9 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
 }  // namespace
 
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
-                                        const std::filesystem::path& scan_directory) {
+                                        const std::filesystem::path& scan_directory, HeaderForm form) {
     HeaderCollection collection;
+    Collecting collecting{form, collection, {}};
     bool any_required = false;
     if (file_status.is_object()) {
         for (const auto& [rel_path, status] : file_status.items()) {
@@ -70,11 +106,12 @@ HeaderCollection collect_header_entries(const Json& file_status, const Json& con
             } else if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) {
                 collection.warnings.push_back({rel_path, malformed->description});
             } else if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
-                const Status taken = take_marked_settings(*definitions, configurations, rel_path, collection);
+                const Status taken = take_marked_settings(*definitions, configurations, rel_path, collecting);
                 if (!taken) collection.warnings.push_back({rel_path, taken.error()});
             }
         }
     }
+    for (const auto& [name, differs] : collecting.read_differently) collection.read_differently += differs;
     if (!any_required)
         collection.outcome = CollectionOutcome::no_required_file;
     else if (collection.entries.empty())

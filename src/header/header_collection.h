@@ -41,6 +41,9 @@ struct HeaderCollection {
     HeaderEntries entries;
     std::vector<CollectionWarning> warnings;  // in the order of the files
     std::vector<ValueOutsideRules> outside_rules;  // collected all the same, in the order of the files
+    // Classic form: how many of the settings the firmware's build would write
+    // with another meaning (see firmware_reads_differently).
+    std::size_t read_differently = 0;
 };
 
 // Collects the settings of a header from the application state: every file
@@ -53,7 +56,11 @@ struct HeaderCollection {
 // its warning and the next file follows, keeping what was collected. A path
 // that is absolute or has a ".." component is not read at all: it gets a
 // warning and is passed over.
+// In the firmware form a default's value is its text as the YAML file gives
+// it (a quoted '0' is 0, a null is empty, a boolean 1 or 0), and each entry
+// carries its definition's choices.
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
-                                        const std::filesystem::path& scan_directory);
+                                        const std::filesystem::path& scan_directory,
+                                        HeaderForm form = HeaderForm::classic);
 
 }  // namespace velmora

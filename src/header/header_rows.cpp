@@ -6,9 +6,9 @@ namespace velmora {
 
 namespace {
 
-// The kind that writes a value of a setting without a definition in the form
-// the header gave it. "int" stands for anything a header put in parentheses
-// that is no float literal: it only has to be written in parentheses again.
+// The kind that writes a value in the form the header gave it. "int" stands
+// for anything a header put in parentheses that is no float literal: it only
+// has to be written in parentheses again.
 std::string kind_keeping(ValueForm form, std::string_view value) {
     switch (form) {
         case ValueForm::parenthesized: return infer_kind_from_default_text(value) == "float" ? "float" : "int";
@@ -18,6 +18,18 @@ std::string kind_keeping(ValueForm form, std::string_view value) {
     return infer_kind_from_default_text(value);
 }
 
+// The kind of a row's value in the classic form.
+std::string classic_kind(const HeaderRow& row, std::string_view value) {
+    if (row.header_form == ValueForm::parenthesized || !row.defined) return kind_keeping(row.header_form, value);
+    return infer_kind_from_default_text(row.default_text);
+}
+
+// A value the header quoted is a C string: the firmware form writes its quotes.
+std::string firmware_value(const HeaderRow& row, const std::string& value) {
+    if (row.header_form != ValueForm::quoted || value.starts_with('"')) return value;
+    return "\"" + value + "\"";
+}
+
 }  // namespace
 
 std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDescriptions& descriptions) {
@@ -25,22 +37,19 @@ std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDes
     rows.reserve(header.size());
     for (const HeaderSetting& setting : header) {
         const ConfigDescription* found = descriptions.find(setting.name);
-        if (found) rows.push_back({setting.name, found->default_text, setting.value, std::nullopt});
-        else rows.push_back({setting.name, std::string(), setting.value, setting.form});
+        rows.push_back(
+            {setting.name, found ? found->default_text : std::string(), setting.value, setting.form, found != nullptr});
     }
     return rows;
 }
 
-HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows) {
+HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form) {
     HeaderEntries entries;
     for (const HeaderRow& row : rows) {
         const std::string& value = row.override_text.empty() ? row.default_text : row.override_text;
-        // Without a definition the default says nothing about the kind: the
-        // header's own form is all there is, and changing it would change
-        // what the C code means ((1) in #if, "1" in a string).
-        std::string kind = row.header_form ? kind_keeping(*row.header_form, value)
-                                           : infer_kind_from_default_text(row.default_text);
-        entries.insert_or_assign(row.name, HeaderEntry{value, std::move(kind)});
+        HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), {}}
+                                                         : HeaderEntry{value, classic_kind(row, value)};
+        entries.insert_or_assign(row.name, std::move(entry));
     }
     return entries;
 }

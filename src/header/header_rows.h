@@ -10,27 +10,31 @@
 
 namespace velmora {
 
-// One setting of header mode as the table holds it: its texts, and for a
-// setting without a definition the form the loaded header gave its value.
+// One setting of header mode as the table holds it: its texts, the form the
+// loaded header gave its value, and whether the lookup found its definition.
 struct HeaderRow {
     std::string name;
     std::string default_text;
     std::string override_text;
-    std::optional<ValueForm> header_form = std::nullopt;  // only where the lookup found no definition
+    ValueForm header_form = ValueForm::bare;
+    bool defined = false;
 };
 
 // The rows of a loaded header, in its order: each setting's value as the
-// override, and the value text of the default the lookup found for its name;
-// where none was found, the empty text and the header's form of the value.
+// override, and the value text of the default the lookup found for its name
+// (the empty text where none was found).
 std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDescriptions& descriptions);
 
 // The writer input for saving an edited header. Each row's value is its
-// override when non-empty, else its default text. With a definition found,
-// its kind is inferred from the default text alone, so a number typed over a
-// text default stays quoted. Without one, the header's form is kept: a value
-// in parentheses stays in parentheses, one in quotes stays quoted, and a bare
-// one is judged by the literal rules applied to the value itself. A later row
-// of the same name replaces an earlier one.
-HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows);
+// override when non-empty, else its default text. A value the header gave in
+// parentheses keeps them, edited or not: taking them off would change what
+// the C code means ((27) in #if, "27" a string). Otherwise, with a definition
+// found, the kind is inferred from the default text alone, so a number typed
+// over a text default is quoted; without one, a value in quotes stays quoted
+// and a bare one is judged by the literal rules applied to the value itself.
+// In the firmware form every value is written verbatim in parentheses, a
+// quoted one with its quotes. A later row of the same name replaces an
+// earlier one.
+HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form = HeaderForm::classic);
 
 }  // namespace velmora

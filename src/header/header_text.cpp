@@ -1,5 +1,6 @@
 #include "header/header_text.h"
 
+#include <algorithm>
 
 #include "common/keyed_hash.h"
 #include "common/position_index.h"
@@ -36,16 +37,46 @@ std::string header_preamble() {
     return text;
 }
 
-// Numbers and booleans are written bare in parentheses; everything else is a
-// C string literal unless the text already opens one. Nothing is escaped.
-void append_formatted_value(std::string& out, const HeaderEntry& entry) {
+// Classic: numbers and booleans are written bare in parentheses; everything
+// else is a C string literal unless the text already opens one. Firmware: the
+// value verbatim in parentheses. Nothing is escaped.
+void append_formatted_value(std::string& out, const HeaderEntry& entry, HeaderForm form) {
     const std::string_view kind = entry.original_type;
-    if (kind == "int" || kind == "float" || kind == "bool") {
+    if (form == HeaderForm::firmware || kind == "int" || kind == "float" || kind == "bool") {
         out.append("(").append(entry.value).append(")");
     } else if (entry.value.starts_with('"')) {
         out.append(entry.value);
     } else {
         out.append("\"").append(entry.value).append("\"");
+    }
+}
+
+void append_guarded_define(std::string& out, std::string_view name, std::string_view suffix, auto append_value) {
+    out.append("#ifndef ").append(macro_prefix).append(name).append(suffix).append("\n");
+    out.append("#define ").append(macro_prefix).append(name).append(suffix).append(" ");
+    append_value();
+    out.append("\n#endif\n\n");
+}
+
+// A choice becomes part of a macro name, so only one made of identifier
+// characters gets a macro; another could not be tested with MYNEWT_VAL_CHOICE.
+bool names_a_macro(std::string_view choice) {
+    return !choice.empty() && std::all_of(choice.begin(), choice.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+void append_setting(std::string& out, const std::string& name, const HeaderEntry& entry, HeaderForm form) {
+    if (form == HeaderForm::firmware && entry.value.empty()) {
+        out.append("#undef ").append(macro_prefix).append(name).append("\n\n");
+    } else {
+        append_guarded_define(out, name, {}, [&] { append_formatted_value(out, entry, form); });
+    }
+    if (form != HeaderForm::firmware) return;
+    for (const std::string& choice : entry.choices) {
+        if (!names_a_macro(choice)) continue;
+        const std::string suffix = "__" + choice;
+        append_guarded_define(out, name, suffix, [&] { out.append(choice == entry.value ? "(1)" : "(0)"); });
     }
 }
 
@@ -71,21 +102,29 @@ const UnicodeRegex& define_pattern() {
 
 }  // namespace
 
-std::string generate_header_content(const HeaderEntries& configs) {
+std::string generate_header_content(const HeaderEntries& configs, HeaderForm form) {
     std::string text = header_preamble();
     std::size_t size = text.size() + 64;
     for (const auto& [name, entry] : configs) size += 2 * name.size() + entry.value.size() + 64;
     text.reserve(size);
     // std::string orders by bytes taken as unsigned, which for UTF-8 is the
     // order of code points, a prefix before every longer name.
-    for (const auto& [name, entry] : configs) {
-        text.append("#ifndef ").append(macro_prefix).append(name).append("\n");
-        text.append("#define ").append(macro_prefix).append(name).append(" ");
-        append_formatted_value(text, entry);
-        text.append("\n#endif\n\n");
-    }
+    for (const auto& [name, entry] : configs) append_setting(text, name, entry, form);
     text.append("#endif /* ").append(include_guard).append(" */");
     return text;
+}
+
+std::string formatted_value(const HeaderEntry& entry, HeaderForm form) {
+    std::string text;
+    if (form == HeaderForm::firmware && entry.value.empty()) return text;
+    append_formatted_value(text, entry, form);
+    return text;
+}
+
+bool firmware_reads_differently(const HeaderEntry& entry, std::string_view firmware_value) {
+    const std::string classic = formatted_value(entry, HeaderForm::classic);
+    if (classic == firmware_value) return false;  // a C string, which the firmware form keeps as it is
+    return firmware_value.empty() || classic != "(" + std::string(firmware_value) + ")";
 }
 
 HeaderSettings parse_header_content(std::string_view text) {

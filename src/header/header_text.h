@@ -7,13 +7,28 @@
 
 namespace velmora {
 
+// The two ways of writing a header's settings.
+enum class HeaderForm {
+    // By the kind of each setting's default: `(value)` for an integer, a
+    // float or a boolean, a C string `"value"` for anything else.
+    classic,
+    // As the firmware's own build writes them: `(value)` with the value's
+    // text verbatim, `#undef` for an empty value, and for a setting with
+    // choices `MYNEWT_VAL_<name>__<choice>` as (1) for the chosen one and (0)
+    // for the others.
+    firmware,
+};
+
 // One setting to be written into a header. `value` is the text written: an
 // override as typed, or a default already turned into its value text by the
 // caller (the YAML value 0x10 arrives here as "16", true as "True").
-// `original_type` is the kind name of the setting's default ("int", "str", ...).
+// `original_type` is the kind name of the setting's default ("int", "str",
+// ...); only the classic form reads it. `choices` are the definition's
+// choices; only the firmware form writes them.
 struct HeaderEntry {
     std::string value;
     std::string original_type;
+    std::vector<std::string> choices = {};
 
     bool operator==(const HeaderEntry&) const = default;
 };
@@ -39,9 +54,22 @@ struct HeaderSetting {
 using HeaderSettings = std::vector<HeaderSetting>;
 
 // The whole header text for `configs`: comment block, include guard, accessor
-// macros, one guarded define per setting in code-point order of the names, the
-// closing line. Lines are joined by LF, with no LF after the last.
-std::string generate_header_content(const HeaderEntries& configs);
+// macros, one guarded define per setting in code-point order of the names (in
+// the firmware form an empty value is one `#undef` line, and the choice
+// macros follow their setting), the closing line. Lines are joined by LF,
+// with no LF after the last.
+std::string generate_header_content(const HeaderEntries& configs, HeaderForm form = HeaderForm::classic);
+
+// The text a setting's macro expands to: `(value)`, `"value"` or, in the
+// firmware form for an empty value, nothing (the macro is left undefined).
+std::string formatted_value(const HeaderEntry& entry, HeaderForm form);
+
+// Whether the firmware would read `entry` otherwise from the classic form
+// than from `firmware_value` in the firmware form: a text default the classic
+// form quotes that the firmware takes as a number, an identifier or an
+// expression, "None" or "" for a value the firmware leaves undefined, (True)
+// for (1). A C string is the same in both.
+bool firmware_reads_differently(const HeaderEntry& entry, std::string_view firmware_value);
 
 // Every `#define MYNEWT_VAL_<name> <value>` found in `text` (lines joined by
 // LF). A name defined again keeps its first place and takes the later value.

@@ -93,7 +93,12 @@ TEST_F(ProjectTest, GenerateWritesTheSameBytesToAFileAndToStandardOutput) {
     EXPECT_EQ(to_stdout.output, expected);
     const std::string warnings = read(work / "stderr.txt");
     EXPECT_TRUE(warnings.starts_with("warning: reading file pkg/broken/syscfg.yml failed: ")) << warnings;
-    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+    // And once, how many settings the firmware would read otherwise in this form.
+    EXPECT_NE(warnings.find("\nnote: 3 of the settings would mean something else to the firmware in this form; "
+                            "--form firmware writes them as the firmware expects\n"),
+              std::string::npos)
+        << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2) << warnings;
 
     const auto to_file = run_syscfg("generate -o " + quoted(work / "out/syscfg.h"));
     EXPECT_EQ(to_file.status, 1);  // no such directory: the write fails
@@ -196,10 +201,10 @@ TEST(CliResave, LooksDefaultsUpBelowTheWorkingDirectory) {
           "#define MYNEWT_VAL_COUNT \"12\"\n#define MYNEWT_VAL_FLAG (1)\n#define MYNEWT_VAL_NAME \"\"\n"
           "#define MYNEWT_VAL_UNKNOWN (7)\n");
     WorkingDirectory in(dir.path());
-    // Defined settings take their kind from the default; UNKNOWN, defined
-    // nowhere, keeps the parentheses the header gave it.
+    // Defined settings take their kind from the default, but a value in
+    // parentheses keeps them (FLAG), and so does UNKNOWN, defined nowhere.
     const std::string expected = generate_header_content(
-        {{"COUNT", {"12", "int"}}, {"FLAG", {"1", "str"}}, {"NAME", {"BLE", "str"}}, {"UNKNOWN", {"7", "int"}}});
+        {{"COUNT", {"12", "int"}}, {"FLAG", {"1", "int"}}, {"NAME", {"BLE", "str"}}, {"UNKNOWN", {"7", "int"}}});
     const auto run = run_syscfg("resave in.h");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, expected);

@@ -2,8 +2,12 @@
 // override records of the application state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "child_process.h"
 #include "header/header_collection.h"
 #include "temp_dir.h"
 
@@ -158,6 +162,93 @@ TEST_F(HeaderCollectionTest, PathsLeavingTheScanDirectoryArePassedOverWithAWarni
         EXPECT_EQ(collection.warnings[i].rel_path, passed_over[i]);
         EXPECT_EQ(collection.warnings[i].error, leaves_scan_directory);
     }
+}
+
+// Every setting of a file shaped like a real tree's, marked.
+class FirmwareTreeTest : public HeaderCollectionTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "hw/mcu");
+        std::filesystem::copy_file(std::filesystem::path(VELMORA_FIXTURES) / "firmware/syscfg.yml",
+                                   dir / "hw/mcu/syscfg.yml");
+        file_status = {{"hw/mcu/syscfg.yml", "必须"}};
+        for (const char* name : {"SPI_0_MASTER", "SPI_0_SLAVE", "SPI_0_ENABLED", "LFCLK_SOURCE", "MCU_TARGET",
+                                 "LOG_LEVEL", "STACK_SIZE", "CONSOLE_BAUD", "UART_BAUD", "CONSOLE_DEVICE", "LED_PIN",
+                                 "NAME_SUFFIX", "SLEEP_ENABLED", "CLOCK_RATIO", "TRACE_MODE"})
+            configurations["hw/mcu/syscfg.yml"][name] = marked;
+    }
+    HeaderCollection collect_firmware() const {
+        return collect_header_entries(file_status, configurations, dir.path(), HeaderForm::firmware);
+    }
+};
+
+TEST_F(FirmwareTreeTest, TheFirmwareFormTakesEachDefaultAsTheFileWritesIt) {
+    const auto collection = collect_firmware();
+    ASSERT_EQ(collection.entries.size(), 15u);
+    const std::pair<const char*, const char*> values[] = {
+        {"SPI_0_ENABLED", "MYNEWT_VAL_SPI_0_MASTER || MYNEWT_VAL_SPI_0_SLAVE"},
+        {"LFCLK_SOURCE", "LFXO"},
+        {"LOG_LEVEL", "0"},  // quoted in the YAML, a number to the firmware
+        {"STACK_SIZE", "256"},
+        {"UART_BAUD", "MYNEWT_VAL(CONSOLE_BAUD)"},
+        {"CONSOLE_DEVICE", "\"uart0\""},
+        {"LED_PIN", ""},  // null
+        {"NAME_SUFFIX", ""},
+        {"SLEEP_ENABLED", "1"},
+        {"CLOCK_RATIO", "1.5"},
+    };
+    for (const auto& [name, value] : values) EXPECT_EQ(collection.entries.at(name).value, value) << name;
+    EXPECT_EQ(collection.entries.at("MCU_TARGET").choices,
+              (std::vector<std::string>{"nrf52810", "nrf52832", "nrf52840"}));  // one comma-separated text
+    EXPECT_EQ(collection.entries.at("LFCLK_SOURCE").choices, (std::vector<std::string>{"LFRC", "LFXO", "LFSYNTH"}));
+
+    // The classic form counts the settings whose meaning it changes.
+    EXPECT_EQ(collect().read_differently, 9u);
+    configurations["hw/mcu/syscfg.yml"]["LOG_LEVEL"] = marked_with("3");
+    EXPECT_EQ(collect().read_differently, 9u);  // a typed "3" is as quoted as the default '0'
+}
+
+// What the firmware compiles: the header in the firmware form, used as
+// firmware code uses it, passes a strict C compiler.
+TEST_F(FirmwareTreeTest, TheFirmwareFormCompilesAsTheFirmwareUsesIt) {
+    const auto collection = collect_firmware();
+    std::ofstream(dir / "syscfg.h") << generate_header_content(collection.entries, HeaderForm::firmware);
+    std::string program = "#include \"syscfg.h\"\n";
+    // A setting whose value is MYNEWT_VAL(OTHER) is read by its macro's own
+    // name: inside MYNEWT_VAL(...) the preprocessor would not expand the inner one.
+    const std::pair<const char*, const char*> numbers[] = {
+        {"MYNEWT_VAL(SPI_0_MASTER)", "1"},  {"MYNEWT_VAL(SPI_0_SLAVE)", "0"},   {"MYNEWT_VAL(SPI_0_ENABLED)", "1"},
+        {"MYNEWT_VAL(LOG_LEVEL)", "0"},     {"MYNEWT_VAL(STACK_SIZE)", "256"},  {"MYNEWT_VAL(CONSOLE_BAUD)", "115200"},
+        {"MYNEWT_VAL_UART_BAUD", "115200"}, {"MYNEWT_VAL(SLEEP_ENABLED)", "1"},
+    };
+    for (const auto& [macro, value] : numbers)
+        program += std::string("#if ") + macro + " != (" + value + ")\n#error " + macro + "\n#endif\n";
+    const std::pair<const char*, bool> choices[] = {
+        {"MCU_TARGET, nrf52832", true}, {"MCU_TARGET, nrf52810", false}, {"MCU_TARGET, nrf52840", false},
+        {"LFCLK_SOURCE, LFXO", true},   {"LFCLK_SOURCE, LFRC", false},   {"TRACE_MODE, default", true},
+        {"TRACE_MODE, enable", false},
+    };
+    for (const auto& [choice, chosen] : choices)
+        program += std::string("#if ") + (chosen ? "!" : "") + "MYNEWT_VAL_CHOICE(" + choice + ")\n#error " + choice +
+                   "\n#endif\n";
+    for (const char* unset : {"LED_PIN", "NAME_SUFFIX"})
+        program += std::string("#ifdef MYNEWT_VAL_") + unset + "\n#error " + unset + "\n#endif\n";
+    program +=
+        "enum clock_source { LFRC, LFXO, LFSYNTH };\n"
+        "const char *console_device(void) { return MYNEWT_VAL(CONSOLE_DEVICE); }\n"
+        "enum clock_source clock_source(void) { return MYNEWT_VAL(LFCLK_SOURCE); }\n"
+        "double clock_ratio(void) { return MYNEWT_VAL(CLOCK_RATIO); }\n";
+    std::ofstream(dir / "use.c") << program;
+
+    const auto compiled =
+        testing::run_program("/usr/bin/cc", {"-fsyntax-only", "-Wall", "-Werror", "-Wundef", "use.c"}, dir.path());
+    EXPECT_TRUE(compiled.exited && compiled.status == 0) << compiled.describe() << "\n" << program;
+
+    // The classic form of the same settings does not: "0" is no number to #if.
+    std::ofstream(dir / "syscfg.h") << generate_header_content(collect().entries);
+    const auto classic =
+        testing::run_program("/usr/bin/cc", {"-fsyntax-only", "-Wall", "-Werror", "-Wundef", "use.c"}, dir.path());
+    EXPECT_FALSE(classic.exited && classic.status == 0) << classic.describe();
 }
 
 }  // namespace

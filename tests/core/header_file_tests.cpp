@@ -44,10 +44,12 @@ TEST(HeaderRows, DefaultsComeFromTheLookupOrStayEmpty) {
     EXPECT_EQ(rows[0].default_text, "");
     EXPECT_EQ(rows[0].override_text, "5");
     EXPECT_EQ(rows[0].header_form, ValueForm::quoted);  // kept for saving: nothing else tells the kind
+    EXPECT_FALSE(rows[0].defined);
     EXPECT_EQ(rows[1].name, "KNOWN");
     EXPECT_EQ(rows[1].default_text, "16");
     EXPECT_EQ(rows[1].override_text, "");
-    EXPECT_EQ(rows[1].header_form, std::nullopt);
+    EXPECT_EQ(rows[1].header_form, ValueForm::parenthesized);
+    EXPECT_TRUE(rows[1].defined);
 }
 
 TEST(HeaderEntriesFromRows, ValueFallsBackToTheDefaultAndTheKindFollowsTheDefaultText) {
@@ -56,23 +58,27 @@ TEST(HeaderEntriesFromRows, ValueFallsBackToTheDefaultAndTheKindFollowsTheDefaul
         HeaderRow row;
         HeaderEntry entry;
     };
+    constexpr auto quoted = ValueForm::quoted;
+    constexpr bool defined = true;
     const Case cases[] = {
-        {{"N", "5", ""}, {"5", "int"}},
-        {{"N", "5", "abc"}, {"abc", "int"}},
-        {{"N", "1.5", "2"}, {"2", "float"}},
-        {{"N", "BLE", "5"}, {"5", "str"}},
-        {{"N", "", "5"}, {"5", "str"}},      // a definition without a default: always quoted
-        {{"N", "True", "1"}, {"1", "str"}},  // a boolean default is no number
-        {{"N", "", ""}, {"", "str"}},
-        {{"N", "7", "  "}, {"  ", "int"}},  // spaces are a value
-        {{"N", ideographic_space + "7", ""}, {ideographic_space + "7", "int"}},
+        {{"N", "5", "", quoted, defined}, {"5", "int"}},
+        {{"N", "5", "abc", quoted, defined}, {"abc", "int"}},
+        {{"N", "1.5", "2", quoted, defined}, {"2", "float"}},
+        {{"N", "BLE", "5", quoted, defined}, {"5", "str"}},
+        {{"N", "", "5", quoted, defined}, {"5", "str"}},      // a definition without a default: always quoted
+        {{"N", "True", "1", quoted, defined}, {"1", "str"}},  // a boolean default is no number
+        {{"N", "", "", quoted, defined}, {"", "str"}},
+        {{"N", "7", "  ", quoted, defined}, {"  ", "int"}},  // spaces are a value
+        {{"N", ideographic_space + "7", "", quoted, defined}, {ideographic_space + "7", "int"}},
+        {{"N", "BLE", "5", ValueForm::bare, defined}, {"5", "str"}},
     };
     for (const Case& c : cases) {
         const HeaderRow rows[] = {c.row};
         EXPECT_EQ(header_entries_from_rows(rows), (HeaderEntries{{"N", c.entry}}))
             << "default '" << c.row.default_text << "', override '" << c.row.override_text << "'";
     }
-    const HeaderRow repeated[] = {{"N", "1", "2"}, {"M", "x", ""}, {"N", "a", "b"}};
+    const HeaderRow repeated[] = {
+        {"N", "1", "2", quoted, defined}, {"M", "x", "", quoted, defined}, {"N", "a", "b", quoted, defined}};
     EXPECT_EQ(header_entries_from_rows(repeated), (HeaderEntries{{"M", {"x", "str"}}, {"N", {"b", "str"}}}));
 }
 
@@ -99,6 +105,42 @@ TEST(HeaderEntriesFromRows, WithoutADefinitionTheHeadersFormIsKept) {
         const HeaderRow rows[] = {{"N", "", c.override_text, c.form}};
         EXPECT_EQ(header_entries_from_rows(rows), (HeaderEntries{{"N", c.entry}})) << c.override_text;
     }
+}
+
+// A value in parentheses keeps them whatever the default's kind: "27" or
+// "HFXO" in quotes would change what the firmware compiles.
+TEST(HeaderEntriesFromRows, AValueInParenthesesKeepsThem) {
+    struct Case {
+        std::string default_text;
+        std::string override_text;
+        HeaderEntry entry;
+    };
+    const Case cases[] = {
+        {"uart0", "27", {"27", "int"}},
+        {"LFXO", "HFXO", {"HFXO", "int"}},
+        {"", "-1", {"-1", "int"}},
+        {"1", "0", {"0", "int"}},
+        {"BLE", "1.5", {"1.5", "float"}},
+        {"x", "MYNEWT_VAL_A || MYNEWT_VAL_B", {"MYNEWT_VAL_A || MYNEWT_VAL_B", "int"}},
+        {"5", "", {"5", "int"}},  // an empty value takes the default, still in parentheses
+    };
+    for (const Case& c : cases) {
+        const HeaderRow rows[] = {{"N", c.default_text, c.override_text, ValueForm::parenthesized, true}};
+        EXPECT_EQ(header_entries_from_rows(rows), (HeaderEntries{{"N", c.entry}})) << c.override_text;
+    }
+}
+
+// The firmware form writes every value verbatim in parentheses; a value the
+// header quoted is a C string and keeps its quotes.
+TEST(HeaderEntriesFromRows, TheFirmwareFormWritesValuesVerbatim) {
+    const HeaderRow rows[] = {{"A", "5", "27", ValueForm::parenthesized, true},
+                              {"B", "", "uart0", ValueForm::quoted, false},
+                              {"C", "HFXO", "", ValueForm::bare, true},
+                              {"D", "", "\"x\"", ValueForm::parenthesized, false}};
+    const auto entries = header_entries_from_rows(rows, HeaderForm::firmware);
+    const HeaderEntries expected{
+        {"A", {"27", ""}}, {"B", {"\"uart0\"", ""}}, {"C", {"HFXO", ""}}, {"D", {"\"x\"", ""}}};
+    EXPECT_EQ(entries, expected);
 }
 
 }  // namespace

@@ -55,6 +55,56 @@ TEST(GenerateHeaderContent, WritesOneGuardedBlockPerSetting) {
                         closing);
 }
 
+// The firmware form: the value verbatim in parentheses, #undef for an empty
+// one, and after its setting a (1)/(0) macro for each choice that can name one.
+TEST(GenerateHeaderContent, TheFirmwareFormWritesWhatTheFirmwaresBuildWrites) {
+    const HeaderEntries entries{
+        {"CLOCK", {"HFXO", "str"}},
+        {"EMPTY", {"", "NoneType"}},
+        {"EXPR", {"MYNEWT_VAL_A || MYNEWT_VAL_B", "str"}},
+        {"NAME", {"\"uart0\"", "str"}},
+        {"TARGET", {"nrf52832", "str", {"nrf52810", "nrf52832", "not a name"}}},
+        {"UNSET", {"", "str", {"on", "off"}}},
+    };
+    EXPECT_EQ(generate_header_content(entries, HeaderForm::firmware),
+              preamble +
+                  "#ifndef MYNEWT_VAL_CLOCK\n#define MYNEWT_VAL_CLOCK (HFXO)\n#endif\n\n"
+                  "#undef MYNEWT_VAL_EMPTY\n\n"
+                  "#ifndef MYNEWT_VAL_EXPR\n#define MYNEWT_VAL_EXPR (MYNEWT_VAL_A || MYNEWT_VAL_B)\n#endif\n\n"
+                  "#ifndef MYNEWT_VAL_NAME\n#define MYNEWT_VAL_NAME (\"uart0\")\n#endif\n\n"
+                  "#ifndef MYNEWT_VAL_TARGET\n#define MYNEWT_VAL_TARGET (nrf52832)\n#endif\n\n"
+                  "#ifndef MYNEWT_VAL_TARGET__nrf52810\n#define MYNEWT_VAL_TARGET__nrf52810 (0)\n#endif\n\n"
+                  "#ifndef MYNEWT_VAL_TARGET__nrf52832\n#define MYNEWT_VAL_TARGET__nrf52832 (1)\n#endif\n\n"
+                  "#undef MYNEWT_VAL_UNSET\n\n"
+                  "#ifndef MYNEWT_VAL_UNSET__on\n#define MYNEWT_VAL_UNSET__on (0)\n#endif\n\n"
+                  "#ifndef MYNEWT_VAL_UNSET__off\n#define MYNEWT_VAL_UNSET__off (0)\n#endif\n\n" +
+                  closing);
+    // The classic form writes no choice macros and knows no #undef.
+    EXPECT_EQ(generate_header_content({{"UNSET", {"", "str", {"on"}}}}),
+              preamble + "#ifndef MYNEWT_VAL_UNSET\n#define MYNEWT_VAL_UNSET \"\"\n#endif\n\n" + closing);
+}
+
+TEST(FirmwareReadsDifferently, OnlyWhenTheClassicFormChangesTheMeaning) {
+    struct Case {
+        HeaderEntry classic;
+        std::string firmware_value;
+        bool differs;
+    };
+    const Case cases[] = {
+        {{"16", "int"}, "16", false},
+        {{"1.5", "float"}, "1.5", false},
+        {{"\"uart0\"", "str"}, "\"uart0\"", false},  // a C string either way
+        {{"HFXO", "str"}, "HFXO", true},
+        {{"0", "str"}, "0", true},
+        {{"None", "NoneType"}, "", true},
+        {{"", "str"}, "", true},
+        {{"True", "bool"}, "1", true},
+        {{"7", "int"}, "", true},  // an override cleared to nothing is no longer defined
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firmware_reads_differently(c.classic, c.firmware_value), c.differs) << c.classic.value;
+}
+
 TEST(GenerateHeaderContent, OrdersNamesByCodePoint) {
     HeaderEntries entries;
     // Names beyond ASCII: U+00E9, U+4E2D, U+FF21 and U+1F600 in code-point order.

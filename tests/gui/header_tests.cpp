@@ -309,8 +309,9 @@ private slots:
         QCOMPARE(QString::fromStdString(*m.app_state().current_header_file), loaded);
         const std::string written = *read_file_bytes(target);
         QVERIFY(written.find("#define MYNEWT_VAL_NUM (abc)\n") != std::string::npos);
-        QVERIFY(written.find("#define MYNEWT_VAL_TEXT \"1\"\n") != std::string::npos);
-        QVERIFY(written.find("#define MYNEWT_VAL_FLAG \"1\"\n") != std::string::npos);
+        // Values the header gave in parentheses keep them whatever their defaults' kinds.
+        QVERIFY(written.find("#define MYNEWT_VAL_TEXT (1)\n") != std::string::npos);
+        QVERIFY(written.find("#define MYNEWT_VAL_FLAG (1)\n") != std::string::npos);
         QVERIFY(written.find("#define MYNEWT_VAL_OTHER \"\"\n") != std::string::npos);
     }
 

@@ -66,7 +66,7 @@ void VelmoraManager::save_header_file() {
         const QTreeWidgetItem* row = config_tree->topLevelItem(index);
         const auto texts = row_texts(row);
         rows.push_back({to_utf8(texts[name_column]), to_utf8(texts[default_column]), to_utf8(texts[override_column]),
-                        header_form(row)});
+                        header_form(row), header_defined(row)});
     }
     write_header(generate_header_content(header_entries_from_rows(rows)), QStringLiteral("文件已另存为: "),
                  QStringLiteral("syscfg.h 已另存为: "));

@@ -91,7 +91,7 @@ void VelmoraManager::fill_header_rows(const std::vector<HeaderRow>& rows, const 
         rewrite_row(row, {name, found ? to_qstring(wrap_description_text(found->description)) : no_description,
                           to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
         set_whole_description(row, name, found ? to_qstring(found->description) : no_description);
-        set_header_form(row, setting.header_form);
+        set_header_origin(row, setting.header_form, setting.defined);
         batch << row;
         const std::size_t number = index + 1;
         if (number % 10 == 0 || number == total) {

@@ -88,17 +88,19 @@ bool row_matches_filter(const QTreeWidgetItem* row, const QString& needle) {
 namespace {
 
 constexpr int header_form_role = Qt::UserRole;
+constexpr int header_defined_role = Qt::UserRole + 1;
 
 }  // namespace
 
-void set_header_form(QTreeWidgetItem* row, std::optional<ValueForm> form) {
-    row->setData(name_column, header_form_role, form ? QVariant(static_cast<int>(*form)) : QVariant());
+void set_header_origin(QTreeWidgetItem* row, ValueForm form, bool defined) {
+    row->setData(name_column, header_form_role, static_cast<int>(form));
+    row->setData(name_column, header_defined_role, defined);
 }
 
-std::optional<ValueForm> header_form(const QTreeWidgetItem* row) {
-    const QVariant stored = row->data(name_column, header_form_role);
-    if (!stored.isValid()) return std::nullopt;
-    return static_cast<ValueForm>(stored.toInt());
+ValueForm header_form(const QTreeWidgetItem* row) {
+    return static_cast<ValueForm>(row->data(name_column, header_form_role).toInt());
 }
+
+bool header_defined(const QTreeWidgetItem* row) { return row->data(name_column, header_defined_role).toBool(); }
 
 }  // namespace velmora

@@ -45,9 +45,10 @@ QString rules_summary(const DefinitionRules& rules);
 // description, default or override value.
 bool row_matches_filter(const QTreeWidgetItem* row, const QString& needle);
 
-// Header mode: the form the loaded header gave a row's value, kept unseen
-// with rows whose setting has no definition, so that saving keeps it.
-void set_header_form(QTreeWidgetItem* row, std::optional<ValueForm> form);
-std::optional<ValueForm> header_form(const QTreeWidgetItem* row);
+// Header mode: the form the loaded header gave a row's value and whether its
+// definition was found, kept unseen with the row so that saving can use them.
+void set_header_origin(QTreeWidgetItem* row, ValueForm form, bool defined);
+ValueForm header_form(const QTreeWidgetItem* row);
+bool header_defined(const QTreeWidgetItem* row);
 
 }  // namespace velmora
