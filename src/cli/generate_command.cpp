@@ -17,14 +17,15 @@ int run_generate(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"--settings", "--scan-dir", form_option, "-o"});
     if (!parsed) return usage_failure(generate_usage, parsed.error());
     if (!parsed->operands.empty()) return usage_failure(generate_usage);
-    const auto form = header_form_option(*parsed);
-    if (!form) return usage_failure(generate_usage, form.error());
     const std::filesystem::path settings_path(std::string(parsed->option("--settings").value_or(settings_file_name)));
     const auto state = load_settings_state(settings_path);
     if (!state) {
         std::cerr << state.error() << '\n';
         return exit_failure;
     }
+    // The settings file's form unless --form names another.
+    const auto form = header_form_option(*parsed, header_form_named(state->header_form).value_or(HeaderForm::classic));
+    if (!form) return usage_failure(generate_usage, form.error());
     const auto scan_dir = parsed->option("--scan-dir");
     const std::filesystem::path scan_directory =
         scan_dir ? std::filesystem::path(std::string(*scan_dir)) : state->scan_directory;

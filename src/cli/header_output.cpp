@@ -9,11 +9,11 @@
 
 namespace velmora::cli {
 
-Result<HeaderForm> header_form_option(const ParsedArguments& parsed) {
-    const auto form = parsed.option(form_option);
-    if (!form || *form == "classic") return HeaderForm::classic;
-    if (*form == "firmware") return HeaderForm::firmware;
-    return Failure{"--form takes classic or firmware, not '" + std::string(*form) + "'"};
+Result<HeaderForm> header_form_option(const ParsedArguments& parsed, HeaderForm absent) {
+    const auto option = parsed.option(form_option);
+    if (!option) return absent;
+    if (const auto form = header_form_named(*option)) return *form;
+    return Failure{"--form takes classic or firmware, not '" + std::string(*option) + "'"};
 }
 
 int emit_header(std::string_view text_lf, std::optional<std::string_view> out) {

@@ -16,9 +16,9 @@ inline constexpr std::string_view form_option_help =
     "verbatim in parentheses, #undef for an empty one, and a (1)/(0) macro for each choice, as the firmware's "
     "own build writes them";
 
-// The form --form names: classic when it is absent; a failure that names both
-// forms for any other value.
-Result<HeaderForm> header_form_option(const ParsedArguments& parsed);
+// The form --form names, `absent` when it is not given; a failure that names
+// both forms for any other value.
+Result<HeaderForm> header_form_option(const ParsedArguments& parsed, HeaderForm absent = HeaderForm::classic);
 
 // Writes a rendered header (lines joined by LF) as a header file is written:
 // with the platform's line ending and none after the last line. With `out` it

@@ -69,7 +69,9 @@ std::span<const Subcommand> subcommands() {
          "velmora-syscfg generate --scan-dir . -o include/syscfg.h",
          {{"--settings FILE", "the settings file (default: velmora_manager_config.json in the current directory)"},
           {"--scan-dir DIR", "look for the files below DIR"},
-          {"--form FORM", form_option_help},
+          {"--form FORM",
+           "classic or firmware, as for render-header; without it, the form the settings file names (classic when "
+           "it names none)"},
           {"-o OUT", out_option_text}},
          {{exit_failure, "the settings file cannot be loaded or has the wrong shape, or OUT cannot be written"},
           {exit_no_settings, "the required files hold no marked setting"},

@@ -6,6 +6,7 @@
 #include "common/position_index.h"
 #include "common/unicode_space.h"
 #include "common/version.h"
+#include "state/app_state.h"
 #include "header/unicode_regex.h"
 
 namespace velmora {
@@ -112,6 +113,12 @@ std::string generate_header_content(const HeaderEntries& configs, HeaderForm for
     for (const auto& [name, entry] : configs) append_setting(text, name, entry, form);
     text.append("#endif /* ").append(include_guard).append(" */");
     return text;
+}
+
+std::optional<HeaderForm> header_form_named(std::string_view name) {
+    if (name == header_form_text::classic) return HeaderForm::classic;
+    if (name == header_form_text::firmware) return HeaderForm::firmware;
+    return std::nullopt;
 }
 
 std::string formatted_value(const HeaderEntry& entry, HeaderForm form) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ enum class HeaderForm {
     // for the others.
     firmware,
 };
+
+// The form a settings file or an option names ("classic", "firmware"); nothing
+// for another text.
+std::optional<HeaderForm> header_form_named(std::string_view name);
 
 // One setting to be written into a header. `value` is the text written: an
 // override as typed, or a default already turned into its value text by the

@@ -22,10 +22,17 @@ inline constexpr std::string_view optional = "可选";
 inline constexpr std::string_view unset = "未设置";
 }  // namespace file_status_text
 
+// The two ways of writing a header, stored in memory and in the settings file
+// as written.
+namespace header_form_text {
+inline constexpr std::string_view classic = "classic";
+inline constexpr std::string_view firmware = "firmware";
+}  // namespace header_form_text
+
 // Name of the settings file, resolved against the working directory.
 inline constexpr std::string_view settings_file_name = "velmora_manager_config.json";
 
-// Everything the program keeps for one run. The first five fields persist in
+// Everything the program keeps for one run. The first six fields persist in
 // the settings file. The maps are JSON objects because the settings file's
 // content is taken over as it stands: a hand-edited value of an unexpected type
 // is kept, shown and written back rather than silently dropped.
@@ -35,6 +42,7 @@ struct AppState {
     std::filesystem::path scan_directory;  // absolute
     bool left_panel_visible = true;
     Json column_widths = Json::object();   // width key -> width in pixels
+    std::string header_form{header_form_text::classic};  // how headers are written
 
     std::optional<std::string> current_yml;          // relative path shown in yml mode
     std::optional<std::string> current_header_file;  // header shown in header mode

@@ -65,7 +65,14 @@ Status take_settings(const Json& document, AppState& state) {
         if (!directory->is_string()) return Failure{"\"scan_directory\" is not a text"};
         state.scan_directory = std::filesystem::path(directory->get<std::string>());
     }
-    return take_object_member(document, "column_widths", state.column_widths);
+    if (auto taken = take_object_member(document, "column_widths", state.column_widths); !taken) return taken;
+    // Written after the others; a file from before it was written means classic.
+    if (const auto form = document.find("header_form"); form != document.end()) {
+        if (!form->is_string() || (*form != header_form_text::classic && *form != header_form_text::firmware))
+            return Failure{"\"header_form\" is neither \"classic\" nor \"firmware\""};
+        state.header_form = form->get<std::string>();
+    }
+    return success();
 }
 
 bool settings_hide_left_panel(const Json& document) {
@@ -80,6 +87,7 @@ Json settings_document(const AppState& state) {
     document["scan_directory"] = native_path_text(state.scan_directory);
     document["left_panel_visible"] = state.left_panel_visible;
     document["column_widths"] = state.column_widths;
+    document["header_form"] = state.header_form;
     return document;
 }
 

@@ -18,7 +18,8 @@ Result<Json> read_settings_document(const std::filesystem::path& path);
 Result<Json> parse_settings_document(std::string_view bytes);
 
 // Takes the stored members into the state in file order of importance:
-// "file_status", "configurations", "scan_directory", "column_widths". Stops at
+// "file_status", "configurations", "scan_directory", "column_widths",
+// "header_form" (absent: classic; another text fails). Stops at
 // the first member that cannot be taken and reports it; members taken before
 // stay in the state. An absent, null or empty "scan_directory" keeps the
 // directory already in the state.

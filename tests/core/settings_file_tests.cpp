@@ -32,6 +32,7 @@ AppState example_state() {
     state.configurations["app\\syscfg.yml"]["SETTING_B"] = Json::object();
     state.scan_directory = "C:\\work\\project";
     record_column_widths(state.column_widths, file_tree_list, std::vector<int>{200, 300, 80, 80});
+    state.header_form = header_form_text::firmware;
     return state;
 }
 
@@ -56,7 +57,8 @@ const char* const example_text = R"({
     "file_tree_路径": 300,
     "file_tree_状态": 80,
     "file_tree_配置项数": 80
-  }
+  },
+  "header_form": "firmware"
 })";
 
 TEST(SettingsText, MatchesTheFileLayoutByteForByte) {
@@ -156,7 +158,28 @@ TEST(SettingsFile, ReadsBackWhatWasSaved) {
     EXPECT_EQ(loaded.configurations, saved.configurations);
     EXPECT_EQ(loaded.scan_directory, saved.scan_directory);
     EXPECT_EQ(loaded.column_widths, saved.column_widths);
+    EXPECT_EQ(loaded.header_form, saved.header_form);
     EXPECT_TRUE(settings_hide_left_panel(*document));
+}
+
+// The header form came after the other members: a file without it is
+// classic, and only the two forms' names are taken.
+TEST(SettingsFile, TheHeaderFormIsClassicUnlessTheFileNamesTheOther) {
+    const std::pair<const char*, const char*> taken[] = {{"{}", "classic"},
+                                                         {R"({"header_form": "classic"})", "classic"},
+                                                         {R"({"header_form": "firmware"})", "firmware"}};
+    for (const auto& [text, form] : taken) {
+        AppState state = default_app_state("/");
+        ASSERT_TRUE(take_settings(Json::parse(text), state).ok()) << text;
+        EXPECT_EQ(state.header_form, form) << text;
+    }
+    for (const char* text : {R"({"header_form": "Firmware"})", R"({"header_form": 1})"}) {
+        AppState state = default_app_state("/");
+        const auto refused = take_settings(Json::parse(text), state);
+        ASSERT_FALSE(refused.ok()) << text;
+        EXPECT_EQ(refused.error(), "\"header_form\" is neither \"classic\" nor \"firmware\"");
+        EXPECT_EQ(state.header_form, "classic");
+    }
 }
 
 TEST(SettingsFile, ReadFailuresNameTheirCause) {

@@ -250,10 +250,12 @@ private slots:
         save_config_button(m)->click();
         QCOMPARE(h.ui.summary(), QStringList{"information|成功|配置已保存"});
         QCOMPARE(status_bar(m)->text(), QString("配置已保存"));
-        const std::string expected = "{\n  \"file_status\": {\n    \"x/syscfg.yml\": \"必须\"\n  },\n"
-                                     "  \"configurations\": {},\n  \"scan_directory\": \"" +
-                                     h.work.path().string() +
-                                     "\",\n  \"left_panel_visible\": false,\n  \"column_widths\": {}\n}";
+        const std::string expected =
+            "{\n  \"file_status\": {\n    \"x/syscfg.yml\": \"必须\"\n  },\n"
+            "  \"configurations\": {},\n  \"scan_directory\": \"" +
+            h.work.path().string() +
+            "\",\n  \"left_panel_visible\": false,\n  \"column_widths\": {},\n"
+            "  \"header_form\": \"classic\"\n}";
         QCOMPARE(h.work.read("velmora_manager_config.json"), to_platform_line_endings(expected));
     }
 

@@ -1,4 +1,5 @@
 // Header generation, header mode and saving an edited header on the real controller.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -103,7 +104,10 @@ private slots:
         QCOMPARE(request.filters.size(), 2);
         QCOMPARE(request.filters[0].name + request.filters[0].pattern, QString("Header files*.h"));
         QCOMPARE(request.filters[1].name + request.filters[1].pattern, QString("All files*.*"));
-        QCOMPARE(status_bar(m)->text(), "syscfg.h 已生成: " + QString::fromStdString(target.string()));
+        // The classic form says how many settings the firmware would read otherwise (NAME, ENABLED).
+        QCOMPARE(status_bar(m)->text(),
+                 "syscfg.h 已生成: " + QString::fromStdString(target.string()) +
+                     "（经典格式：其中 2 个配置项固件会按另一种含义读取，固件格式按固件的方式写入它们）");
 
         const std::string written = *read_file_bytes(target);
         QVERIFY(written.find("#define MYNEWT_VAL_COUNT (abc)\n") != std::string::npos);
@@ -121,6 +125,24 @@ private slots:
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(*read_file_bytes(h.work / "from_cli.h"), written);
+
+        // The firmware form, chosen once for both header commands, is kept
+        // in the settings file, and the tool takes it from there.
+        auto* form = header_form_box(m);
+        form->setCurrentIndex(form->findText("固件格式"));
+        const auto firmware_target = h.work / "firmware.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(firmware_target.string()));
+        generate_header_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), "syscfg.h 已生成: " + QString::fromStdString(firmware_target.string()));
+        const std::string firmware = *read_file_bytes(firmware_target);
+        for (const char* line : {"#define MYNEWT_VAL_COUNT (abc)\n", "#define MYNEWT_VAL_NAME ( 5 )\n",
+                                 "#define MYNEWT_VAL_ENABLED (1)\n", "#define MYNEWT_VAL_RATE (1.5)\n"})
+            QVERIFY2(firmware.find(line) != std::string::npos, line);
+        m.save_config();
+        QVERIFY(h.work.read("velmora_manager_config.json").ends_with("\"header_form\": \"firmware\"\n}"));
+        cli.start(VELMORA_SYSCFG_PROGRAM, {"generate", "-o", "firmware_from_cli.h"});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(*read_file_bytes(h.work / "firmware_from_cli.h"), firmware);
     }
 
     void generation_warns_and_skips() {

@@ -4,6 +4,7 @@
 // the main window, as a user finds them on the screen. Each is null when the
 // window does not hold it now (the busy dialog once the job is over).
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,7 @@ VELMORA_WIDGET(QPushButton, edit_selected_button)
 VELMORA_WIDGET(QPushButton, save_header_button)
 VELMORA_WIDGET(QPushButton, find_button)
 VELMORA_WIDGET(QPushButton, check_button)
+VELMORA_WIDGET(QComboBox, header_form_box)
 VELMORA_WIDGET(BusyDialog, busy_dialog)
 VELMORA_WIDGET(QLabel, busy_status)
 VELMORA_WIDGET(QProgressBar, busy_progress)

@@ -25,8 +25,13 @@ SaveFileRequest header_save_request() {
 
 }  // namespace
 
+HeaderForm VelmoraManager::chosen_header_form() const {
+    return header_form_named(state.header_form).value_or(HeaderForm::classic);
+}
+
 void VelmoraManager::generate_header() {
-    const auto collection = collect_header_entries(state.file_status, state.configurations, state.scan_directory);
+    const HeaderForm form = chosen_header_form();
+    const auto collection = collect_header_entries(state.file_status, state.configurations, state.scan_directory, form);
     if (collection.outcome == CollectionOutcome::no_required_file) {
         ui.warning(box_title::warning, QStringLiteral("没有标记为必须的配置文件"));
         return;
@@ -47,8 +52,14 @@ void VelmoraManager::generate_header() {
                               to_qstring(outside.allowed));
         ui.warning(box_title::warning, QStringLiteral("以下修改值不在其定义允许的值之内，仍按所填写入 syscfg.h:") + lines);
     }
-    write_header(generate_header_content(collection.entries), QStringLiteral("文件已保存到: "),
-                 QStringLiteral("syscfg.h 已生成: "));
+    // Once, in the status bar: what the classic form writes that the firmware would read otherwise.
+    const QString note =
+        collection.read_differently == 0
+            ? QString()
+            : QStringLiteral("（经典格式：其中 %1 个配置项固件会按另一种含义读取，固件格式按固件的方式写入它们）")
+                  .arg(collection.read_differently);
+    write_header(generate_header_content(collection.entries, form), QStringLiteral("文件已保存到: "),
+                 QStringLiteral("syscfg.h 已生成: "), note);
 }
 
 void VelmoraManager::save_header_file() {
@@ -68,12 +79,14 @@ void VelmoraManager::save_header_file() {
         rows.push_back({to_utf8(texts[name_column]), to_utf8(texts[default_column]), to_utf8(texts[override_column]),
                         header_form(row), header_defined(row)});
     }
-    write_header(generate_header_content(header_entries_from_rows(rows)), QStringLiteral("文件已另存为: "),
+    const HeaderForm form = chosen_header_form();
+    write_header(generate_header_content(header_entries_from_rows(rows, form), form), QStringLiteral("文件已另存为: "),
                  QStringLiteral("syscfg.h 已另存为: "));
 }
 
 // The text is rendered before the chooser opens; cancelling it ends the command silently.
-void VelmoraManager::write_header(const std::string& text, const QString& saved_message, const QString& saved_status) {
+void VelmoraManager::write_header(const std::string& text, const QString& saved_message, const QString& saved_status,
+                                  const QString& status_note) {
     const auto chosen = ui.choose_save_file(header_save_request());
     if (!chosen) return;
     const auto written = write_text_file(std::filesystem::path(to_utf8(*chosen)), text);
@@ -82,7 +95,7 @@ void VelmoraManager::write_header(const std::string& text, const QString& saved_
         return;
     }
     ui.information(box_title::success, saved_message + *chosen);
-    set_status(saved_status + *chosen);
+    set_status(saved_status + *chosen + status_note);
 }
 
 }  // namespace velmora

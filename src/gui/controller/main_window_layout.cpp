@@ -1,6 +1,7 @@
 // create_ui: every widget of the main window, in the order they are built.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -230,6 +231,18 @@ void VelmoraManager::create_right_pane() {
     QObject::connect(check_button, &QPushButton::clicked, [this] { check_tree(); });
     row_layout(top)->addWidget(check_button);
     row_layout(top)->addStretch(1);
+    header_form_box = new QComboBox;
+    header_form_box->setObjectName("header_form_box");
+    header_form_box->addItem(QStringLiteral("经典格式"), to_qstring(header_form_text::classic));
+    header_form_box->addItem(QStringLiteral("固件格式"), to_qstring(header_form_text::firmware));
+    header_form_box->setToolTip(
+        QStringLiteral("生成 syscfg.h 和保存到 syscfg.h 的写法\n"
+                       "经典格式：整数、浮点数和布尔值写在括号内，其他值写成带引号的字符串\n"
+                       "固件格式：与固件自己的构建相同，值原样写在括号内，空值写成 #undef，"
+                       "有 choices 的配置项为每个选项另写一个 (1)/(0) 宏"));
+    QObject::connect(header_form_box, &QComboBox::currentIndexChanged,
+                     [this] { state.header_form = to_utf8(header_form_box->currentData().toString()); });
+    row_layout(top)->addWidget(header_form_box);
     row_layout(top)->addWidget(generate_header_button);
     row_layout(top)->addWidget(save_config_button);
     row_layout(top)->addWidget(load_header_button);

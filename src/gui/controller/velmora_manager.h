@@ -11,8 +11,10 @@
 
 #include "gui/controller/background_job.h"
 #include "gui/widgets/ui_seam.h"
+#include "header/header_text.h"
 #include "state/app_state.h"
 
+class QComboBox;
 class QEvent;
 class QFrame;
 class QKeyEvent;
@@ -174,9 +176,12 @@ private:
                                  VelmoraManager* manager);
     void _display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
                                  const ConfigDescriptions& descriptions);
+    // The form chosen for headers.
+    HeaderForm chosen_header_form() const;
     // Puts a loaded header's rows into the table, showing the progress.
     void fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions);
-    void write_header(const std::string& text, const QString& saved_message, const QString& saved_status);
+    void write_header(const std::string& text, const QString& saved_message, const QString& saved_status,
+                      const QString& status_note = {});
 
     // Replaces the status bar's one text.
     void set_status(const QString& text);
@@ -226,6 +231,8 @@ private:
     QPushButton* mark_config_optional_button = nullptr;
     QPushButton* edit_selected_button = nullptr;
     QPushButton* save_header_button = nullptr;
+    // The form both header commands write: classic or firmware.
+    QComboBox* header_form_box = nullptr;
 
     // Every setting of the last scan, for finding one by name; empty before a scan.
     std::shared_ptr<const SettingIndex> setting_index;
