@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -191,6 +192,47 @@ TEST(CliRenderHeader, RendersAJsonObjectOfEntries) {
         EXPECT_EQ(run_syscfg("render-header " + quoted(dir / "bad.json")).status, 1) << text;
     }
     EXPECT_EQ(run_syscfg("render-header " + quoted(dir / "missing.json")).status, 1);
+}
+
+// A header the firmware's own build wrote, saved again unedited from inside
+// the tree that defines its settings: in either form every macro keeps its
+// tokens, whatever its default's kind ('0', LFXO and "uart0" are texts there).
+TEST(CliResave, AFirmwareHeaderKeepsEveryValueInBothForms) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "hw/mcu");
+    std::filesystem::copy_file(std::filesystem::path(VELMORA_FIXTURES) / "firmware/syscfg.yml", dir / "hw/mcu/syscfg.yml");
+    const std::pair<const char*, const char*> macros[] = {
+        {"CONSOLE_BAUD", "115200"},
+        {"CONSOLE_DEVICE", "\"uart0\""},
+        {"LFCLK_SOURCE", "HFXO"},
+        {"LOG_LEVEL", "0"},
+        {"MCU_TARGET", "nrf52832"},
+        {"MCU_TARGET__nrf52810", "0"},
+        {"MCU_TARGET__nrf52832", "1"},
+        {"MCU_TARGET__nrf52840", "0"},
+        {"SPI_0_ENABLED", "MYNEWT_VAL_SPI_0_MASTER || MYNEWT_VAL_SPI_0_SLAVE"},
+        {"STACK_SIZE", "-1"},
+        {"UART_BAUD", "MYNEWT_VAL(CONSOLE_BAUD)"},
+        {"UNDEFINED_HERE", "27"},
+    };
+    std::string header = "#undef MYNEWT_VAL_LED_PIN\n\n";
+    for (const auto& [name, value] : macros)
+        header += std::string("#ifndef MYNEWT_VAL_") + name + "\n#define MYNEWT_VAL_" + name + " (" + value +
+                  ")\n#endif\n\n";
+    write(dir / "in.h", header);
+    WorkingDirectory in(dir.path());
+    for (const char* form : {"classic", "firmware"}) {
+        const auto run = run_syscfg(std::string("resave in.h --form ") + form);
+        ASSERT_EQ(run.status, 0) << form;
+        const HeaderSettings saved = parse_header_content(run.output);
+        ASSERT_EQ(saved.size(), std::size(macros)) << form;
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            EXPECT_EQ(saved[i].name, macros[i].first) << form;
+            EXPECT_EQ(saved[i].value, macros[i].second) << form << " " << saved[i].name;
+            EXPECT_EQ(saved[i].form, ValueForm::parenthesized) << form << " " << saved[i].name;
+        }
+    }
+    EXPECT_EQ(run_syscfg("resave in.h --form other").status, 2);
 }
 
 TEST(CliResave, LooksDefaultsUpBelowTheWorkingDirectory) {
