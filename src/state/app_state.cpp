@@ -12,6 +12,8 @@ bool has_unsaved_changes(const AppState& state) {
     return state.file_status != state.saved_file_status || state.configurations != state.saved_configurations;
 }
 
+bool has_unsaved_header_edits(const AppState& state) { return state.is_header_mode && state.header_edited; }
+
 void note_saved(AppState& state) {
     state.saved_file_status = state.file_status;
     state.saved_configurations = state.configurations;

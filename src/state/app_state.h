@@ -47,6 +47,7 @@ struct AppState {
     std::optional<std::string> current_yml;          // relative path shown in yml mode
     std::optional<std::string> current_header_file;  // header shown in header mode
     bool is_header_mode = false;
+    bool header_edited = false;  // header mode: a value changed since the header was loaded or saved
     std::string config_file{settings_file_name};
 
     // The marks and values as last loaded from or saved to the settings file.
@@ -57,6 +58,9 @@ struct AppState {
 // Whether the file statuses, marks or values differ from what was last loaded
 // or saved, so that closing the window now would lose them.
 bool has_unsaved_changes(const AppState& state);
+
+// Whether a loaded header's values were edited and not saved since.
+bool has_unsaved_header_edits(const AppState& state);
 
 // Records the present marks and values as the ones the settings file holds.
 void note_saved(AppState& state);

@@ -229,10 +229,27 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     check.that(all(text and text != "未找到描述" for text in described.values()), "header mode shows the descriptions")
     d.screenshot(os.path.join(out_dir, "header-mode.png"))
 
-    # Show the left pane again and click the file that is still selected: header mode ends.
+    # Edit a value of the header: closing asks first, and 取消 keeps the edit.
+    edited = d.cell_text(config_tree, 0, 0)
+    click_cell(d, config_tree, 0, 4, double=True)
+    app.window("编辑配置: " + edited)
+    d.key("ctrl+a")
+    d.type_text("9")
+    d.key("Return")
+    app.window_gone("编辑配置: " + edited)
+    wait_cell(d, config_tree, 0, 4, "9")
+    app.window(TITLE + " *")
+    d.run("wmctrl", "-c", TITLE)
+    check.that("未保存的修改" in message_text(d, app, "确认"), "closing with an edited header asks first")
+    press_box_button(d, app, "确认", "取消")
+    check.that(process.poll() is None and d.cell_text(config_tree, 0, 4) == "9", "取消 keeps the header's edit")
+
+    # Show the left pane again and click the file that is still selected: it
+    # asks about the edit again, and without saving header mode ends.
     app.press("▶ 展开左侧")
     app.find("push button", "◀ 收起左侧")  # the pane is back in its place
     click_cell(d, file_tree, file_row, 0)
+    press_box_button(d, app, "确认", "不保存")
     app.find("label", "文件: " + CONTROLLER_FILE)
     check.that(True, "a click on the selected file leaves header mode")
 

@@ -337,6 +337,54 @@ private slots:
         QVERIFY(written.find("#define MYNEWT_VAL_OTHER \"\"\n") != std::string::npos);
     }
 
+    // An edit of a loaded header is unsaved work: the title says so, and
+    // closing the window or clicking a file asks first; 保存 there saves the
+    // header, in the loaded header's folder.
+    void edits_of_a_loaded_header_are_kept_until_the_user_decides() {
+        ManagerHarness h;
+        write_text(h.work / "pkg/syscfg.yml", "syscfg.defs:\n    NUM:\n        value: 5\n");
+        h.work.write("headers/in.h", "#define MYNEWT_VAL_NUM (7)\n");
+        auto& m = h.start();
+        m.scan_files();
+        QTRY_VERIFY_WITH_TIMEOUT(m.running_job() != BackgroundJob::scan, 20000);
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "headers/in.h").string()));
+        m.load_header_file();
+        QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode, 20000);
+        const auto unsaved = [&] { return m.main_window()->windowTitle().endsWith(" *"); };
+        QVERIFY(!unsaved());
+
+        config_tree(m)->topLevelItem(0)->setSelected(true);
+        m.edit_selected_config();
+        auto* dialog = h.window->findChild<ValueEditDialog*>();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("value_entry")->setText("9");
+        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QVERIFY(unsaved());
+        QVERIFY(stored_configurations(m).empty());  // a header's edit is no mark of the settings file
+
+        h.ui.calls.clear();
+        h.ui.save_answers = {SaveChoice::cancel};
+        QVERIFY(!m.confirm_close());
+        QCOMPARE(h.ui.summary(),
+                 QStringList{"save question|确认|加载的 .h 文件有未保存的修改。是否先保存到 syscfg.h？"});
+        QCOMPARE(config_tree(m)->topLevelItem(0)->text(4), QString("9"));
+
+        // A click on a file asks too; 取消 keeps header mode and the edit.
+        m.toggle_left_panel();
+        h.ui.save_answers = {SaveChoice::cancel};
+        file_tree(m)->topLevelItem(0)->setSelected(true);
+        QTRY_COMPARE(h.ui.calls.size(), 2);
+        QVERIFY(m.app_state().is_header_mode && unsaved());
+
+        const auto target = h.work / "headers/out.h";
+        h.ui.save_answers = {SaveChoice::save};
+        h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
+        QVERIFY(m.confirm_close());
+        QCOMPARE(h.ui.calls[3].save_request.directory, QString::fromStdString((h.work / "headers").string()));
+        QVERIFY(read_file_bytes(target)->find("#define MYNEWT_VAL_NUM (9)\n") != std::string::npos);
+        QVERIFY(!unsaved());
+    }
+
     // Started outside the project: no definition is found, so the header's
     // own forms are all there is, and saving must not turn (1) into "1".
     void without_definitions_a_saved_header_keeps_its_forms() {

@@ -31,6 +31,7 @@ QString reading_error(const DefinitionsReading& reading) {
 void VelmoraManager::on_file_select() {
     const auto rows = selected_rows_in_order(file_tree);
     if (rows.isEmpty()) return;
+    if (!settle_header_edits()) return;  // the loaded header stays, with its edits
     load_yml_config(row_relative_path(rows.first()));
     apply_config_filter();
 }
@@ -51,7 +52,9 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
     state.current_yml = rel_path;
     if (state.is_header_mode) {
         state.is_header_mode = false;
+        state.header_edited = false;
         state.current_header_file.reset();
+        refresh_unsaved_marker();
         if (!state.left_panel_visible) toggle_left_panel();
     }
     current_file_label->setText(QStringLiteral("文件: ") + to_qstring(rel_path));

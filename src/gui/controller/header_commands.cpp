@@ -1,6 +1,7 @@
 // "生成 syscfg.h" and "保存到 syscfg.h": rendering a header and writing it
 // where the user chooses.
 #include <QDir>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include "common/text_file.h"
@@ -14,13 +15,13 @@
 namespace velmora {
 namespace {
 
-// Both commands offer the same chooser.
-SaveFileRequest header_save_request() {
-    return SaveFileRequest{QStringLiteral(".h"),
-                           {{QStringLiteral("Header files"), QStringLiteral("*.h")},
-                            {QStringLiteral("All files"), QStringLiteral("*.*")}},
-                           QStringLiteral("syscfg.h"),
-                           QDir::currentPath()};
+// Both commands offer the same chooser, in `directory`.
+SaveFileRequest header_save_request(const QString& directory) {
+    return SaveFileRequest{
+        QStringLiteral(".h"),
+        {{QStringLiteral("Header files"), QStringLiteral("*.h")}, {QStringLiteral("All files"), QStringLiteral("*.*")}},
+        QStringLiteral("syscfg.h"),
+        directory};
 }
 
 }  // namespace
@@ -58,8 +59,8 @@ void VelmoraManager::generate_header() {
             ? QString()
             : QStringLiteral("（经典格式：其中 %1 个配置项固件会按另一种含义读取，固件格式按固件的方式写入它们）")
                   .arg(collection.read_differently);
-    write_header(generate_header_content(collection.entries, form), QStringLiteral("文件已保存到: "),
-                 QStringLiteral("syscfg.h 已生成: "), note);
+    write_header(generate_header_content(collection.entries, form), QDir::currentPath(),
+                 QStringLiteral("文件已保存到: "), QStringLiteral("syscfg.h 已生成: "), note);
 }
 
 void VelmoraManager::save_header_file() {
@@ -80,22 +81,28 @@ void VelmoraManager::save_header_file() {
                         header_form(row), header_defined(row)});
     }
     const HeaderForm form = chosen_header_form();
-    write_header(generate_header_content(header_entries_from_rows(rows, form), form), QStringLiteral("文件已另存为: "),
-                 QStringLiteral("syscfg.h 已另存为: "));
+    // The chooser opens where the loaded header is: saving it again is the usual wish.
+    const QString folder = QFileInfo(to_qstring(*state.current_header_file)).absolutePath();
+    if (write_header(generate_header_content(header_entries_from_rows(rows, form), form), folder,
+                     QStringLiteral("文件已另存为: "), QStringLiteral("syscfg.h 已另存为: "))) {
+        state.header_edited = false;
+        refresh_unsaved_marker();
+    }
 }
 
 // The text is rendered before the chooser opens; cancelling it ends the command silently.
-void VelmoraManager::write_header(const std::string& text, const QString& saved_message, const QString& saved_status,
-                                  const QString& status_note) {
-    const auto chosen = ui.choose_save_file(header_save_request());
-    if (!chosen) return;
+bool VelmoraManager::write_header(const std::string& text, const QString& directory, const QString& saved_message,
+                                  const QString& saved_status, const QString& status_note) {
+    const auto chosen = ui.choose_save_file(header_save_request(directory));
+    if (!chosen) return false;
     const auto written = write_text_file(std::filesystem::path(to_utf8(*chosen)), text);
     if (!written) {
         ui.error(box_title::error, QStringLiteral("保存文件失败: ") + to_qstring(written.error()));
-        return;
+        return false;
     }
     ui.information(box_title::success, saved_message + *chosen);
     set_status(saved_status + *chosen + status_note);
+    return true;
 }
 
 }  // namespace velmora

@@ -32,7 +32,7 @@ constexpr qint64 progress_draw_interval_ms = 16;
 
 void VelmoraManager::load_header_file() {
     // Refused before the chooser opens, so that nobody picks a file for nothing.
-    if (refuse_while_busy()) return;
+    if (refuse_while_busy() || !settle_header_edits()) return;
     const auto chosen = ui.choose_open_file(QStringLiteral("选择 syscfg.h 文件"),
                                             {{QStringLiteral("Header files"), QStringLiteral("*.h")},
                                              {QStringLiteral("All files"), QStringLiteral("*.*")}});
@@ -114,7 +114,9 @@ void VelmoraManager::_display_header_configs(const QString& chosen_path, const s
                                              const ConfigDescriptions& descriptions) {
     try {
         state.is_header_mode = true;
+        state.header_edited = false;
         state.current_header_file = to_utf8(chosen_path);
+        refresh_unsaved_marker();
         state.current_yml.reset();
         if (state.left_panel_visible) toggle_left_panel();
         current_file_label->setText(QStringLiteral("已加载 .h 文件: ") + QFileInfo(chosen_path).fileName());

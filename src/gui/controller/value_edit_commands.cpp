@@ -35,9 +35,11 @@ bool VelmoraManager::save_value(ValueEditDialog& dialog) {
             return true;
         }
         (**record)["value"] = to_utf8(value);
-        refresh_unsaved_marker();
+    } else if (state.is_header_mode && value != dialog.texts()[override_column]) {
+        state.header_edited = true;
     }
     rewrite_row(dialog.row(), texts);
+    refresh_unsaved_marker();
     return true;
 }
 

@@ -180,14 +180,18 @@ private:
     HeaderForm chosen_header_form() const;
     // Puts a loaded header's rows into the table, showing the progress.
     void fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions);
-    void write_header(const std::string& text, const QString& saved_message, const QString& saved_status,
-                      const QString& status_note = {});
+    // Asks where to write `text`, starting in `directory`; true when it was written.
+    bool write_header(const std::string& text, const QString& directory, const QString& saved_message,
+                      const QString& saved_status, const QString& status_note = {});
 
     // Replaces the status bar's one text.
     void set_status(const QString& text);
-    // Marks the window title while marks or values are unsaved; every command
-    // that changes them calls it.
+    // Marks the window title while marks, values or a loaded header's edits
+    // are unsaved; every command that changes them calls it.
     void refresh_unsaved_marker();
+    // Asks, when a loaded header has unsaved edits, whether to save them to
+    // syscfg.h first, not to, or to stay; true when the caller may go on.
+    bool settle_header_edits();
 
     // The application state; its fields are read and written by the commands.
     AppState state;

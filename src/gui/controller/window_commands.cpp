@@ -69,10 +69,29 @@ void VelmoraManager::maximize_window() {
 }
 
 void VelmoraManager::refresh_unsaved_marker() {
-    root->setWindowTitle(has_unsaved_changes(state) ? ui_text::window_title + QStringLiteral(" *") : ui_text::window_title);
+    const bool unsaved = has_unsaved_changes(state) || has_unsaved_header_edits(state);
+    root->setWindowTitle(unsaved ? ui_text::window_title + QStringLiteral(" *") : ui_text::window_title);
+}
+
+bool VelmoraManager::settle_header_edits() {
+    if (!has_unsaved_header_edits(state)) return true;
+    switch (
+        ui.ask_to_save(box_title::confirm, QStringLiteral("加载的 .h 文件有未保存的修改。是否先保存到 syscfg.h？"))) {
+        case SaveChoice::save:
+            save_header_file();
+            return !state.header_edited;  // cancelled or failed: the edits stay, and so does the window
+        case SaveChoice::discard:
+            state.header_edited = false;
+            refresh_unsaved_marker();
+            return true;
+        case SaveChoice::cancel:
+            break;
+    }
+    return false;
 }
 
 bool VelmoraManager::confirm_close() {
+    if (!settle_header_edits()) return false;
     if (!has_unsaved_changes(state)) return true;
     switch (ui.ask_to_save(box_title::confirm, QStringLiteral("标记和修改值尚未保存。关闭前是否保存配置？"))) {
     case SaveChoice::save:
