@@ -1,5 +1,8 @@
 #include "header/description_lookup.h"
 
+#include <map>
+#include <variant>
+
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "definitions/config_definitions.h"
@@ -40,6 +43,19 @@ const ConfigDescription* ConfigDescriptions::find(std::string_view name) const {
     return position ? &items_[*position].description : nullptr;
 }
 
+void ConfigDescriptions::read_definition_rules(const std::filesystem::path& root) {
+    std::map<std::string, std::vector<Item*>> by_file;
+    for (Item& item : items_) by_file[item.description.file].push_back(&item);
+    for (const auto& [file, items] : by_file) {
+        const DefinitionsReading reading = read_config_definitions(root / std::filesystem::path(file));
+        const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
+        if (!definitions) continue;
+        for (Item* item : items)
+            if (const YamlValue* definition = definitions->find(item->name))
+                item->description.rules = definition_rules(*definition);
+    }
+}
+
 bool ConfigDescriptions::add_if_new(std::string name, ConfigDescription description) {
     const std::size_t hash = name_hash(name);
     if (index_.find(hash, [&](std::uint32_t candidate) { return items_[candidate].name == name; })) return false;
@@ -66,6 +82,16 @@ Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path&
         return failure_of(error);
     }
     return descriptions;
+}
+
+void add_found_descriptions(ConfigDescriptions& shown, std::span<const std::string> names,
+                            const ConfigDescriptions& found, const std::filesystem::path& root) {
+    ConfigDescriptions taken;
+    for (const std::string& name : names)
+        if (!shown.find(name))
+            if (const ConfigDescription* description = found.find(name)) taken.add_if_new(name, *description);
+    taken.read_definition_rules(root);
+    for (const auto& item : taken.items()) shown.add_if_new(item.name, item.description);
 }
 
 }  // namespace velmora

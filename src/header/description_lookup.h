@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/result.h"
 #include "common/position_index.h"
+#include "common/result.h"
+#include "definitions/definition_rules.h"
 
 namespace velmora {
 
@@ -16,6 +18,7 @@ struct ConfigDescription {
     std::string description;   // the entry's description text
     std::string default_text;  // the value text of the entry's default
     std::string file;          // the syscfg.yml, relative to the searched directory
+    DefinitionRules rules = {};  // choices, range, restrictions: only where read_definition_rules filled them
 };
 
 // Setting name to description, in the order the names were first met.
@@ -31,6 +34,10 @@ public:
     bool add_if_new(std::string name, ConfigDescription description);
 
     const std::vector<Item>& items() const { return items_; }
+    // Reads each description's definition again in full from its file below
+    // `root`, the directory searched, for its rules; each file is read once,
+    // and one that cannot be read leaves its rules empty.
+    void read_definition_rules(const std::filesystem::path& root);
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
 
@@ -51,5 +58,11 @@ private:
 // same on any number.
 Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory,
                                                     unsigned threads = 0);
+
+// Adds to `shown` the description of each name of `names` that `found` holds
+// and `shown` does not yet, with its definition's rules read from below
+// `root`, the directory `found` was looked up in.
+void add_found_descriptions(ConfigDescriptions& shown, std::span<const std::string> names,
+                            const ConfigDescriptions& found, const std::filesystem::path& root);
 
 }  // namespace velmora

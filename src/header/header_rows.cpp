@@ -1,5 +1,7 @@
 #include "header/header_rows.h"
 
+#include <set>
+
 #include "header/literal_kind.h"
 
 namespace velmora {
@@ -37,17 +39,23 @@ std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDes
     rows.reserve(header.size());
     for (const HeaderSetting& setting : header) {
         const ConfigDescription* found = descriptions.find(setting.name);
-        rows.push_back(
-            {setting.name, found ? found->default_text : std::string(), setting.value, setting.form, found != nullptr});
+        rows.push_back({setting.name, found ? found->default_text : std::string(), setting.value, setting.form,
+                        found != nullptr, found ? found->rules.choices : std::vector<std::string>{}});
     }
     return rows;
 }
 
 HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form) {
+    // The macro names of every defined setting's choices, written from its definition.
+    std::set<std::string, std::less<>> choice_macros;
+    if (form == HeaderForm::firmware)
+        for (const HeaderRow& row : rows)
+            for (const std::string& choice : row.choices) choice_macros.insert(row.name + "__" + choice);
     HeaderEntries entries;
     for (const HeaderRow& row : rows) {
+        if (choice_macros.contains(row.name)) continue;
         const std::string& value = row.override_text.empty() ? row.default_text : row.override_text;
-        HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), {}}
+        HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), {}, row.choices}
                                                          : HeaderEntry{value, classic_kind(row, value)};
         entries.insert_or_assign(row.name, std::move(entry));
     }

@@ -18,6 +18,7 @@ struct HeaderRow {
     std::string override_text;
     ValueForm header_form = ValueForm::bare;
     bool defined = false;
+    std::vector<std::string> choices = {};  // its definition's, where the lookup read them
 };
 
 // The rows of a loaded header, in its order: each setting's value as the
@@ -33,8 +34,10 @@ std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDes
 // over a text default is quoted; without one, a value in quotes stays quoted
 // and a bare one is judged by the literal rules applied to the value itself.
 // In the firmware form every value is written verbatim in parentheses, a
-// quoted one with its quotes. A later row of the same name replaces an
-// earlier one.
+// quoted one with its quotes, and a setting with choices gets its choice
+// macros from its definition and its value: rows that are such macros
+// (MCU_TARGET__nrf52832 beside MCU_TARGET) are not written as settings of
+// their own. A later row of the same name replaces an earlier one.
 HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form = HeaderForm::classic);
 
 }  // namespace velmora

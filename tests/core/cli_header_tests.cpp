@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -224,12 +225,19 @@ TEST(CliResave, AFirmwareHeaderKeepsEveryValueInBothForms) {
     for (const char* form : {"classic", "firmware"}) {
         const auto run = run_syscfg(std::string("resave in.h --form ") + form);
         ASSERT_EQ(run.status, 0) << form;
-        const HeaderSettings saved = parse_header_content(run.output);
-        ASSERT_EQ(saved.size(), std::size(macros)) << form;
-        for (std::size_t i = 0; i < saved.size(); ++i) {
-            EXPECT_EQ(saved[i].name, macros[i].first) << form;
-            EXPECT_EQ(saved[i].value, macros[i].second) << form << " " << saved[i].name;
-            EXPECT_EQ(saved[i].form, ValueForm::parenthesized) << form << " " << saved[i].name;
+        std::map<std::string, std::string> saved;
+        for (const HeaderSetting& setting : parse_header_content(run.output)) {
+            EXPECT_EQ(setting.form, ValueForm::parenthesized) << form << " " << setting.name;
+            saved[setting.name] = setting.value;
+        }
+        for (const auto& [name, value] : macros) EXPECT_EQ(saved[name], value) << form << " " << name;
+        // The firmware form adds what the firmware's build would write: a
+        // macro for each choice of LFCLK_SOURCE, none of them HFXO.
+        const std::size_t added = std::string_view(form) == "firmware" ? 3 : 0;
+        EXPECT_EQ(saved.size(), std::size(macros) + added) << form;
+        if (added) {
+            for (const char* choice : {"LFCLK_SOURCE__LFRC", "LFCLK_SOURCE__LFXO", "LFCLK_SOURCE__LFSYNTH"})
+                EXPECT_EQ(saved[choice], "0") << choice;
         }
     }
     EXPECT_EQ(run_syscfg("resave in.h --form other").status, 2);

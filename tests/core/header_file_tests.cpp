@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "header/header_file.h"
 #include "header/header_rows.h"
@@ -141,6 +143,19 @@ TEST(HeaderEntriesFromRows, TheFirmwareFormWritesValuesVerbatim) {
     const HeaderEntries expected{
         {"A", {"27", ""}}, {"B", {"\"uart0\"", ""}}, {"C", {"HFXO", ""}}, {"D", {"\"x\"", ""}}};
     EXPECT_EQ(entries, expected);
+}
+
+// The choice macros of a defined setting are written again from its choices
+// and its value, edited or not; the classic form keeps them as they were read.
+TEST(HeaderEntriesFromRows, ChoiceMacrosFollowTheirSettingsValue) {
+    const std::vector<std::string> choices{"nrf52810", "nrf52832"};
+    const HeaderRow rows[] = {{"MCU", "nrf52832", "nrf52810", ValueForm::parenthesized, true, choices},
+                              {"MCU__nrf52810", "", "0", ValueForm::parenthesized, false},
+                              {"MCU__nrf52832", "", "1", ValueForm::parenthesized, false},
+                              {"OTHER__x", "", "1", ValueForm::parenthesized, false}};
+    EXPECT_EQ(header_entries_from_rows(rows, HeaderForm::firmware),
+              (HeaderEntries{{"MCU", {"nrf52810", "", choices}}, {"OTHER__x", {"1", ""}}}));
+    EXPECT_EQ(header_entries_from_rows(rows).size(), 4u);
 }
 
 }  // namespace

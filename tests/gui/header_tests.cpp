@@ -385,6 +385,52 @@ private slots:
         QVERIFY(!unsaved());
     }
 
+    // Started outside the project, the definitions are looked up below the
+    // scan directory on screen too, and a setting's choices are shown and
+    // checked as in a syscfg.yml's table; the firmware form writes its choice
+    // macros again from the value.
+    void header_mode_finds_definitions_below_the_scan_directory() {
+        ManagerHarness h;
+        write_text(h.work / "project/mcu/syscfg.yml",
+                   "syscfg.defs:\n    MCU:\n        description: 'The chip.'\n        value: a1\n"
+                   "        choices: a1,b2\n");
+        h.work.write("velmora_manager_config.json",
+                     "{\"scan_directory\": \"" + (h.work / "project").string() + "\", \"header_form\": \"firmware\"}");
+        h.work.write("in.h",
+                     "#define MYNEWT_VAL_MCU (a1)\n#define MYNEWT_VAL_MCU__a1 (1)\n#define MYNEWT_VAL_MCU__b2 (0)\n");
+        auto& m = h.start();
+        h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
+        m.load_header_file();
+        QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode, 20000);
+        QTreeWidgetItem* mcu = config_tree(m)->topLevelItem(0);
+        QCOMPARE(mcu->text(1), QString("The chip."));
+        QCOMPARE(mcu->text(2), QString("a1"));
+
+        mcu->setSelected(true);
+        m.edit_selected_config();
+        auto* dialog = h.window->findChild<ValueEditDialog*>();
+        QVERIFY(dialog);
+        h.ui.calls.clear();
+        h.ui.question_answers = {true};
+        dialog->findChild<QLineEdit*>("value_entry")->setText("c3");
+        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QCOMPARE(h.ui.calls.size(), 1);  // c3 is no choice: asked first
+        QVERIFY(h.ui.calls[0].text.contains("允许: a1, b2"));
+        mcu->setSelected(true);
+        m.edit_selected_config();
+        dialog = h.window->findChild<ValueEditDialog*>();
+        dialog->findChild<QLineEdit*>("value_entry")->setText("b2");
+        dialog->findChild<QPushButton*>("value_save_button")->click();
+
+        const auto saved = h.work / "saved.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(saved.string()));
+        m.save_header_file();
+        const std::string written = *read_file_bytes(saved);
+        for (const char* line :
+             {"#define MYNEWT_VAL_MCU (b2)\n", "#define MYNEWT_VAL_MCU__a1 (0)\n", "#define MYNEWT_VAL_MCU__b2 (1)\n"})
+            QVERIFY2(written.find(line) != std::string::npos, line);
+    }
+
     // Started outside the project: no definition is found, so the header's
     // own forms are all there is, and saving must not turn (1) into "1".
     void without_definitions_a_saved_header_keeps_its_forms() {

@@ -78,7 +78,7 @@ void VelmoraManager::save_header_file() {
         const QTreeWidgetItem* row = config_tree->topLevelItem(index);
         const auto texts = row_texts(row);
         rows.push_back({to_utf8(texts[name_column]), to_utf8(texts[default_column]), to_utf8(texts[override_column]),
-                        header_form(row), header_defined(row)});
+                        header_form(row), header_defined(row), value_rules(row).choices});
     }
     const HeaderForm form = chosen_header_form();
     // The chooser opens where the loaded header is: saving it again is the usual wish.

@@ -37,13 +37,14 @@ void VelmoraManager::load_header_file() {
                                             {{QStringLiteral("Header files"), QStringLiteral("*.h")},
                                              {QStringLiteral("All files"), QStringLiteral("*.*")}});
     if (!chosen) return;
-    start_background_job(
-        BackgroundJob::header_load, QStringLiteral("正在解析.h文件..."),
-        [chosen_path = *chosen, post_box = post_box, this] { return load_thread(chosen_path, post_box, this); });
+    start_background_job(BackgroundJob::header_load, QStringLiteral("正在解析.h文件..."),
+                         [chosen_path = *chosen, scan_directory = state.scan_directory, post_box = post_box, this] {
+                             return load_thread(chosen_path, scan_directory, post_box, this);
+                         });
 }
 
-JobResult VelmoraManager::load_thread(const QString& chosen_path, const std::shared_ptr<PostBox>& post_box,
-                                      VelmoraManager* manager) {
+JobResult VelmoraManager::load_thread(const QString& chosen_path, const std::filesystem::path& scan_directory,
+                                      const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager) {
     const auto text = read_header_text(std::filesystem::path(to_utf8(chosen_path)));
     if (!text) return text.failure();
     auto header = parse_header_content(*text);
@@ -58,11 +59,21 @@ JobResult VelmoraManager::load_thread(const QString& chosen_path, const std::sha
     if (error) return Failure{error.message()};
     const auto descriptions = find_config_descriptions(working_directory);
     if (!descriptions) return descriptions.failure();
-    // Only the header's own settings travel to the event loop; the rest of
-    // the lookup is freed here, off the event loop.
+    // Only the header's own settings travel to the event loop, with their
+    // definitions' rules; the rest of the lookup is freed here, off the event loop.
+    std::vector<std::string> names;
+    names.reserve(header.size());
+    for (const auto& setting : header) names.push_back(setting.name);
     ConfigDescriptions shown;
-    for (const auto& setting : header)
-        if (const auto* found = descriptions->find(setting.name)) shown.add_if_new(setting.name, *found);
+    add_found_descriptions(shown, names, *descriptions, working_directory);
+    // Names the working directory does not define are looked up below the
+    // scan directory shown on screen, when that lies outside it.
+    const auto from_working_directory = scan_directory.lexically_normal().lexically_relative(working_directory);
+    const bool searched_already = !from_working_directory.empty() && *from_working_directory.begin() != "..";
+    if (shown.size() < names.size() && !searched_already) {
+        if (const auto scanned = find_config_descriptions(scan_directory))
+            add_found_descriptions(shown, names, *scanned, scan_directory);
+    }
 
     auto loaded = std::make_shared<const std::pair<std::vector<HeaderSetting>, ConfigDescriptions>>(std::move(header),
                                                                                                     std::move(shown));
@@ -92,6 +103,7 @@ void VelmoraManager::fill_header_rows(const std::vector<HeaderRow>& rows, const 
                           to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
         set_whole_description(row, name, found ? to_qstring(found->description) : no_description);
         set_header_origin(row, setting.header_form, setting.defined);
+        if (found) set_value_rules(row, found->rules);  // shown and checked as for a syscfg.yml
         batch << row;
         const std::size_t number = index + 1;
         if (number % 10 == 0 || number == total) {

@@ -172,8 +172,8 @@ private:
     // --- header output and header mode ---
     // The header loading worker's body; like the scan's, it reaches the
     // window only through `post_box`.
-    static JobResult load_thread(const QString& chosen_path, const std::shared_ptr<PostBox>& post_box,
-                                 VelmoraManager* manager);
+    static JobResult load_thread(const QString& chosen_path, const std::filesystem::path& scan_directory,
+                                 const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager);
     void _display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
                                  const ConfigDescriptions& descriptions);
     // The form chosen for headers.
