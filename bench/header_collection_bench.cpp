@@ -51,17 +51,20 @@ void BM_CollectHeaderEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectHeaderEntries)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// Second argument: 0 for the classic form, 1 for the firmware form.
 void BM_CollectAndRender(benchmark::State& state) {
     const int required_files = static_cast<int>(state.range(0));
+    const auto form = state.range(1) == 0 ? velmora::HeaderForm::classic : velmora::HeaderForm::firmware;
     const Project project = make_project(required_files);
     for (auto _ : state) {
-        auto collection = velmora::collect_header_entries(project.file_status, project.configurations, project.root);
-        std::string text = velmora::generate_header_content(collection.entries);
+        auto collection =
+            velmora::collect_header_entries(project.file_status, project.configurations, project.root, form);
+        std::string text = velmora::generate_header_content(collection.entries, form);
         benchmark::DoNotOptimize(text);
     }
     state.counters["files/s"] = benchmark::Counter(static_cast<double>(required_files) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CollectAndRender)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectAndRender)->ArgsProduct({{500, 1000, 5000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

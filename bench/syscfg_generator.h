@@ -6,8 +6,10 @@
 
 // Generates syscfg.yml files and trees of them shaped like a real firmware
 // project: packages nested a few levels deep, each defining about twenty
-// settings with folded descriptions, numbers in several bases, booleans,
-// texts and the occasional restriction list.
+// settings with folded descriptions, numbers in several bases, booleans, C
+// strings, references to other settings, null and empty defaults, quoted
+// numbers with a range, identifiers with choices (a list, or one
+// comma-separated text), C expressions and the occasional restriction list.
 namespace velmora::bench {
 
 inline std::string realistic_syscfg(int package, int settings = 20) {
@@ -17,12 +19,30 @@ inline std::string realistic_syscfg(int package, int settings = 20) {
         text += "    " + name + ":\n";
         text += "        description: >\n            Controls the " + std::to_string(i) +
                 "th behaviour of this package; when changed the\n            stack has to be rebuilt.\n";
-        switch (i % 5) {
-        case 0: text += "        value: " + std::to_string(i * 8) + "\n"; break;
+        switch (i % 10) {
+            case 0: text += "        value: " + std::to_string(i * 8) + "\n"; break;
         case 1: text += "        value: 0x" + std::to_string(1000 + i) + "\n"; break;
         case 2: text += "        value: 1\n        restrictions:\n            - '!BLE_ROLE_BROADCASTER'\n"; break;
         case 3: text += "        value: '\"ble_dev_" + std::to_string(i) + "\"'\n"; break;
-        default: text += "        value: MYNEWT_VAL(OTHER_" + std::to_string(i) + ")\n"; break;
+        case 4:
+            text += "        value: MYNEWT_VAL(OTHER_" + std::to_string(i) + ")\n";
+            break;
+        case 5:
+            text += "        value:\n";
+            break;
+        case 6:
+            text += "        value: ''\n";
+            break;
+        case 7:
+            text += "        value: '0'\n        range: 0..4\n";
+            break;
+        case 8:
+            text += package % 2 == 0 ? "        value: HFXO\n        choices:\n            - LFXO\n            - HFXO\n"
+                                     : "        value: default\n        choices: enable,disable,default\n";
+            break;
+        default:
+            text += "        value: 'MYNEWT_VAL_SPI_0_MASTER || MYNEWT_VAL_SPI_0_SLAVE'\n";
+            break;
         }
     }
     text += "\nsyscfg.vals:\n    LOG_LEVEL: 1\n";
@@ -49,7 +69,8 @@ inline void write_realistic_tree(const std::filesystem::path& root, int files) {
 // The shared tree of `files` files in the system's temporary directory,
 // written by the first benchmark that needs it.
 inline std::filesystem::path realistic_tree(int files) {
-    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-" + std::to_string(files));
+    // The name changes with the files' shapes, so that a tree an earlier generator wrote is not reused.
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-v2-" + std::to_string(files));
     write_realistic_tree(root, files);
     return root;
 }

@@ -6,8 +6,8 @@
 #include "common/position_index.h"
 #include "common/unicode_space.h"
 #include "common/version.h"
-#include "state/app_state.h"
 #include "header/unicode_regex.h"
+#include "state/app_state.h"
 
 namespace velmora {
 namespace {

@@ -253,7 +253,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     app.find("label", "文件: " + CONTROLLER_FILE)
     check.that(True, "a click on the selected file leaves header mode")
 
-    filter_and_find(d, check, app, config_tree, out_dir)
+    filter_and_find(d, check, app, config_tree, out_dir, len(settings))
     check_window(d, check, app, out_dir)
 
     # Unsaved marks: the close request asks first; cancel keeps the window, not saving ends it.
@@ -273,7 +273,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     close_during_scan(d, check, binary)
 
 
-def filter_and_find(d, check, app, config_tree, out_dir):
+def filter_and_find(d, check, app, config_tree, out_dir, row_total):
     """The table's filter and the finder of settings in the whole tree."""
     field = app.find("text", "筛选配置项")
     field.queryComponent().grabFocus()
@@ -284,7 +284,7 @@ def filter_and_find(d, check, app, config_tree, out_dir):
                "typing in the filter shows the matching rows only")
     d.screenshot(os.path.join(out_dir, "filter.png"))
     d.key("Escape")
-    d.wait_for(lambda: d.row_count(config_tree) == 14, "every row again")
+    d.wait_for(lambda: d.row_count(config_tree) == row_total, "every row again")
     check.that(True, "Escape clears the filter")
 
     d.key("ctrl+f")

@@ -32,6 +32,20 @@ LONG_DESCRIPTION = " ".join(
        "controller's scheduling notes for the interplay with advertising and scanning windows."])
 
 
+# Defaults as real trees write them, besides numbers and C strings: null and
+# empty, a quoted number, identifiers with choices (a list, or one
+# comma-separated text), a C expression and a reference to another setting.
+REAL_SHAPES = [
+    ("UNSET", ["        value:"]),
+    ("EMPTY", ["        value: ''"]),
+    ("QUOTED_NUMBER", ["        value: '0'", "        range: 0..4"]),
+    ("CLOCK", ["        value: HFXO", "        choices:", "            - LFXO", "            - HFXO"]),
+    ("MODE", ["        value: default", "        choices: enable,disable,default"]),
+    ("EXPRESSION", ["        value: 'MYNEWT_VAL_SPI_0_MASTER || MYNEWT_VAL_SPI_0_SLAVE'"]),
+    ("REFERENCE", ["        value: MYNEWT_VAL(OTHER_RATE)"]),
+]
+
+
 def setting_name(package, index):
     stem = package.split("/")[-1].replace("-", "_").upper()
     return f"{stem}_OPTION_{index}"
@@ -64,6 +78,12 @@ def write_tree(root, packages=PACKAGES, seed=1):
             description = " ".join(rng.choice(WORDS) for _ in range(rng.randint(4, 30))).capitalize() + "."
             settings.append((name, default))
             lines += [f"    {name}:", f"        description: '{description}'", f"        value: {default}"]
+        if package == "net/nimble/controller" or number % 4 == 1:
+            stem = setting_name(package, 0).rsplit("_OPTION_", 1)[0]
+            for shape, value_lines in REAL_SHAPES:
+                name = f"{stem}_{shape}"
+                settings.append((name, value_lines[0].split("value:", 1)[1].strip()))
+                lines += [f"    {name}:", f"        description: 'A setting shaped like {shape.lower()}.'"] + value_lines
         with open(path, "w") as out:
             out.write("\n".join(lines) + "\n")
         defined[os.path.join(*package.split("/"), "syscfg.yml")] = settings

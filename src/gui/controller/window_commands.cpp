@@ -75,8 +75,8 @@ void VelmoraManager::refresh_unsaved_marker() {
 
 bool VelmoraManager::settle_header_edits() {
     if (!has_unsaved_header_edits(state)) return true;
-    switch (
-        ui.ask_to_save(box_title::confirm, QStringLiteral("加载的 .h 文件有未保存的修改。是否先保存到 syscfg.h？"))) {
+    const QString question = QStringLiteral("加载的 .h 文件有未保存的修改。是否先保存到 syscfg.h？");
+    switch (ui.ask_to_save(box_title::confirm, question)) {
         case SaveChoice::save:
             save_header_file();
             return !state.header_edited;  // cancelled or failed: the edits stay, and so does the window
