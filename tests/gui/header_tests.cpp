@@ -41,6 +41,18 @@ const char* const second_yml =
     "    RATE:\n"
     "        value: 1.5\n";
 
+// Selects `row`, opens its value dialog and saves `text` in it, as a user
+// does; false when no dialog opened.
+bool save_in_value_dialog(ManagerHarness& h, QTreeWidgetItem* row, const QString& text) {
+    row->setSelected(true);
+    h.manager->edit_selected_config();
+    auto* dialog = h.window->findChild<ValueEditDialog*>();
+    if (!dialog) return false;
+    dialog->findChild<QLineEdit*>("value_entry")->setText(text);
+    dialog->findChild<QPushButton*>("value_save_button")->click();
+    return true;
+}
+
 QStringList header_lines(const std::string& text) {
     QStringList lines;
     for (const auto& setting : parse_header_content(text))
@@ -315,12 +327,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 2, 20000);
 
         // Edit NUM through the dialog: only the row changes.
-        config_tree(m)->topLevelItem(1)->setSelected(true);
-        m.edit_selected_config();
-        auto* dialog = h.window->findChild<ValueEditDialog*>();
-        QVERIFY(dialog);
-        dialog->findChild<QLineEdit*>("value_entry")->setText("abc");
-        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QVERIFY(save_in_value_dialog(h, config_tree(m)->topLevelItem(1), "abc"));
         QVERIFY(stored_configurations(m).empty());
 
         const auto target = h.work / "saved.h";
@@ -353,12 +360,7 @@ private slots:
         const auto unsaved = [&] { return m.main_window()->windowTitle().endsWith(" *"); };
         QVERIFY(!unsaved());
 
-        config_tree(m)->topLevelItem(0)->setSelected(true);
-        m.edit_selected_config();
-        auto* dialog = h.window->findChild<ValueEditDialog*>();
-        QVERIFY(dialog);
-        dialog->findChild<QLineEdit*>("value_entry")->setText("9");
-        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QVERIFY(save_in_value_dialog(h, config_tree(m)->topLevelItem(0), "9"));
         QVERIFY(unsaved());
         QVERIFY(stored_configurations(m).empty());  // a header's edit is no mark of the settings file
 
@@ -406,21 +408,12 @@ private slots:
         QCOMPARE(mcu->text(1), QString("The chip."));
         QCOMPARE(mcu->text(2), QString("a1"));
 
-        mcu->setSelected(true);
-        m.edit_selected_config();
-        auto* dialog = h.window->findChild<ValueEditDialog*>();
-        QVERIFY(dialog);
         h.ui.calls.clear();
         h.ui.question_answers = {true};
-        dialog->findChild<QLineEdit*>("value_entry")->setText("c3");
-        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QVERIFY(save_in_value_dialog(h, mcu, "c3"));
         QCOMPARE(h.ui.calls.size(), 1);  // c3 is no choice: asked first
         QVERIFY(h.ui.calls[0].text.contains("允许: a1, b2"));
-        mcu->setSelected(true);
-        m.edit_selected_config();
-        dialog = h.window->findChild<ValueEditDialog*>();
-        dialog->findChild<QLineEdit*>("value_entry")->setText("b2");
-        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QVERIFY(save_in_value_dialog(h, mcu, "b2"));
 
         const auto saved = h.work / "saved.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(saved.string()));
@@ -445,12 +438,7 @@ private slots:
         // An edited value keeps its row's form too.
         QTreeWidgetItem* level = config_tree(m)->topLevelItem(3);
         QCOMPARE(level->text(0), QString("LEVEL"));
-        level->setSelected(true);
-        m.edit_selected_config();
-        auto* dialog = h.window->findChild<ValueEditDialog*>();
-        QVERIFY(dialog);
-        dialog->findChild<QLineEdit*>("value_entry")->setText("3");
-        dialog->findChild<QPushButton*>("value_save_button")->click();
+        QVERIFY(save_in_value_dialog(h, level, "3"));
 
         const auto saved = h.work / "saved.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(saved.string()));

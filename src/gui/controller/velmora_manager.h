@@ -73,8 +73,9 @@ public:
     // --- application shell ---
     void toggle_left_panel();
     void save_config();
-    // The window is asked to close: true to close it. With unsaved marks or
-    // values the user chooses to save first, not to, or to keep the window.
+    // The window is asked to close: true to close it. With unsaved edits of a
+    // loaded header, or unsaved marks or values, the user chooses to save
+    // first, not to, or to keep the window.
     bool confirm_close();
 
     // --- scan and file list ---
