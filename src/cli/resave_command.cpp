@@ -42,10 +42,8 @@ int run_resave(std::span<const std::string_view> arguments) {
         std::cerr << "description lookup failed: " << descriptions.error() << '\n';
         return exit_failure;
     }
-    std::vector<std::string> names;
-    for (const auto& setting : header) names.push_back(setting.name);
     ConfigDescriptions shown;  // with the rules of their definitions, for the choice macros
-    add_found_descriptions(shown, names, *descriptions, working_directory);
+    add_found_descriptions(shown, header, *descriptions, working_directory);
     const auto rows = header_rows(header, shown);
     return emit_header(generate_header_content(header_entries_from_rows(rows, *form), *form), parsed->option("-o"));
 }

@@ -84,12 +84,13 @@ Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path&
     return descriptions;
 }
 
-void add_found_descriptions(ConfigDescriptions& shown, std::span<const std::string> names,
-                            const ConfigDescriptions& found, const std::filesystem::path& root) {
+void add_found_descriptions(ConfigDescriptions& shown, const HeaderSettings& header, const ConfigDescriptions& found,
+                            const std::filesystem::path& root) {
     ConfigDescriptions taken;
-    for (const std::string& name : names)
-        if (!shown.find(name))
-            if (const ConfigDescription* description = found.find(name)) taken.add_if_new(name, *description);
+    for (const HeaderSetting& setting : header)
+        if (!shown.find(setting.name))
+            if (const ConfigDescription* description = found.find(setting.name))
+                taken.add_if_new(setting.name, *description);
     taken.read_definition_rules(root);
     for (const auto& item : taken.items()) shown.add_if_new(item.name, item.description);
 }

@@ -61,18 +61,16 @@ JobResult VelmoraManager::load_thread(const QString& chosen_path, const std::fil
     if (!descriptions) return descriptions.failure();
     // Only the header's own settings travel to the event loop, with their
     // definitions' rules; the rest of the lookup is freed here, off the event loop.
-    std::vector<std::string> names;
-    names.reserve(header.size());
-    for (const auto& setting : header) names.push_back(setting.name);
     ConfigDescriptions shown;
-    add_found_descriptions(shown, names, *descriptions, working_directory);
+    add_found_descriptions(shown, header, *descriptions, working_directory);
     // Names the working directory does not define are looked up below the
     // scan directory shown on screen, when that lies outside it.
     const auto from_working_directory = scan_directory.lexically_normal().lexically_relative(working_directory);
     const bool searched_already = !from_working_directory.empty() && *from_working_directory.begin() != "..";
-    if (shown.size() < names.size() && !searched_already) {
+    if (shown.size() < header.size() && !searched_already) {
+        // A failed second lookup leaves those names as it found them: undescribed.
         if (const auto scanned = find_config_descriptions(scan_directory))
-            add_found_descriptions(shown, names, *scanned, scan_directory);
+            add_found_descriptions(shown, header, *scanned, scan_directory);
     }
 
     auto loaded = std::make_shared<const std::pair<std::vector<HeaderSetting>, ConfigDescriptions>>(std::move(header),
