@@ -47,8 +47,9 @@ DefinitionsReading definitions_of(const YamlDocument& document) {
     const YamlValue* held = root.as_mapping()->find(definitions_key);
     if (!held) return NoDefinitions{};
     if (held->kind() != YamlKind::mapping)
-        return MalformedDefinitions{"\"syscfg.defs\" holds " + std::string(held_phrase(*held)) +
-                                    ", not a mapping of settings"};
+        return MalformedDefinitions{
+            "\"syscfg.defs\" holds " + std::string(held_phrase(*held)) + ", not a mapping of settings",
+            held->kind() == YamlKind::null};
     return ConfigDefinitions::from_mapping(document.storage, *held->as_mapping());
 }
 

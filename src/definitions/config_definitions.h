@@ -55,6 +55,9 @@ struct NoDefinitions {};
 // "syscfg.defs" holds something other than a mapping.
 struct MalformedDefinitions {
     std::string description;  // says what it holds instead
+    // "syscfg.defs:" with nothing after it: a file that only sets the values
+    // of other packages' settings writes it so.
+    bool empty = false;
 };
 
 // Exactly one outcome of reading a syscfg.yml.

@@ -28,7 +28,9 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
         return found;
     }
     if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) {
-        found.problems.push_back({problem_kind::unreadable, rel_path, {}, malformed->description, {}});
+        // An empty "syscfg.defs:" defines nothing and is no fault of the tree.
+        if (!malformed->empty)
+            found.problems.push_back({problem_kind::unreadable, rel_path, {}, malformed->description, {}});
         return found;
     }
     const auto* definitions = std::get_if<ConfigDefinitions>(&reading);

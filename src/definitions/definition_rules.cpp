@@ -113,17 +113,29 @@ std::optional<std::string> allowed_values_if_outside(const DefinitionRules& rule
 
 std::vector<std::string> restriction_names(std::string_view restriction) {
     static const std::vector<std::string_view> words{"if", "and", "or", "not", "true", "false"};
+    const auto word_end = [&](std::size_t at) {
+        while (at < restriction.size() &&
+               (std::isalnum(static_cast<unsigned char>(restriction[at])) || restriction[at] == '_'))
+            ++at;
+        return at;
+    };
     std::vector<std::string> names;
     for (std::size_t at = 0; at < restriction.size();) {
         const unsigned char c = static_cast<unsigned char>(restriction[at]);
+        if (c == '"' || c == '\'') {  // a quoted text is a value, whatever it spells
+            const auto closing = restriction.find(static_cast<char>(c), at + 1);
+            at = closing == std::string_view::npos ? restriction.size() : closing + 1;
+            continue;
+        }
+        if (c == '$' || std::isdigit(c)) {  // a keyword such as $notnull, or a number such as 0x10
+            at = word_end(at + 1);
+            continue;
+        }
         if (!std::isalpha(c) && c != '_') {
             ++at;
             continue;
         }
-        std::size_t end = at;
-        while (end < restriction.size() &&
-               (std::isalnum(static_cast<unsigned char>(restriction[end])) || restriction[end] == '_'))
-            ++end;
+        const std::size_t end = word_end(at);
         std::string word(restriction.substr(at, end - at));
         std::string lower = word;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +58,15 @@ TEST(DefinitionRules, RangesAndChoicesAsRealDefinitionsWriteThem) {
 TEST(DefinitionRules, RestrictionsNameSettingsAndKeysSuggestTheirSpelling) {
     EXPECT_EQ(restriction_names("!OTHER_SETTING"), (std::vector<std::string>{"OTHER_SETTING"}));
     EXPECT_EQ(restriction_names("(A && !B) if C or not D"), (std::vector<std::string>{"A", "B", "C", "D"}));
+    // Real trees' restrictions: keywords, quoted texts and numbers name nothing.
+    const std::pair<const char*, std::vector<std::string>> real[] = {
+        {"$notnull", {}},
+        {"MCU_TARGET == \"nrf52832\"", {"MCU_TARGET"}},
+        {"MCU_LFCLK_SOURCE != 'LFRC' if BLE_ENABLED", {"MCU_LFCLK_SOURCE", "BLE_ENABLED"}},
+        {"UART_BAUD >= 0x2580 && COUNT < 16", {"UART_BAUD", "COUNT"}},
+        {"NAME == \"unclosed", {"NAME"}},
+    };
+    for (const auto& [restriction, names] : real) EXPECT_EQ(restriction_names(restriction), names) << restriction;
     EXPECT_EQ(misspelt_definition_key("descrition").value_or(""), "description");
     EXPECT_EQ(misspelt_definition_key("vaule").value_or(""), "value");
     EXPECT_FALSE(misspelt_definition_key("description"));
@@ -71,6 +82,12 @@ TEST(CliCheck, ReportsOneProblemOfEachKindAndExitsFive) {
                "    LEVEL:\n        value: 1\n        range: 0..7\n        restrictions: ['!SPEED', NOWHERE]\n");
     write_file(dir / "b/syscfg.yml", "syscfg.defs:\n    SPEED:\n        value: 1\n");
     write_file(dir / "c/syscfg.yml", "syscfg.defs: [1\n");
+    // Legal patterns of real trees give no problem: a file that only sets
+    // values, and restrictions with a keyword, a quoted text and a condition.
+    write_file(dir / "d/syscfg.yml", "syscfg.defs:\nsyscfg.vals:\n    SPEED: 115200\n");
+    write_file(dir / "e/syscfg.yml",
+               "syscfg.defs:\n    MODE:\n        value: a\n        restrictions:\n            - $notnull\n"
+               "            - 'MODE != \"0\" if MODE'\n");
     write_file(dir / "settings.json", R"({"configurations": {"a/syscfg.yml": {"LEVEL": {"value": "9"}, "SPEED": {"value": "115200"}}}})");
 
     const auto run = testing::run_syscfg("check " + testing::shell_quoted(dir.path().string()) + " --settings " +
