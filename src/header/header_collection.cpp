@@ -56,19 +56,21 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
         if (!chosen->required) continue;
 
         const YamlValue fallback = default_value(entry.value);
-        HeaderEntry header_entry;
         const bool typed = chosen->value && !chosen->value->empty();
-        const std::string firmware_value = typed ? *chosen->value : firmware_default_text(fallback);
-        header_entry.value = typed ? *chosen->value : value_text(fallback);
+        const bool firmware = collecting.form == HeaderForm::firmware;
+        // The rules are read only where they are used: to check a typed value,
+        // and for the firmware form's choice macros.
+        DefinitionRules rules = typed || firmware ? definition_rules(entry.value) : DefinitionRules{};
         if (typed) {
-            if (auto allowed = allowed_values_if_outside(definition_rules(entry.value), *chosen->value))
+            if (auto allowed = allowed_values_if_outside(rules, *chosen->value))
                 collection.outside_rules.push_back({rel_path, name, *chosen->value, std::move(*allowed)});
         }
+        const std::string firmware_value = typed ? *chosen->value : firmware_default_text(fallback);
         // The kind follows the default even when the override is written.
-        header_entry.original_type = std::string(kind_name(fallback));
-        if (collecting.form == HeaderForm::firmware) {
+        HeaderEntry header_entry{typed ? *chosen->value : value_text(fallback), std::string(kind_name(fallback))};
+        if (firmware) {
             header_entry.value = firmware_value;
-            header_entry.choices = definition_rules(entry.value).choices;
+            header_entry.choices = std::move(rules.choices);
         } else {
             collecting.read_differently.insert_or_assign(name,
                                                          firmware_reads_differently(header_entry, firmware_value));
