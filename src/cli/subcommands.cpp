@@ -44,12 +44,22 @@ std::span<const Subcommand> subcommands() {
          {},
          {{exit_failure, "the search failed"}}},
         {"check", check_usage, run_check,
-         "Check the syscfg.yml files below DIR and print the problems as JSON: definition keys that look like a "
-         "misspelt known key, names defined in more than one file, stored override values outside their "
-         "definition's choices or range, restrictions naming a setting defined nowhere, and files that fail to read.",
-         {{"--settings FILE", "also check the override values this settings file stores"}},
+         "Check the syscfg.yml files below DIR and print the problems as JSON, each with its kind, severity "
+         "(error or warning), file and, where they apply, setting, detail, suggestion and line. Of the tree alone: "
+         "unreadable (error: a file that cannot be read, with the reason), misspelt_key (a definition key that looks "
+         "like a misspelt known one), duplicate_key (a key written twice in one mapping), not_a_definition (an entry "
+         "of a definitions block that is not a mapping), unparsable_restriction (a restriction that cannot be read), "
+         "unknown_restriction (a restriction naming a setting defined nowhere, conditional blocks included) and "
+         "default_outside (a default outside its own choices or range). With --settings, also of the build of the "
+         "files it marks required: duplicate_name (error: a name two required files define), value_outside (error: a "
+         "marked value outside its choices or range), empty_notnull (error: a marked $notnull setting whose value is "
+         "empty), stale_override (an override of a setting its file no longer defines) and restriction_false (a "
+         "restriction of a marked setting or of a required package that does not hold with the values the header "
+         "would hold). A name defined in several files is no problem of the tree, nor is an empty syscfg.defs.",
+         {{"--settings FILE", "also judge the build this settings file describes"},
+          {"--strict", "warnings fail the check too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},
-          {exit_problems_found, "problems were found"}}},
+          {exit_problems_found, "an error was found (with --strict, any problem)"}}},
         {"read-header", read_header_usage, run_read_header,
          "Print the settings of a syscfg.h as a JSON object of name to value, in the order they first appear.",
          {},

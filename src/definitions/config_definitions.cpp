@@ -17,25 +17,6 @@ constexpr std::string_view definitions_key = "syscfg.defs";
 // are all texts serves the definitions as it is.
 std::size_t name_hash(std::string_view name) { return yaml_text_key_hash(name); }
 
-std::string_view held_phrase(const YamlValue& value) {
-    switch (value.kind()) {
-        case YamlKind::null: return "nothing";
-        case YamlKind::boolean: return "a boolean";
-        case YamlKind::integer: return "an integer";
-        case YamlKind::floating: return "a float";
-        case YamlKind::text: return "a text";
-        case YamlKind::date: return "a date";
-        case YamlKind::date_time: return "a date and time";
-        case YamlKind::binary: return "binary data";
-        case YamlKind::sequence: return "a sequence";
-        case YamlKind::set: return "a set";
-        case YamlKind::ordered_map: return "an ordered map";
-        case YamlKind::pairs: return "pairs";
-        case YamlKind::mapping: return "a mapping";
-    }
-    return "something else";
-}
-
 DefinitionsReading definitions_of(const YamlDocument& document) {
     const YamlValue& root = document.root;
     // False (null, an empty file, 0, "", empty collections): no definitions.
@@ -179,7 +160,39 @@ FileSettings summarize_syscfg_file(const std::filesystem::path& path) {
 
 FileSettings count_syscfg_file(const std::filesystem::path& path) { return {count_config_items(path), {}}; }
 
+std::string_view held_phrase(const YamlValue& value) {
+    switch (value.kind()) {
+        case YamlKind::null: return "nothing";
+        case YamlKind::boolean: return "a boolean";
+        case YamlKind::integer: return "an integer";
+        case YamlKind::floating: return "a float";
+        case YamlKind::text: return "a text";
+        case YamlKind::date: return "a date";
+        case YamlKind::date_time: return "a date and time";
+        case YamlKind::binary: return "binary data";
+        case YamlKind::sequence: return "a sequence";
+        case YamlKind::set: return "a set";
+        case YamlKind::ordered_map: return "an ordered map";
+        case YamlKind::pairs: return "pairs";
+        case YamlKind::mapping: return "a mapping";
+    }
+    return "something else";
+}
+
 bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::mapping; }
+
+std::string firmware_default_text(const YamlValue& value) {
+    switch (value.kind()) {
+        case YamlKind::null:
+            return {};
+        case YamlKind::boolean:
+            return value.as_bool() ? "1" : "0";
+        case YamlKind::text:
+            return std::string(value.as_text());
+        default:
+            return value_text(value);
+    }
+}
 
 std::string description_text(const YamlValue& entry) {
     const YamlMapping* mapping = is_definition(entry) ? entry.as_mapping() : nullptr;

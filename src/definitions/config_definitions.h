@@ -86,6 +86,15 @@ FileSettings summarize_syscfg_file(const std::filesystem::path& path);
 // Only the count, for scans that want no find index.
 FileSettings count_syscfg_file(const std::filesystem::path& path);
 
+// What a value is, as a description names it: "a text", "an integer", "nothing".
+std::string_view held_phrase(const YamlValue& value);
+
+// What the firmware's build writes for a default: a text as it stands (the
+// YAML quotes are gone, so '0' is 0), nothing for a null, 1 or 0 for a
+// boolean, so that #if reads it as the YAML file meant it, and the value
+// text of anything else.
+std::string firmware_default_text(const YamlValue& value);
+
 // An entry defines a setting when its value is a mapping.
 bool is_definition(const YamlValue& entry);
 

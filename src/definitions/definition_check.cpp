@@ -1,11 +1,16 @@
 #include "definitions/definition_check.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <unordered_set>
 
+#include "common/file_reading.h"
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
+#include "definitions/build_check.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
+#include "definitions/restriction.h"
+#include "definitions/syscfg_blocks.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
 #include "state/config_overrides.h"
@@ -13,98 +18,178 @@
 namespace velmora {
 namespace {
 
-// What one file contributes to the check.
+// What one file contributes to the check of the tree.
 struct FileFindings {
     std::vector<DefinitionProblem> problems;
-    std::vector<std::string> names;
-    std::vector<std::pair<std::string, std::string>> restricted;  // setting, name it mentions
+    std::vector<std::uint64_t> name_hashes;  // of every name it defines, conditional blocks included
+    struct Mention {
+        std::string setting;  // empty for a package restriction
+        std::string name;
+    };
+    std::vector<Mention> mentions;  // names its restrictions mention
+    std::vector<std::pair<std::string, std::string>> defaults;  // of the wanted names it defines
 };
 
-FileFindings check_file(const std::filesystem::path& path, const std::string& rel_path, const Json& configurations) {
-    FileFindings found;
-    const auto reading = read_config_definitions(path);
-    if (const auto* failure = std::get_if<Failure>(&reading)) {
-        found.problems.push_back({problem_kind::unreadable, rel_path, {}, failure->description, {}});
-        return found;
-    }
-    if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) {
-        // An empty "syscfg.defs:" defines nothing and is no fault of the tree.
-        if (!malformed->empty)
-            found.problems.push_back({problem_kind::unreadable, rel_path, {}, malformed->description, {}});
-        return found;
-    }
-    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
-    if (!definitions) return found;
-    const auto overrides = file_overrides(configurations, rel_path);
-    for (const auto& entry : *definitions) {
-        if (!is_definition(entry.value)) continue;
-        const std::string name(entry.name);
-        found.names.push_back(name);
-        for (const auto& pair : entry.value.as_mapping()->entries()) {
-            const std::string key = value_text(pair.key);
-            if (const auto known = misspelt_definition_key(key))
-                found.problems.push_back({problem_kind::misspelt_key, rel_path, name, key, std::string(*known)});
+// What a worker reading one file needs to know beyond the file.
+struct TreeContext {
+    const BuildChoices* build = nullptr;
+    const NameSet* wanted_defaults = nullptr;
+};
+
+void check_restrictions(const std::vector<std::string>& texts, const std::string& rel_path,
+                        const std::string& setting, FileFindings& found) {
+    for (const auto& text : texts) {
+        const auto parsed = Restriction::parse(text);
+        if (!parsed) {
+            found.problems.push_back(make_problem(problem_kind::unparsable_restriction, rel_path, setting, text,
+                                             parsed.error()));
+            continue;
         }
-        const DefinitionRules rules = definition_rules(entry.value);
-        for (const auto& restriction : rules.restrictions)
-            for (auto& restricted : restriction_names(restriction))
-                found.restricted.emplace_back(name, std::move(restricted));
-        if (!overrides || !rules.limits_values()) continue;
-        const auto chosen = read_override(*overrides, name);
-        if (!chosen || !chosen->value || chosen->value->empty()) continue;
-        if (const auto allowed = allowed_values_if_outside(rules, *chosen->value))
-            found.problems.push_back({problem_kind::value_outside, rel_path, name, *chosen->value, *allowed});
+        for (const auto& name : parsed->names()) found.mentions.push_back({setting, name});
     }
+}
+
+// A default outside its own choices or range; a default the firmware cannot
+// read as a number (an expression, another setting) is not judged by a range.
+void check_default(const YamlValue& definition, const DefinitionRules& rules, const std::string& rel_path,
+                   const std::string& name, FileFindings& found) {
+    if (!rules.limits_values()) return;
+    std::string value = firmware_default_text(default_value(definition));
+    if (value.empty()) return;
+    std::string judged = value;
+    if (rules.choices.empty()) {
+        const auto number = integer_value(value);  // also "(27)"
+        if (!number) return;
+        judged = std::to_string(*number);
+    }
+    if (auto allowed = allowed_values_if_outside(rules, judged))
+        found.problems.push_back(make_problem(problem_kind::default_outside, rel_path, name, std::move(value),
+                                              std::move(*allowed)));
+}
+
+void check_definitions_block(const SyscfgBlock& block, const std::string& rel_path, const TreeContext& context,
+                             FileFindings& found) {
+    for (const auto& [key, definition] : *block.settings) {
+        const std::string name = value_text(key);
+        found.name_hashes.push_back(keyed_hash(name));
+        if (context.wanted_defaults && context.wanted_defaults->contains(name))
+            found.defaults.emplace_back(name, firmware_default_text(default_value(definition)));
+        if (!is_definition(definition)) {
+            found.problems.push_back(make_problem(problem_kind::not_a_definition, rel_path, name,
+                                             std::string(held_phrase(definition))));
+            continue;
+        }
+        for (const auto& pair : definition.as_mapping()->entries()) {
+            const std::string field = value_text(pair.key);
+            if (const auto known = misspelt_definition_key(field))
+                found.problems.push_back(make_problem(problem_kind::misspelt_key, rel_path, name, field, std::string(*known)));
+        }
+        const DefinitionRules rules = definition_rules(definition);
+        check_restrictions(rules.restrictions, rel_path, name, found);
+        check_default(definition, rules, rel_path, name, found);
+    }
+}
+
+// A key written twice: under a definitions block, said of the setting it belongs to.
+DefinitionProblem repeated_key_problem(const YamlRepeatedKey& repeated, const std::string& rel_path) {
+    std::string setting;
+    if (!repeated.path.empty() && is_definitions_block_key(repeated.path.front()))
+        setting = repeated.path.size() > 1 ? repeated.path[1] : repeated.key;
+    std::string where;
+    for (const auto& key : repeated.path) where += key + " > ";
+    return make_problem(problem_kind::duplicate_key, rel_path, std::move(setting), where + repeated.key, {}, repeated.line);
+}
+
+FileFindings check_file(const std::filesystem::path& path, const std::string& rel_path, const TreeContext& context) {
+    FileFindings found;
+    const auto bytes = read_file_bytes(path);
+    if (!bytes) {
+        found.problems.push_back(make_problem(problem_kind::unreadable, rel_path, {}, bytes.error()));
+        return found;
+    }
+    const auto blocks = read_syscfg_blocks(*bytes);
+    if (!blocks) {
+        found.problems.push_back(make_problem(problem_kind::unreadable, rel_path, {}, blocks.error()));
+        return found;
+    }
+    for (const auto& description : blocks->malformed)
+        found.problems.push_back(make_problem(problem_kind::unreadable, rel_path, {}, description));
+    for (const auto& repeated : blocks->document.repeated_keys)
+        found.problems.push_back(repeated_key_problem(repeated, rel_path));
+    for (const auto& block : blocks->definitions) check_definitions_block(block, rel_path, context, found);
+    check_restrictions(blocks->restrictions, rel_path, {}, found);
+    if (context.build) check_stale_overrides(*blocks, context.build->configurations, rel_path, found.problems);
     return found;
 }
 
 }  // namespace
 
+const std::vector<std::string_view>& problem_kinds() {
+    using namespace problem_kind;
+    static const std::vector<std::string_view> kinds{
+        unreadable,     misspelt_key,  duplicate_key,  not_a_definition, unparsable_restriction, unknown_restriction,
+        default_outside, duplicate_name, value_outside, empty_not_null,   stale_override,         restriction_false};
+    return kinds;
+}
+
+Severity severity_of(std::string_view kind) {
+    using namespace problem_kind;
+    const bool is_error = kind == unreadable || kind == duplicate_name || kind == value_outside || kind == empty_not_null;
+    return is_error ? Severity::error : Severity::warning;
+}
+
+std::string_view severity_name(Severity severity) { return severity == Severity::error ? "error" : "warning"; }
+
+bool problems_fail(const std::vector<DefinitionProblem>& problems, bool strict) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [&](const DefinitionProblem& problem) { return strict || problem.severity == Severity::error; });
+}
+
 Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::path& scan_directory,
-                                                         const Json& configurations, unsigned threads) {
+                                                         const BuildChoices* build, unsigned threads) {
     try {
         auto found = find_syscfg_files(scan_directory, {.threads = std::max(1u, threads)});
         if (!found) return found.failure();
         auto& relative_paths = *found;
         sort_paths(relative_paths);
 
+        // The build is read first: its restrictions say which defaults of
+        // other files the tree's reading must keep.
+        std::optional<BuildFindings> built;
+        NameSet wanted_defaults;
+        if (build) {
+            built.emplace(scan_directory, *build);
+            wanted_defaults = built->names_without_values();
+        }
+        const TreeContext context{build, wanted_defaults.empty() ? nullptr : &wanted_defaults};
+
         std::vector<DefinitionProblem> problems;
-        std::vector<std::pair<std::string, std::string>> restricted;  // file, then setting and name, in order
-        std::vector<std::string> restricted_files;
-        std::unordered_map<std::string, std::vector<std::string>, KeyedTextHash, std::equal_to<>> files_by_name;
-        std::vector<std::string> name_order;
+        std::vector<std::pair<std::string, FileFindings::Mention>> mentions;  // file, mention
+        std::unordered_set<std::uint64_t> defined;
         run_in_order<FileFindings>(
             relative_paths.size(), std::max(1u, threads),
             [&](std::size_t index) {
                 return check_file(scan_directory / relative_paths[index], relative_path_text(relative_paths[index]),
-                                  configurations);
+                                  context);
             },
             [&](std::size_t index, FileFindings file) {
-                const std::string rel_path = relative_path_text(relative_paths[index]);
                 for (auto& problem : file.problems) problems.push_back(std::move(problem));
-                for (auto& name : file.names) {
-                    auto& files = files_by_name[name];
-                    if (files.empty()) name_order.push_back(name);
-                    if (files.empty() || files.back() != rel_path) files.push_back(rel_path);
+                defined.insert(file.name_hashes.begin(), file.name_hashes.end());
+                if (!file.mentions.empty()) {
+                    const std::string rel_path = relative_path_text(relative_paths[index]);
+                    for (auto& mention : file.mentions) mentions.emplace_back(rel_path, std::move(mention));
                 }
-                for (auto& pair : file.restricted) {
-                    restricted_files.push_back(rel_path);
-                    restricted.push_back(std::move(pair));
-                }
+                if (built)
+                    for (auto& [name, value] : file.defaults) built->add_default(name, std::move(value));
             });
 
-        for (std::size_t index = 0; index < restricted.size(); ++index) {
-            const auto& [setting, name] = restricted[index];
-            if (!files_by_name.contains(name))
-                problems.push_back({problem_kind::unknown_restriction, restricted_files[index], setting, name, {}});
-        }
-        for (const auto& name : name_order) {
-            const auto& files = files_by_name[name];
-            if (files.size() < 2) continue;
-            std::string others;
-            for (std::size_t index = 1; index < files.size(); ++index) others += (others.empty() ? "" : ", ") + files[index];
-            problems.push_back({problem_kind::duplicate_name, files.front(), name, {}, others});
-        }
+        for (auto& [rel_path, mention] : mentions)
+            if (!defined.contains(keyed_hash(mention.name)))
+                problems.push_back(make_problem(problem_kind::unknown_restriction, rel_path, std::move(mention.setting),
+                                           std::move(mention.name)));
+        if (built) built->finish(problems);
+        std::stable_partition(problems.begin(), problems.end(),
+                              [](const DefinitionProblem& problem) { return problem.severity == Severity::error; });
         return problems;
     } catch (const std::exception& error) {
         return failure_of(error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cctype>
+#include <limits>
 
 #include "common/edit_distance.h"
 #include "definitions/config_definitions.h"
@@ -74,10 +75,19 @@ std::optional<std::int64_t> parse_integer(std::string_view text) {
         base = 16;
         text.remove_prefix(2);
     }
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return negative ? -number : number;
+    // One sign only: from_chars would take a second '-' itself.
+    if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
+    if (!negative) {
+        if (magnitude > largest) return std::nullopt;
+        return static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > largest + 1) return std::nullopt;
+    // The lowest value has no positive counterpart to negate.
+    return magnitude == largest + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
 }
 
 Result<std::vector<RangeItem>> parse_range(std::string_view text) {
@@ -109,40 +119,6 @@ std::optional<std::string> allowed_values_if_outside(const DefinitionRules& rule
         if (!inside) return rules.range_text;
     }
     return std::nullopt;
-}
-
-std::vector<std::string> restriction_names(std::string_view restriction) {
-    static const std::vector<std::string_view> words{"if", "and", "or", "not", "true", "false"};
-    const auto word_end = [&](std::size_t at) {
-        while (at < restriction.size() &&
-               (std::isalnum(static_cast<unsigned char>(restriction[at])) || restriction[at] == '_'))
-            ++at;
-        return at;
-    };
-    std::vector<std::string> names;
-    for (std::size_t at = 0; at < restriction.size();) {
-        const unsigned char c = static_cast<unsigned char>(restriction[at]);
-        if (c == '"' || c == '\'') {  // a quoted text is a value, whatever it spells
-            const auto closing = restriction.find(static_cast<char>(c), at + 1);
-            at = closing == std::string_view::npos ? restriction.size() : closing + 1;
-            continue;
-        }
-        if (c == '$' || std::isdigit(c)) {  // a keyword such as $notnull, or a number such as 0x10
-            at = word_end(at + 1);
-            continue;
-        }
-        if (!std::isalpha(c) && c != '_') {
-            ++at;
-            continue;
-        }
-        const std::size_t end = word_end(at);
-        std::string word(restriction.substr(at, end - at));
-        std::string lower = word;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-        if (std::find(words.begin(), words.end(), lower) == words.end()) names.push_back(std::move(word));
-        at = end;
-    }
-    return names;
 }
 
 const std::vector<std::string_view>& known_definition_keys() {

@@ -44,10 +44,6 @@ std::optional<std::int64_t> parse_integer(std::string_view text);
 // or the definition limits nothing. Leading and trailing spaces are ignored.
 std::optional<std::string> allowed_values_if_outside(const DefinitionRules& rules, std::string_view value);
 
-// The setting names a restriction mentions ("!A", "A if B", "(A && !B)"):
-// not keywords ($notnull), numbers (0x10) or quoted texts ("nrf52832").
-std::vector<std::string> restriction_names(std::string_view restriction);
-
 // The definition keys this program knows.
 const std::vector<std::string_view>& known_definition_keys();
 

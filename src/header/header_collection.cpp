@@ -16,23 +16,6 @@ bool is_required_status(const Json& status) {
     return status.is_string() && status.get_ref<const std::string&>() == file_status_text::required;
 }
 
-// What the firmware's build writes for a default: a text as it stands (the
-// YAML quotes are gone, so '0' is 0), nothing for a null, 1 or 0 for a
-// boolean, so that #if reads it as the YAML file meant it, and the value
-// text of anything else.
-std::string firmware_default_text(const YamlValue& value) {
-    switch (value.kind()) {
-        case YamlKind::null:
-            return {};
-        case YamlKind::boolean:
-            return value.as_bool() ? "1" : "0";
-        case YamlKind::text:
-            return std::string(value.as_text());
-        default:
-            return value_text(value);
-    }
-}
-
 // The settings being collected, and per name whether the firmware would read
 // its classic form otherwise; a later file's setting replaces both.
 struct Collecting {

@@ -117,6 +117,7 @@ struct Frame {
     bool has_key = false;
     bool key_is_merge = false;
     YamlValue key;
+    std::size_t key_line = 0;
     std::vector<YamlValue> merges;  // values of "<<": mappings, or sequences of mappings
     std::size_t first_pending = 0;  // where its items or pairs start on the pending stack
     YamlExtent extent;
@@ -145,6 +146,7 @@ private:
     std::optional<Failure> add_node(YamlValue value, YamlExtent extent, const yaml_mark_t& mark, bool is_merge_key);
     std::optional<Failure> check_merge_source(const YamlValue& source, const yaml_mark_t& mark) const;
     void apply_merges(Frame& frame);
+    void set_pairs_noting_repeats(Frame& frame);
     void define_anchor(std::string_view name, YamlValue value, YamlExtent extent, bool open);
     bool awaits_key() const;
 
@@ -154,6 +156,9 @@ private:
     // copies its own into the storage at its end, in the exact size.
     std::vector<YamlValue> pending_items_;
     std::vector<YamlPair> pending_pairs_;
+    std::vector<std::size_t> pending_key_lines_;  // where each pending pair's key stands
+    std::vector<std::uint32_t> repeated_places_;  // scratch for set_pairs
+    std::vector<YamlRepeatedKey> repeated_keys_;
     std::unordered_map<std::string, Anchor, KeyedTextHash, std::equal_to<>> anchors_;
     std::uint64_t anchor_generation_ = 0;
     std::uint64_t alias_nodes_ = 0;
@@ -202,7 +207,7 @@ Result<YamlDocument> Composer::compose(std::string_view text) {
         if (!yaml_parser_parse(parser.get(), event.get())) return parser_failure(*parser.get(), text);
         if (auto failure = on_event(*event)) return std::move(*failure);
     }
-    return YamlDocument{std::move(storage_), root_};
+    return YamlDocument{std::move(storage_), root_, std::move(repeated_keys_)};
 }
 
 std::optional<Failure> Composer::on_event(const yaml_event_t& event) {
@@ -346,8 +351,9 @@ std::optional<Failure> Composer::on_collection_end() {
         else if (frame.kind == YamlKind::ordered_map || frame.kind == YamlKind::pairs)
             storage_->set_listed_pairs(*frame.mapping, {first, pending_pairs_.end()});
         else
-            storage_->set_pairs(*frame.mapping, {first, pending_pairs_.end()});
+            set_pairs_noting_repeats(frame);
         pending_pairs_.erase(first, pending_pairs_.end());
+        pending_key_lines_.resize(pending_pairs_.size());
         frame.mapping->extent = frame.extent;
         value = YamlValue::mapping(frame.kind, frame.mapping);
     }
@@ -406,6 +412,7 @@ std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, co
                 return failure_at(mark, std::string(kind_phrase(parent.kind)) +
                                             " lists mappings of one key each");
             pending_pairs_.push_back(item->entries().front());
+            pending_key_lines_.push_back(mark.line + 1);
             return std::nullopt;
         }
         default:
@@ -415,6 +422,7 @@ std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, co
         if (value.is_collection())
             return failure_at(mark, std::string(kind_phrase(value.kind())) + " cannot be a mapping key");
         parent.key = value;
+        parent.key_line = mark.line + 1;
         parent.has_key = true;
         parent.key_is_merge = is_merge_key;
         return std::nullopt;
@@ -429,10 +437,26 @@ std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, co
         parent.merges.push_back(value);
     } else if (parent.kind == YamlKind::set) {
         pending_pairs_.push_back({parent.key, YamlValue{}});  // a set keeps its keys only
+        pending_key_lines_.push_back(parent.key_line);
     } else {
         pending_pairs_.push_back({parent.key, value});
+        pending_key_lines_.push_back(parent.key_line);
     }
     return std::nullopt;
+}
+
+void Composer::set_pairs_noting_repeats(Frame& frame) {
+    const std::span<const YamlPair> pairs(pending_pairs_.data() + frame.first_pending,
+                                          pending_pairs_.size() - frame.first_pending);
+    repeated_places_.clear();
+    storage_->set_pairs(*frame.mapping, pairs, &repeated_places_);
+    if (repeated_places_.empty()) return;
+    // The mapping is the value of the key each enclosing mapping holds open.
+    std::vector<std::string> path;
+    for (std::size_t level = 0; level + 1 < stack_.size(); ++level)
+        if (stack_[level].mapping && stack_[level].has_key) path.push_back(value_text(stack_[level].key));
+    for (const std::uint32_t place : repeated_places_)
+        repeated_keys_.push_back({path, value_text(pairs[place].key), pending_key_lines_[frame.first_pending + place]});
 }
 
 std::optional<Failure> Composer::check_merge_source(const YamlValue& source, const yaml_mark_t& mark) const {

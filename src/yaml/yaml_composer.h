@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.h"
 #include "yaml/yaml_value.h"
@@ -20,10 +21,18 @@ inline constexpr std::size_t yaml_max_nesting = 512;
 // billions of nodes whose text would never finish.
 inline constexpr std::uint64_t yaml_max_alias_nodes = 1'000'000;
 
+// A key written a second time in one mapping, whose value replaced the first.
+struct YamlRepeatedKey {
+    std::vector<std::string> path;  // the value texts of the keys above the mapping, outermost first
+    std::string key;                // the key's value text
+    std::size_t line = 0;           // where it is written again, from 1
+};
+
 // A loaded document: its root and the storage of everything the root holds.
 struct YamlDocument {
     std::shared_ptr<YamlStorage> storage;
     YamlValue root;
+    std::vector<YamlRepeatedKey> repeated_keys;  // in the order their mappings end
 };
 
 // Loads `bytes` as one YAML 1.1 document into plain values: mappings in

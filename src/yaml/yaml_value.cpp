@@ -301,12 +301,14 @@ void YamlStorage::set_listed_pairs(YamlMapping& mapping, std::span<const YamlPai
     mapping.index_ = nullptr;
 }
 
-void YamlStorage::set_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs) {
+void YamlStorage::set_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs,
+                            std::vector<std::uint32_t>* repeated) {
     // Copied whole, then closed up over repeated keys in place.
     const auto kept = copy_array(pairs);
     std::size_t size = 0;
     PositionIndex* index = nullptr;
-    for (const YamlPair& pair : pairs) {
+    for (std::uint32_t place = 0; place < pairs.size(); ++place) {
+        const YamlPair& pair = pairs[place];
         std::optional<std::uint32_t> known;
         std::size_t hash = 0;
         if (index) {
@@ -318,6 +320,7 @@ void YamlStorage::set_pairs(YamlMapping& mapping, std::span<const YamlPair> pair
         }
         if (known) {
             kept[*known].value = pair.value;
+            if (repeated) repeated->push_back(place);
             continue;
         }
         kept[size] = pair;

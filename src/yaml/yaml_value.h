@@ -174,8 +174,11 @@ public:
     void set_items(YamlSequence& sequence, std::span<const YamlValue> items);
     // Keeps every pair in order: for ordered maps and pairs.
     void set_listed_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs);
-    // A repeated key keeps its first place and takes its last value.
-    void set_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs);
+    // A repeated key keeps its first place and takes its last value; the
+    // places in `pairs` of the keys that repeat an earlier one are added to
+    // `repeated` when given.
+    void set_pairs(YamlMapping& mapping, std::span<const YamlPair> pairs,
+                   std::vector<std::uint32_t>* repeated = nullptr);
 
     template <class T>
     T* make(const T& value) {

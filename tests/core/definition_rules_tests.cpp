@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "definitions/config_definitions.h"
 #include "definitions/definition_check.h"
 #include "definitions/definition_rules.h"
+#include "definitions/restriction.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -55,18 +59,61 @@ TEST(DefinitionRules, RangesAndChoicesAsRealDefinitionsWriteThem) {
     }
 }
 
-TEST(DefinitionRules, RestrictionsNameSettingsAndKeysSuggestTheirSpelling) {
-    EXPECT_EQ(restriction_names("!OTHER_SETTING"), (std::vector<std::string>{"OTHER_SETTING"}));
-    EXPECT_EQ(restriction_names("(A && !B) if C or not D"), (std::vector<std::string>{"A", "B", "C", "D"}));
-    // Real trees' restrictions: keywords, quoted texts and numbers name nothing.
+TEST(Restriction, NamesTheSettingsOfRealTreesRestrictions) {
+    // Keywords, quoted texts and numbers name nothing; the condition's names count.
     const std::pair<const char*, std::vector<std::string>> real[] = {
         {"$notnull", {}},
+        {"!OTHER_SETTING", {"OTHER_SETTING"}},
+        {"(A && !B) if C || !A", {"A", "B", "C"}},
         {"MCU_TARGET == \"nrf52832\"", {"MCU_TARGET"}},
         {"MCU_LFCLK_SOURCE != 'LFRC' if BLE_ENABLED", {"MCU_LFCLK_SOURCE", "BLE_ENABLED"}},
         {"UART_BAUD >= 0x2580 && COUNT < 16", {"UART_BAUD", "COUNT"}},
-        {"NAME == \"unclosed", {"NAME"}},
     };
-    for (const auto& [restriction, names] : real) EXPECT_EQ(restriction_names(restriction), names) << restriction;
+    for (const auto& [text, names] : real) {
+        const auto restriction = Restriction::parse(text);
+        ASSERT_TRUE(restriction.ok()) << text << ": " << restriction.error();
+        EXPECT_EQ(restriction->names(), names) << text;
+    }
+    for (const char* broken : {"A &&", "NAME == \"unclosed", "(A || B", "A B", "12abc", "if A", "", "A if"})
+        EXPECT_FALSE(Restriction::parse(broken).ok()) << broken;
+    EXPECT_FALSE(Restriction::parse(std::string(200, '(') + "A" + std::string(200, ')')).ok());  // bounded depth
+}
+
+TEST(Restriction, HoldsWithTheValuesGivenOrCannotTell) {
+    const std::map<std::string, std::string, std::less<>> values{
+        {"ON", "1"}, {"OFF", "0"}, {"EMPTY", ""}, {"HEX", "0x10"}, {"PAREN", "(27)"},
+        {"TARGET", "nrf52832"}, {"QUOTED", "\"LFRC\""}, {"EXPR", "MYNEWT_VAL(X) * 2"}};
+    const SettingValueLookup value_of = [&](std::string_view name) -> const std::string* {
+        const auto found = values.find(name);
+        return found == values.end() ? nullptr : &found->second;
+    };
+    struct Case {
+        const char* text;
+        std::optional<bool> holds;
+    };
+    const Case cases[] = {
+        {"ON", true},  {"!OFF", true},  {"EMPTY", false},  {"ON && OFF", false},  {"OFF || HEX", true},
+        {"HEX == 16", true},  {"PAREN > 26", true},  {"PAREN <= 26", false},  {"TARGET == \"nrf52832\"", true},
+        {"QUOTED != 'LFRC'", false},  {"!ON if OFF", true},  {"!ON if ON", false},
+        {"UNKNOWN", std::nullopt},  {"UNKNOWN || ON", true},  {"UNKNOWN && OFF", false},
+        {"EXPR == 2", std::nullopt},  {"EXPR", true},  {"TARGET < 3", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Restriction::parse(c.text)->holds(value_of), c.holds) << c.text;
+    const auto not_null = Restriction::parse(" $notnull ");
+    EXPECT_TRUE(not_null->is_not_null());
+    EXPECT_EQ(not_null->holds(value_of, "x"), true);
+    EXPECT_EQ(not_null->holds(value_of, " "), false);
+}
+
+TEST(DefinitionRules, IntegersTakeOneSignAndTheWholeRange) {
+    EXPECT_EQ(parse_integer("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(parse_integer("0x7FFFFFFFFFFFFFFF"), std::numeric_limits<std::int64_t>::max());
+    for (const char* refused : {"--5", "+-5", "-+5", "9223372036854775808", "-9223372036854775809", "0x", "-"})
+        EXPECT_FALSE(parse_integer(refused)) << refused;
+    EXPECT_EQ(integer_value(" ((-0x1F)) "), -31);
+}
+
+TEST(DefinitionRules, KeysSuggestTheirSpelling) {
     EXPECT_EQ(misspelt_definition_key("descrition").value_or(""), "description");
     EXPECT_EQ(misspelt_definition_key("vaule").value_or(""), "value");
     EXPECT_FALSE(misspelt_definition_key("description"));
@@ -74,7 +121,7 @@ TEST(DefinitionRules, RestrictionsNameSettingsAndKeysSuggestTheirSpelling) {
 }
 
 // A small tree with one problem of each kind, through the command CI runs.
-TEST(CliCheck, ReportsOneProblemOfEachKindAndExitsFive) {
+TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
     testing::TempDir dir;
     write_file(dir / "a/syscfg.yml",
                "syscfg.defs:\n"
@@ -88,27 +135,48 @@ TEST(CliCheck, ReportsOneProblemOfEachKindAndExitsFive) {
     write_file(dir / "e/syscfg.yml",
                "syscfg.defs:\n    MODE:\n        value: a\n        restrictions:\n            - $notnull\n"
                "            - 'MODE != \"0\" if MODE'\n");
-    write_file(dir / "settings.json", R"({"configurations": {"a/syscfg.yml": {"LEVEL": {"value": "9"}, "SPEED": {"value": "115200"}}}})");
+    write_file(dir / "settings.json", R"({"file_status": {"a/syscfg.yml": "必须", "b/syscfg.yml": "必须"},
+        "configurations": {"a/syscfg.yml": {"LEVEL": {"required": true, "value": "9"}, "SPEED": {"value": "115200"},
+                                            "GONE": {"required": true}}}})");
+    const auto problems_of = [](const testing::ProgramRun& run) {
+        std::vector<std::string> seen;
+        const auto printed = nlohmann::json::parse(run.output);
+        for (const auto& problem : printed["problems"])
+            seen.push_back(problem["severity"].get<std::string>() + " " + problem["kind"].get<std::string>() + " " +
+                           problem["file"].get<std::string>() + " " + problem.value("setting", "") + " " +
+                           problem.value("detail", "").substr(0, 10) + " " + problem.value("suggestion", ""));
+        return seen;
+    };
+    const std::string tree = "check " + testing::shell_quoted(dir.path().string());
 
-    const auto run = testing::run_syscfg("check " + testing::shell_quoted(dir.path().string()) + " --settings " +
-                                         testing::shell_quoted((dir / "settings.json").string()));
-    EXPECT_EQ(run.status, 5);
-    const auto problems = nlohmann::json::parse(run.output)["problems"];
-    std::vector<std::string> seen;
-    for (const auto& problem : problems)
-        seen.push_back(problem["kind"].get<std::string>() + " " + problem["file"].get<std::string>() + " " +
-                       problem.value("setting", "") + " " + problem.value("detail", "").substr(0, 10) + " " +
-                       problem.value("suggestion", ""));
-    EXPECT_EQ(seen, (std::vector<std::string>{"misspelt_key a/syscfg.yml SPEED descrition description",
-                                              "value_outside a/syscfg.yml LEVEL 9 0..7",
-                                              "unreadable c/syscfg.yml  line 2, co ",
-                                              "unknown_restriction a/syscfg.yml LEVEL NOWHERE ",
-                                              "duplicate_name a/syscfg.yml SPEED  b/syscfg.yml"}));
+    // The tree alone: one name in two files is no problem, and warnings alone pass.
+    const auto alone = testing::run_syscfg(tree);
+    EXPECT_EQ(alone.status, 5);  // the unreadable file is an error
+    EXPECT_EQ(problems_of(alone), (std::vector<std::string>{"error unreadable c/syscfg.yml  line 2, co ",
+                                                            "warning misspelt_key a/syscfg.yml SPEED descrition description",
+                                                            "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE "}));
 
+    // With the settings, the build of a and b: LEVEL's value is out of range,
+    // both define SPEED, GONE is no longer defined, and LEVEL's "!SPEED" does
+    // not hold with SPEED's default.
+    const auto with_build =
+        testing::run_syscfg(tree + " --settings " + testing::shell_quoted((dir / "settings.json").string()));
+    EXPECT_EQ(with_build.status, 5);
+    EXPECT_EQ(problems_of(with_build),
+              (std::vector<std::string>{"error unreadable c/syscfg.yml  line 2, co ",
+                                        "error value_outside a/syscfg.yml LEVEL 9 0..7",
+                                        "error duplicate_name a/syscfg.yml SPEED  b/syscfg.yml",
+                                        "warning misspelt_key a/syscfg.yml SPEED descrition description",
+                                        "warning stale_override a/syscfg.yml GONE  ",
+                                        "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE ",
+                                        "warning restriction_false a/syscfg.yml LEVEL !SPEED "}));
+
+    // Warnings alone pass unless --strict.
     write_file(dir / "c/syscfg.yml", "syscfg.defs:\n    C:\n        value: 1\n");
-    write_file(dir / "b/syscfg.yml", "syscfg.defs:\n    B:\n        value: 1\n");
+    EXPECT_EQ(testing::run_syscfg(tree).status, 0);
+    EXPECT_EQ(testing::run_syscfg(tree + " --strict").status, 5);
     write_file(dir / "a/syscfg.yml", "syscfg.defs:\n    A:\n        description: 'x'\n        value: 1\n");
-    const auto clean = testing::run_syscfg("check " + testing::shell_quoted(dir.path().string()));
+    const auto clean = testing::run_syscfg(tree + " --strict");
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(nlohmann::json::parse(clean.output)["problems"].size(), 0u);
 }

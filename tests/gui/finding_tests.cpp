@@ -146,7 +146,8 @@ private slots:
     }
 
     void the_check_window_lists_problems_and_goes_to_them() {
-        Tree t("{\"configurations\": {\"uart/syscfg.yml\": {\"LOG_LEVEL\": {\"value\": \"7\"}}}}");
+        Tree t("{\"file_status\": {\"uart/syscfg.yml\": \"必须\"}, \"configurations\": {\"uart/syscfg.yml\": "
+               "{\"LOG_LEVEL\": {\"required\": true, \"value\": \"7\"}}}}");
         check_button(*t.m)->click();
         QVERIFY(busy_dialog(*t.m));  // the tree is read behind the busy dialog
         QTRY_VERIFY(check_dialog(*t.m));

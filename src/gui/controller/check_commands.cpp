@@ -11,16 +11,17 @@
 namespace velmora {
 
 void VelmoraManager::check_tree() {
+    // The build judged is the one in memory: the marks as they are now, saved or not.
     start_background_job(BackgroundJob::check, {},
-                         [scan_directory = state.scan_directory, configurations = state.configurations, this] {
-                             return check_thread(scan_directory, configurations, this);
+                         [scan_directory = state.scan_directory, file_status = state.file_status,
+                          configurations = state.configurations, this] {
+                             return check_thread(scan_directory, {file_status, configurations}, this);
                          });
 }
 
-JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directory, const Json& configurations,
+JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directory, const BuildChoices& build,
                                        VelmoraManager* manager) {
-    auto problems =
-        check_definitions(scan_directory, configurations, std::max(1u, std::thread::hardware_concurrency()));
+    auto problems = check_definitions(scan_directory, &build, std::max(1u, std::thread::hardware_concurrency()));
     if (!problems) return problems.failure();
     auto shown = std::make_shared<const std::vector<DefinitionProblem>>(std::move(*problems));
     return ShowJobResult([manager, shown] { manager->_display_check_problems(*shown); });

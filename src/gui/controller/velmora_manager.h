@@ -41,6 +41,7 @@ class ConfigDescriptions;
 class ValueEditDialog;
 struct HeaderSetting;
 struct HeaderRow;
+struct BuildChoices;
 struct DefinitionProblem;
 class PostBox;
 class FileListRows;
@@ -166,7 +167,7 @@ private:
     bool save_value(ValueEditDialog& dialog);
     // The check's worker body; like the scan's, it reaches the window only
     // through the result it hands back.
-    static JobResult check_thread(const std::filesystem::path& scan_directory, const Json& configurations,
+    static JobResult check_thread(const std::filesystem::path& scan_directory, const BuildChoices& build,
                                   VelmoraManager* manager);
     void _display_check_problems(const std::vector<DefinitionProblem>& problems);
 

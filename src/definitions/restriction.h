@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+
+namespace velmora {
+
+// The value of a setting as a restriction reads it; nullptr for a name whose
+// value is not known.
+using SettingValueLookup = std::function<const std::string*(std::string_view name)>;
+
+// One item of a definition's "restrictions" or of a package's
+// "syscfg.restrictions": the keyword $notnull (the value must not be empty),
+// or an expression of setting names, integers, quoted texts, !, &&, ||, ==,
+// !=, <, <=, >, >= and parentheses, optionally followed by "if CONDITION",
+// when it applies only while the condition holds.
+class Restriction {
+public:
+    // Fails with what is wrong and where ("expected ')' at 12").
+    static Result<Restriction> parse(std::string_view text);
+
+    bool is_not_null() const { return not_null_; }
+
+    // Every setting name the restriction mentions, condition included, each
+    // once, in order.
+    const std::vector<std::string>& names() const { return names_; }
+
+    // Whether the restriction holds with the values `value_of` gives:
+    // nothing when it cannot tell (a name without a known value, an order
+    // comparison of texts). $notnull holds for a setting whose value is not
+    // empty; the others ignore `own_value`. A name is true when its value is
+    // neither empty nor 0.
+    std::optional<bool> holds(const SettingValueLookup& value_of, std::string_view own_value = {}) const;
+
+private:
+    enum class Op : std::uint8_t { name, number, text, negate, all, any, equal, differ, less, at_most, more, at_least };
+    struct Node {
+        Op op = Op::name;
+        std::string text;  // a name, a number as written, a quoted text without its quotes
+        int left = -1;
+        int right = -1;
+    };
+    // An operand's value: a text, and whether it is known at all.
+    struct Operand {
+        std::optional<std::string> text;
+        bool from_number = false;
+    };
+    friend class RestrictionParser;
+
+    std::optional<bool> truth(int node, const SettingValueLookup& value_of) const;
+    Operand operand(int node, const SettingValueLookup& value_of) const;
+
+    bool not_null_ = false;
+    std::vector<Node> nodes_;
+    int expression_ = -1;
+    int condition_ = -1;  // -1 when it always applies
+    std::vector<std::string> names_;
+};
+
+// The integer a value stands for, decimal or hexadecimal, signed, inside any
+// number of parentheses ("(27)"): nothing for anything else.
+std::optional<std::int64_t> integer_value(std::string_view text);
+
+}  // namespace velmora

@@ -1,0 +1,63 @@
+#include "definitions/syscfg_blocks.h"
+
+#include <optional>
+
+#include "definitions/config_definitions.h"
+#include "definitions/definition_rules.h"
+
+namespace velmora {
+namespace {
+
+// The condition of a block key: "" for "syscfg.defs", "X" for
+// "syscfg.defs.X"; nothing for a key of another block.
+std::optional<std::string_view> block_condition(std::string_view key, std::string_view block) {
+    if (!key.starts_with(block)) return std::nullopt;
+    key.remove_prefix(block.size());
+    if (key.empty()) return key;
+    if (key.front() != '.' || key.size() == 1) return std::nullopt;
+    return key.substr(1);
+}
+
+}  // namespace
+
+bool is_definitions_block_key(std::string_view key) { return block_condition(key, definitions_block_key).has_value(); }
+
+Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes) {
+    try {
+        auto document = load_yaml_document(bytes);
+        if (!document) return document.failure();
+        SyscfgBlocks blocks{std::move(*document), {}, {}, {}, {}};
+        const YamlMapping* top = blocks.document.root.as_mapping();
+        if (!top || blocks.document.root.kind() != YamlKind::mapping) return blocks;
+        for (const auto& [key, value] : *top) {
+            if (key.kind() != YamlKind::text) continue;
+            const std::string_view name = key.as_text();
+            if (name == restrictions_block_key) {
+                if (const auto* sequence = value.as_sequence())
+                    for (const auto& item : sequence->items) blocks.restrictions.push_back(value_text(item));
+                else if (value.kind() != YamlKind::null)
+                    blocks.restrictions.push_back(value_text(value));
+                continue;
+            }
+            auto condition = block_condition(name, definitions_block_key);
+            auto* list = &blocks.definitions;
+            if (!condition) {
+                condition = block_condition(name, values_block_key);
+                list = &blocks.values;
+            }
+            if (!condition) continue;
+            if (value.kind() == YamlKind::null) continue;
+            if (value.kind() != YamlKind::mapping) {
+                blocks.malformed.push_back("\"" + std::string(name) + "\" holds " + std::string(held_phrase(value)) +
+                                           ", not a mapping of settings");
+                continue;
+            }
+            list->push_back({std::string(*condition), value.as_mapping()});
+        }
+        return blocks;
+    } catch (const std::exception& error) {
+        return failure_of(error);
+    }
+}
+
+}  // namespace velmora

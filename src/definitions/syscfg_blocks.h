@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "yaml/yaml_composer.h"
+
+namespace velmora {
+
+// One block of a syscfg.yml: "syscfg.defs" (definitions) or "syscfg.vals"
+// (values the package sets for settings defined anywhere), or a conditional
+// variant of either, "syscfg.defs.CONDITION", which applies only while the
+// expression CONDITION holds.
+struct SyscfgBlock {
+    std::string condition;                  // empty for the unconditional block
+    const YamlMapping* settings = nullptr;  // nullptr for an empty block
+};
+
+// Every part of a syscfg.yml that a build reads, for judging and searching a
+// tree; the table and generation read "syscfg.defs" alone.
+struct SyscfgBlocks {
+    YamlDocument document;                  // holds what the blocks point into
+    std::vector<SyscfgBlock> definitions;   // in document order
+    std::vector<SyscfgBlock> values;        // in document order
+    std::vector<std::string> restrictions;  // "syscfg.restrictions": of the package as a whole
+    // A block that holds neither settings nor nothing, described as the
+    // definitions' reader describes it.
+    std::vector<std::string> malformed;
+};
+
+inline constexpr std::string_view definitions_block_key = "syscfg.defs";
+inline constexpr std::string_view values_block_key = "syscfg.vals";
+inline constexpr std::string_view restrictions_block_key = "syscfg.restrictions";
+
+// Whether a top-level key names a definitions block, conditional or not.
+bool is_definitions_block_key(std::string_view key);
+
+// Reads the bytes of a syscfg.yml; fails as the definitions' reader fails.
+Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes);
+
+}  // namespace velmora
