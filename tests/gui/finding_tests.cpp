@@ -146,16 +146,36 @@ private slots:
     }
 
     void the_check_window_lists_problems_and_goes_to_them() {
+        // The build in memory is judged: uart is marked required with an out-of-range value.
         Tree t("{\"file_status\": {\"uart/syscfg.yml\": \"必须\"}, \"configurations\": {\"uart/syscfg.yml\": "
                "{\"LOG_LEVEL\": {\"required\": true, \"value\": \"7\"}}}}");
+        write_text(t.h.work / "conditional/syscfg.yml",
+                   "syscfg.defs.BOOT:\n    BOOT_ONLY:\n        value: 1\n        restrictions: 'NOWHERE'\n");
         check_button(*t.m)->click();
         QVERIFY(busy_dialog(*t.m));  // the tree is read behind the busy dialog
         QTRY_VERIFY(check_dialog(*t.m));
         QVERIFY(!busy_dialog(*t.m));
-        QTreeWidget* problems = check_dialog(*t.m)->problems();
-        QCOMPARE(problems->topLevelItemCount(), 1);
-        QCOMPARE(problems->topLevelItem(0)->text(3), QString("值 7，允许: 0..4"));
+        CheckDialog* dialog = check_dialog(*t.m);
+        QCOMPARE(dialog->windowTitle(), QString("检查 — 1 个错误，1 个警告"));
+        QTreeWidget* problems = dialog->problems();
+        QCOMPARE(problems->topLevelItemCount(), 2);
+        QTreeWidgetItem* error = problems->topLevelItem(0);  // errors first
+        QCOMPARE(error->text(0), QString("错误"));
+        QCOMPARE(error->text(4), QString("值 7，允许: 0..4"));
+        QCOMPARE(problems->topLevelItem(1)->text(4), QString("目录树中没有定义: NOWHERE"));
+
+        // Sorting by file puts conditional/ first; the filter keeps one kind.
+        problems->sortByColumn(2, Qt::AscendingOrder);
+        QCOMPARE(problems->topLevelItem(0)->text(2), QString("conditional/syscfg.yml"));
+        dialog->kind_filter()->setCurrentIndex(dialog->kind_filter()->findText("修改值不在允许范围 (1)"));
+        QVERIFY(problems->topLevelItem(0)->isHidden());
+        QVERIFY(!problems->topLevelItem(1)->isHidden());
+
+        // A file outside the list is explained, not blamed on an old scan.
         emit problems->itemActivated(problems->topLevelItem(0), 0);
+        QCOMPARE(t.h.ui.calls.last().kind, QString("information"));
+        QVERIFY(t.h.ui.calls.last().text.startsWith("此文件的 syscfg.defs 中没有配置项，所以不在文件列表中"));
+        emit problems->itemActivated(problems->topLevelItem(1), 0);
         QTRY_VERIFY(config_tree(*t.m)->currentItem() && config_tree(*t.m)->currentItem()->text(0) == "LOG_LEVEL");
     }
 

@@ -31,13 +31,14 @@ void VelmoraManager::find_setting() {
     find_dialog->pattern()->selectAll();
 }
 
-void VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name) {
+bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name, bool explain_unlisted) {
     QTreeWidgetItem* file_row = nullptr;
     for (int index = 0; index < file_tree->topLevelItemCount() && !file_row; ++index)
         if (row_relative_path(file_tree->topLevelItem(index)) == rel_path) file_row = file_tree->topLevelItem(index);
     if (!file_row) {
-        ui.information(box_title::notice, QStringLiteral("文件不在列表中，请重新扫描: ") + to_qstring(rel_path));
-        return;
+        if (explain_unlisted)
+            ui.information(box_title::notice, QStringLiteral("文件不在列表中，请重新扫描: ") + to_qstring(rel_path));
+        return false;
     }
     if (!state.left_panel_visible) toggle_left_panel();
     file_tree->clearSelection();
@@ -47,6 +48,7 @@ void VelmoraManager::jump_to_setting(const std::string& rel_path, const std::str
     // was shown already; the row is selected after that.
     queue_file_select();
     QMetaObject::invokeMethod(post_target, [this, name] { select_config_row(name); }, Qt::QueuedConnection);
+    return true;
 }
 
 void VelmoraManager::select_config_row(const std::string& name) {
