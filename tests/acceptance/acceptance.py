@@ -305,12 +305,13 @@ def filter_and_find(d, check, app, config_tree, out_dir, row_total):
 def check_window(d, check, app, out_dir):
     """检查 reads the tree behind the busy dialog and lists what it found."""
     app.press("检查")
-    app.window("检查")
-    summary = app.find("label", predicate=lambda text: text.startswith("发现 ") or text == "没有发现问题")
+    is_check_window = lambda name: (name or "").startswith("检查 — ")
+    app.window(is_check_window)
+    summary = app.find("label", predicate=lambda text: "个错误" in text or text == "没有发现问题")
     check.that(summary is not None, f"检查 opens its window with a summary ({summary.name})")
     d.screenshot(os.path.join(out_dir, "check.png"))
-    d.run("wmctrl", "-c", "检查")
-    app.window_gone("检查")
+    d.run("wmctrl", "-c", "检查 — ")
+    app.window_gone(is_check_window)
 
 
 def close_during_scan(d, check, binary):

@@ -12,6 +12,7 @@
 #include "gui/widgets/find_dialog.h"
 #include "gui/widgets/value_edit_dialog.h"
 #include "manager_harness.h"
+#include "real_tree.h"
 #include "yml_fixtures.h"
 
 using namespace velmora;
@@ -177,6 +178,35 @@ private slots:
         QVERIFY(t.h.ui.calls.last().text.startsWith("此文件的 syscfg.defs 中没有配置项，所以不在文件列表中"));
         emit problems->itemActivated(problems->topLevelItem(1), 0);
         QTRY_VERIFY(config_tree(*t.m)->currentItem() && config_tree(*t.m)->currentItem()->text(0) == "LOG_LEVEL");
+    }
+
+    // The window lists what the command lists: nothing for a legal build of a
+    // real tree, and exactly the one problem of each planted fault.
+    void the_check_window_agrees_with_the_command_on_a_real_tree() {
+        const auto problems_for = [](const std::function<void(const std::filesystem::path&, nlohmann::ordered_json&)>& plant) {
+            ManagerHarness h;
+            auto settings = real_tree_settings();
+            write_real_tree(h.work.path());
+            if (plant) plant(h.work.path(), settings);
+            h.work.write("velmora_manager_config.json", settings.dump());
+            VelmoraManager& m = h.start();
+            m.scan_files();
+            if (!QTest::qWaitFor([&] { return !m.running_job(); }, 20000)) qFatal("the scan did not finish");
+            check_button(m)->click();
+            if (!QTest::qWaitFor([&] { return check_dialog(m) != nullptr; }, 20000)) qFatal("the check did not finish");
+            QStringList rows;
+            QTreeWidget* list = check_dialog(m)->problems();
+            for (int index = 0; index < list->topLevelItemCount(); ++index)
+                rows << list->topLevelItem(index)->text(0) + " " + list->topLevelItem(index)->text(1) + " " +
+                            list->topLevelItem(index)->text(2);
+            return rows;
+        };
+        QCOMPARE(problems_for({}), QStringList());
+        for (const auto& fault : planted_faults()) {
+            const QString expected = severity_text(fault.severity == "error" ? Severity::error : Severity::warning) + " " +
+                                     problem_kind_text(fault.kind) + " " + QString::fromStdString(fault.file);
+            QCOMPARE(problems_for(fault.plant), QStringList{expected});
+        }
     }
 
     void closing_with_unsaved_marks_asks_first() {
