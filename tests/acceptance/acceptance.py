@@ -270,7 +270,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     with open(os.path.join(work, "velmora_manager_config.json"), encoding="utf-8") as settings_file:
         check.that(json.load(settings_file)["file_status"] == {CONTROLLER_FILE: "必须"}, "and the settings file is unchanged")
 
-    close_during_scan(d, check, binary)
+    close_during_scan(d, check, binary, out_dir)
 
 
 def filter_and_find(d, check, app, config_tree, out_dir, row_total):
@@ -314,7 +314,7 @@ def check_window(d, check, app, out_dir):
     app.window_gone(is_check_window)
 
 
-def close_during_scan(d, check, binary):
+def close_during_scan(d, check, binary, out_dir):
     work = tempfile.mkdtemp(prefix="velmora-big-")
     big = os.path.join(work, "tree")
     project_tree.write_big_tree(big)
@@ -323,6 +323,8 @@ def close_during_scan(d, check, binary):
     process, app = start_program(d, binary, work)
     app.press("扫描文件")
     app.window("扫描中")
+    time.sleep(0.5)  # the bar has moved on from where it starts
+    d.screenshot(os.path.join(out_dir, "busy.png"))
     requested = time.monotonic()
     d.run("wmctrl", "-c", TITLE)
     try:

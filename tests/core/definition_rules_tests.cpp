@@ -180,6 +180,15 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
     const auto clean = testing::run_syscfg(tree + " --strict");
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(nlohmann::json::parse(clean.output)["problems"].size(), 0u);
+
+    // A directory that is not there is a failure, not a clean tree.
+    for (const std::string command : {"check ", "scan ", "find "}) {
+        const auto gone = testing::run_syscfg(command + testing::shell_quoted((dir / "gone").string()) +
+                                                  (command == "find " ? " X" : ""),
+                                              "2>&1");
+        EXPECT_EQ(gone.status, 1) << command;
+        EXPECT_NE(gone.output.find("does not exist"), std::string::npos) << gone.output;
+    }
 }
 
 // A tree written as real ones are gives no problem with its legal build, and

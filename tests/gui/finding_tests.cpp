@@ -1,5 +1,6 @@
 // Filtering the table, finding a setting in the whole tree, what a definition
 // allows, and the question before unsaved work is lost, on the real controller.
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/find_dialog.h"
+#include "gui/widgets/ui_texts.h"
 #include "gui/widgets/value_edit_dialog.h"
 #include "manager_harness.h"
 #include "real_tree.h"
@@ -121,11 +123,17 @@ private slots:
             t.m->edit_selected_config();
             auto* dialog = t.h.window->findChild<ValueEditDialog*>();
             QCOMPARE(dialog->findChild<QLabel*>("value_rules_label")->text(), QString("可选值: 9600, 115200"));
+            // The choices are offered while typing; any text can still be typed.
+            QCompleter* choices = dialog->entry()->completer();
+            QVERIFY(choices);
+            choices->setCompletionPrefix("152");
+            QCOMPARE(choices->currentCompletion(), QString("115200"));
             dialog->entry()->setText("4800");
             t.h.ui.question_answers.push_back(keep);
             dialog->findChild<QPushButton*>("value_save_button")->click();
             QCOMPARE(t.h.ui.calls.last().kind, QString("question"));
             QVERIFY(t.h.ui.calls.last().text.contains("允许: 9600, 115200"));
+            QVERIFY(!t.h.ui.calls.last().default_answer);  // Enter keeps editing
             QCOMPARE(baud->text(override_column), keep ? QString("4800") : QString());
             if (!keep) {
                 QVERIFY(dialog->isVisible());  // left open for a correction
@@ -207,6 +215,20 @@ private slots:
                                      problem_kind_text(fault.kind) + " " + QString::fromStdString(fault.file);
             QCOMPARE(problems_for(fault.plant), QStringList{expected});
         }
+    }
+
+    void a_cancelled_edit_leaves_nothing_unsaved() {
+        Tree t;
+        t.show_file("uart/syscfg.yml");
+        config_tree(*t.m)->setCurrentItem(config_tree(*t.m)->topLevelItem(1));
+        t.m->edit_selected_config();
+        auto* dialog = t.h.window->findChild<ValueEditDialog*>();
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>("value_cancel_button")->click();
+        QTRY_VERIFY(!t.h.window->findChild<ValueEditDialog*>());
+        QCOMPARE(t.h.window->windowTitle(), ui_text::window_title);
+        QVERIFY(t.m->confirm_close());
+        QVERIFY(t.h.ui.calls.isEmpty());
     }
 
     void closing_with_unsaved_marks_asks_first() {

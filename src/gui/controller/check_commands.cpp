@@ -12,6 +12,7 @@
 namespace velmora {
 
 void VelmoraManager::check_tree() {
+    if (!scan_directory_present()) return;
     // The build judged is the one in memory: the marks as they are now, saved or not.
     start_background_job(BackgroundJob::check, {},
                          [scan_directory = state.scan_directory, file_status = state.file_status,

@@ -172,6 +172,8 @@ private:
     static JobResult check_thread(const std::filesystem::path& scan_directory, const BuildChoices& build,
                                   VelmoraManager* manager);
     void _display_check_problems(const std::vector<DefinitionProblem>& problems);
+    // Whether the scan directory is there to be read; says so when it is not.
+    bool scan_directory_present();
     // Goes to a problem's file and setting, or says why its file is not listed.
     void go_to_problem(const std::string& rel_path, const std::string& setting, std::string_view kind);
 
