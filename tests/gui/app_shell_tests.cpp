@@ -47,6 +47,15 @@ class AppShellTests : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every control fits a 1024×640 window: what gives way is text, not buttons.
+    void the_window_fits_a_small_screen() {
+        ManagerHarness h;
+        h.start();
+        const QSize smallest = h.window->minimumSizeHint();
+        QVERIFY2(smallest.width() <= 1024 && smallest.height() <= 640,
+                 qPrintable(QString("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    }
+
     void starts_with_defaults_without_a_settings_file() {
         ManagerHarness h;
         auto& m = h.start();
@@ -346,6 +355,43 @@ private slots:
                           QPoint(5, file_tree(m)->viewport()->height() - 3));
         QCOMPARE(file_tree(m)->selectedItems(), QList<QTreeWidgetItem*>{rows[1]});
         QVERIFY(!file_menu(m)->isVisible());
+    }
+
+    void the_keyboard_opens_the_file_menu_for_the_current_row() {
+        ManagerHarness h;
+        auto& m = h.start();
+        QList<QTreeWidgetItem*> rows;
+        for (const char* name : {"a", "b", "c"}) rows << add_row(file_tree(m), name);
+        file_tree(m)->setCurrentItem(rows[2]);
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+            QTest::keyClick(file_tree(m), key, modifiers);
+            QTRY_VERIFY(file_menu(m)->isVisible());
+            QCOMPARE(file_tree(m)->selectedItems(), QList<QTreeWidgetItem*>{rows[2]});
+            file_menu(m)->hide();
+        }
+    }
+
+    void headings_hide_columns_and_the_next_start_remembers() {
+        ManagerHarness h;
+        auto& m = h.start();
+        emit file_tree(m)->header()->customContextMenuRequested(QPoint(5, 5));
+        auto* menu = file_tree(m)->header()->findChild<QMenu*>("file_tree_column_menu");
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 4);
+        menu->actions()[0]->trigger();  // 文件名, which always reads syscfg.yml
+        QVERIFY(file_tree(m)->isColumnHidden(0));
+        QTRY_VERIFY(h.work.read("velmora_manager_config.json").find("\"file_tree_#0\": 0") != std::string::npos);
+
+        h.manager.reset();
+        h.window.reset();
+        auto& again = h.start();
+        QVERIFY(file_tree(again)->isColumnHidden(0));
+        emit file_tree(again)->header()->customContextMenuRequested(QPoint(5, 5));
+        menu = file_tree(again)->header()->findChild<QMenu*>("file_tree_column_menu");
+        QVERIFY(!menu->actions()[0]->isChecked());
+        menu->actions()[0]->trigger();
+        QVERIFY(!file_tree(again)->isColumnHidden(0));
+        QCOMPARE(file_tree(again)->columnWidth(0), 200);  // shown again at its width
     }
 };
 

@@ -1,5 +1,6 @@
 // Filtering the table, finding a setting in the whole tree, what a definition
 // allows, and the question before unsaved work is lost, on the real controller.
+#include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +230,29 @@ private slots:
         QCOMPARE(t.h.window->windowTitle(), ui_text::window_title);
         QVERIFY(t.m->confirm_close());
         QVERIFY(t.h.ui.calls.isEmpty());
+    }
+
+    void the_file_list_narrows_to_marked_files() {
+        Tree t;
+        const auto shown = [&] {
+            QStringList paths;
+            for (int i = 0; i < file_tree(*t.m)->topLevelItemCount(); ++i)
+                if (!file_tree(*t.m)->topLevelItem(i)->isHidden())
+                    paths << QString::fromStdString(row_relative_path(file_tree(*t.m)->topLevelItem(i)));
+            return paths;
+        };
+        auto* filter = t.h.window->findChild<QComboBox*>("file_mark_filter");
+        filter->setCurrentIndex(filter->findText("仅必须"));
+        QCOMPARE(shown(), QStringList());
+        filter->setCurrentIndex(filter->findText("全部文件"));
+        t.show_file("uart/syscfg.yml");
+        t.m->set_file_status("必须");
+        filter->setCurrentIndex(filter->findText("仅必须"));
+        QCOMPARE(shown(), QStringList{"uart/syscfg.yml"});
+        filter->setCurrentIndex(filter->findText("仅可选"));
+        QCOMPARE(shown(), QStringList());
+        filter->setCurrentIndex(filter->findText("必须和可选"));
+        QCOMPARE(shown(), QStringList{"uart/syscfg.yml"});
     }
 
     void closing_with_unsaved_marks_asks_first() {

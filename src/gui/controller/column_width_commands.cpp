@@ -3,9 +3,11 @@
 #include <vector>
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include "gui/controller/velmora_manager.h"
+#include "gui/widgets/qt_text.h"
 #include "state/column_widths.h"
 #include "state/settings_file.h"
 
@@ -13,6 +15,28 @@ namespace velmora {
 
 QTreeWidget* VelmoraManager::list_view(const ListSpec& list) const {
     return list.member == file_tree_list.member ? file_tree : config_tree;
+}
+
+void VelmoraManager::show_column_menu(QTreeWidget* tree, const ListSpec& list, const QPoint& at) {
+    auto* menu = new QMenu(tree->header());
+    menu->setObjectName(list.member == file_tree_list.member ? "file_tree_column_menu"
+                                                                          : "config_tree_column_menu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    int shown = 0;
+    for (int column = 0; column < tree->columnCount(); ++column) shown += !tree->isColumnHidden(column);
+    for (int column = 0; column < static_cast<int>(list.columns.size()); ++column) {
+        QAction* action = menu->addAction(to_qstring(list.columns[static_cast<std::size_t>(column)].heading));
+        action->setCheckable(true);
+        action->setChecked(!tree->isColumnHidden(column));
+        action->setEnabled(tree->isColumnHidden(column) || shown > 1);  // one column always stays
+        QObject::connect(action, &QAction::toggled, post_target, [this, tree, &list, column](bool show) {
+            tree->setColumnHidden(column, !show);
+            // A hidden column is stored with width 0, so the next start hides it too.
+            record_column_widths_of(tree, list,
+                                    tree == file_tree ? diagnostic::file_tree_changed : diagnostic::config_tree_changed);
+        });
+    }
+    menu->popup(tree->header()->mapToGlobal(at));
 }
 
 void VelmoraManager::on_file_tree_column_resize(QEvent*) {
@@ -53,7 +77,11 @@ void VelmoraManager::apply_column_widths() {
         for (std::size_t column = 0; column < list.columns.size(); ++column) {
             const auto width = stored_width(state.column_widths, width_key(list, list.columns[column]));
             if (!width) continue;
-            tree->setColumnWidth(static_cast<int>(column), *width);
+            // Width 0 is a column the user hid; it keeps its width for when it is shown again.
+            if (*width == 0)
+                tree->setColumnHidden(static_cast<int>(column), true);
+            else
+                tree->setColumnWidth(static_cast<int>(column), *width);
             print_diagnostic(diagnostic::setting_width(list, list.columns[column], *width));
         }
     }

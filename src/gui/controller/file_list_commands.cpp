@@ -1,4 +1,5 @@
 // Marking files and the selection commands of the file list.
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -30,6 +31,20 @@ void VelmoraManager::show_file_menu(QMouseEvent* event) {
     file_menu->popup(event->globalPosition().toPoint());
 }
 
+void VelmoraManager::show_file_menu_from_keyboard() {
+    QModelIndex index = file_tree->currentIndex();
+    if (!index.isValid() && file_tree->topLevelItemCount() > 0) index = file_tree->model()->index(0, 0);
+    if (!index.isValid()) return;
+    // The menu acts on the selection; a current row outside it becomes it.
+    if (!file_tree->selectionModel()->isRowSelected(index.row(), index.parent())) {
+        select_rows(file_tree, QItemSelection(index, index));
+        file_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    file_tree->scrollTo(index);
+    const QRect row = file_tree->visualRect(index);
+    file_menu->popup(file_tree->viewport()->mapToGlobal(QPoint(row.left() + 20, row.bottom())));
+}
+
 void VelmoraManager::set_file_status(std::string_view status) {
     const auto rows = selected_rows_in_order(file_tree);
     if (rows.isEmpty()) {
@@ -40,6 +55,7 @@ void VelmoraManager::set_file_status(std::string_view status) {
     const QString status_text = to_qstring(status);
     set_row_statuses(file_tree, rows, status_text);
     for (auto* row : rows) state.file_status[row_relative_path(row)] = std::string(status);
+    apply_file_mark_filter();
     refresh_unsaved_marker();
     set_status(QStringLiteral("已将 %1 个文件标记为 %2").arg(rows.size()).arg(status_text));
 }
@@ -76,6 +92,15 @@ void VelmoraManager::invert_selection() {
     }
     select_rows(file_tree, inverted);
     set_status(QStringLiteral("已选中 %1 个文件").arg(count));
+}
+
+void VelmoraManager::apply_file_mark_filter() {
+    const QStringList shown = file_mark_filter->currentData().toStringList();
+    for (int index = 0; index < file_tree->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* row = file_tree->topLevelItem(index);
+        const bool hidden = !shown.isEmpty() && !shown.contains(row->text(status_column));
+        if (row->isHidden() != hidden) row->setHidden(hidden);
+    }
 }
 
 void VelmoraManager::clear_selection() {

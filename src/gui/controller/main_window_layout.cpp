@@ -72,6 +72,10 @@ void fill_button_row(QFrame* row, const QString& caption, std::initializer_list<
 QFrame* add_tip_row(QVBoxLayout* pane, const char* name, const QString& text, TextColour colour) {
     auto* tip = make_label(text);
     tip->setFont(arial_font(9));
+    // A narrow window cuts the tip rather than grow past the screen; the
+    // tooltip keeps the whole text.
+    tip->setMinimumWidth(1);
+    tip->setToolTip(text);
     set_text_colour(tip, colour);
     QFrame* row = add_row(pane, name, 0, 5);
     row_layout(row)->addWidget(tip, 1);
@@ -149,8 +153,19 @@ void VelmoraManager::create_left_pane() {
     row_layout(directory_row)->addWidget(directory_caption);
     row_layout(directory_row)->addWidget(dir_label, 1);
 
-    add_tip_row(pane, "left_tip_frame", QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"),
-                TextColour::green);
+    QFrame* left_tip_row = add_tip_row(pane, "left_tip_frame",
+                                       QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"), TextColour::green);
+    // Narrows the list to the files of the build, or to one mark.
+    file_mark_filter = new QComboBox;
+    file_mark_filter->setObjectName("file_mark_filter");
+    file_mark_filter->setAccessibleName(QStringLiteral("按标记显示文件"));
+    file_mark_filter->addItem(QStringLiteral("全部文件"));
+    file_mark_filter->addItem(QStringLiteral("必须和可选"), QStringList{to_qstring(file_status_text::required),
+                                                                       to_qstring(file_status_text::optional)});
+    file_mark_filter->addItem(QStringLiteral("仅必须"), QStringList{to_qstring(file_status_text::required)});
+    file_mark_filter->addItem(QStringLiteral("仅可选"), QStringList{to_qstring(file_status_text::optional)});
+    row_layout(left_tip_row)->addWidget(file_mark_filter);
+    QObject::connect(file_mark_filter, &QComboBox::currentIndexChanged, [this] { apply_file_mark_filter(); });
 
     auto* list_row = add_row(pane, "list_frame", 5, 5, 1);
     file_tree = create_list_view(file_tree_list, diagnostic::building_file_tree);
@@ -169,6 +184,14 @@ void VelmoraManager::create_left_pane() {
     on_event(file_tree->viewport(), QEvent::MouseButtonPress, [this](QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
             show_file_menu(static_cast<QMouseEvent*>(event));
+    });
+    // The Menu key and Shift+F10 open the same menu for the selected files.
+    filter_event(file_tree, QEvent::KeyPress, [this](QEvent* event) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool asks_for_menu =
+            key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (asks_for_menu) show_file_menu_from_keyboard();
+        return asks_for_menu;
     });
 
     auto* buttons = new QFrame;
@@ -210,10 +233,14 @@ void VelmoraManager::create_right_pane() {
     QObject::connect(toggle_button, &QPushButton::clicked, [this] { toggle_left_panel(); });
     auto* title = make_label(QStringLiteral("配置编辑器"));
     title->setFont(arial_font(12, true));
+    title->setMinimumWidth(1);  // gives way first, so every button stays on screen in a narrow window
     generate_header_button = make_button(QStringLiteral("生成 syscfg.h"), "generate_header_button", ButtonRole::primary);
     save_config_button = make_button(QStringLiteral("保存配置"), "save_config_button", ButtonRole::success);
     QObject::connect(generate_header_button, &QPushButton::clicked, [this] { generate_header(); });
     QObject::connect(save_config_button, &QPushButton::clicked, [this] { save_config(); });
+    auto* save_shortcut = new QShortcut(QKeySequence::Save, root);
+    QObject::connect(save_shortcut, &QShortcut::activated, [this] { save_config_button->click(); });
+    save_config_button->setToolTip(QStringLiteral("保存标记和修改值到 velmora_manager_config.json (Ctrl+S)"));
     load_header_button = make_button(QStringLiteral("加载 syscfg.h"), "load_header_button", ButtonRole::info, true);
     QObject::connect(load_header_button, &QPushButton::clicked, [this] { load_header_file(); });
     row_layout(top)->addWidget(toggle_button);
@@ -303,6 +330,9 @@ void VelmoraManager::create_right_pane() {
     QObject::connect(save_header_button, &QPushButton::clicked, [this] { save_header_file(); });
     fill_button_row(actions, QStringLiteral("快捷操作:"), {mark_config_required_button, mark_config_optional_button,
                                                           edit_selected_button, save_header_button});
+    // Tab goes from the file list straight to the table, the two places a
+    // user works in; the buttons follow after.
+    QWidget::setTabOrder(file_tree, config_tree);
 }
 
 void VelmoraManager::queue_file_select() {
@@ -340,6 +370,11 @@ QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_
     print_diagnostic(std::string(building_diagnostic) + format_default_widths(list));
     for (int i = 0; i < static_cast<int>(list.columns.size()); ++i)
         tree->setColumnWidth(i, list.columns[static_cast<std::size_t>(i)].default_width);
+
+    // A menu on the headings hides and shows columns.
+    tree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(tree->header(), &QWidget::customContextMenuRequested, post_target,
+                     [this, tree, &list](const QPoint& at) { show_column_menu(tree, list, at); });
 
     // A left-button release on the rows, the empty area or the headings (the
     // end of a column resize included) records the widths; the scroll bar is

@@ -75,6 +75,7 @@ void VelmoraManager::_display_file_list(FileListRows& rows, std::size_t total_sc
     file_tree->clear();
     const qsizetype valid_count = rows.size();
     file_tree->addTopLevelItems(rows.take());
+    apply_file_mark_filter();
     set_status(QStringLiteral("找到 %1 个有效的 syscfg.yml 文件（共扫描 %2 个文件）").arg(valid_count).arg(total_scanned));
 }
 

@@ -24,6 +24,7 @@ class QMainWindow;
 class QMenu;
 class QMouseEvent;
 class QObject;
+class QPoint;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -148,6 +149,12 @@ private:
                                  const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager);
     // Shows a scan's records, whose rows the worker has built.
     void _display_file_list(FileListRows& rows, std::size_t total_scanned);
+    // The file list's menu at the current row, for the Menu key and Shift+F10.
+    void show_file_menu_from_keyboard();
+    // The menu of a list's headings: a check box per column, to hide or show it.
+    void show_column_menu(QTreeWidget* tree, const ListSpec& list, const QPoint& at);
+    // Hides the rows the file list's mark filter leaves out.
+    void apply_file_mark_filter();
     void show_file_menu(QMouseEvent* event);
     void queue_file_select();
     void on_file_select();
@@ -245,6 +252,7 @@ private:
     QPushButton* save_header_button = nullptr;
     // The form both header commands write: classic or firmware.
     QComboBox* header_form_box = nullptr;
+    QComboBox* file_mark_filter = nullptr;  // shows every file, or those of some marks
 
     // Every setting of the last scan, for finding one by name; empty before a scan.
     std::shared_ptr<const SettingIndex> setting_index;

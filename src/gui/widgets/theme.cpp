@@ -44,6 +44,8 @@ QLabel[textColor="black"] { color: #000000; }
 QTreeView { border: 1px solid #c9d0d9; background: #ffffff; selection-background-color: #dbeafe; selection-color: #111827; }
 QTreeView::item { height: 45px; }
 QTreeView::item:selected { background: #dbeafe; color: #111827; }
+/* The keyboard's current cell, where Space and Enter act, stands out plainly. */
+QTreeView::item:focus { border: 2px solid #1d4ed8; }
 QHeaderView::section { border: 1px solid #c9d0d9; background: #f1f5f9; padding: 4px 6px; color: #1f2937; }
 
 QLabel#status_bar { border: 1px solid #c9d0d9; border-style: inset; padding: 3px 6px; background: #eef2f7; }
