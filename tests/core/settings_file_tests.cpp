@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
 #include "common/text_file.h"
@@ -205,6 +206,23 @@ TEST(SettingsFile, ReadFailuresNameTheirCause) {
         EXPECT_NE(document.error().find(c.cause), std::string::npos) << c.name << ": " << document.error();
     }
     EXPECT_FALSE(read_settings_document(dir / "absent.json").ok());
+}
+
+// 256 levels are read; one more is refused, and the read stops there rather
+// than building the whole document first.
+TEST(SettingsFile, NestingPastTheLimitIsRefusedWhereItStarts) {
+    const auto nested = [](int levels) {
+        return "{\"a\": " + std::string(levels - 1, '[') + "1" + std::string(levels - 1, ']') + "}";
+    };
+    EXPECT_TRUE(parse_settings_document(nested(256)).ok());
+    EXPECT_EQ(parse_settings_document(nested(257)).error(), "the file nests deeper than 256 levels");
+    const auto child = testing::run_in_child(
+        [] {
+            const auto document = parse_settings_document(std::string(64 << 20, '['));
+            return !document.ok() && document.error() == "the file nests deeper than 256 levels" ? 0 : 1;
+        },
+        {.seconds = 20, .address_space = std::uint64_t{512} << 20});
+    EXPECT_TRUE(child.exited && child.status == 0) << child.describe();
 }
 
 TEST(SettingsFile, TakesMembersInOrderUntilOneFails) {
