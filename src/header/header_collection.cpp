@@ -113,7 +113,9 @@ HeaderCollection collect_header_entries(const Json& file_status, const Json& con
             }
         }
     }
-    for (const auto& [name, differs] : collecting.read_differently) collection.read_differently += differs;
+    collection.unwritable = take_unwritable_settings(collection.entries);
+    for (const auto& [name, differs] : collecting.read_differently)
+        if (collection.entries.contains(name)) collection.read_differently += differs;
     if (!any_required)
         collection.outcome = CollectionOutcome::no_required_file;
     else if (collection.entries.empty())

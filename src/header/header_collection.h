@@ -41,6 +41,9 @@ struct HeaderCollection {
     HeaderEntries entries;
     std::vector<CollectionWarning> warnings;  // in the order of the files
     std::vector<ValueOutsideRules> outside_rules;  // collected all the same, in the order of the files
+    // Marked settings a header cannot hold (see unwritable_reason): left out
+    // of `entries`, in name order.
+    std::vector<UnwritableSetting> unwritable;
     // Classic form: how many of the settings the firmware's build would write
     // with another meaning (see firmware_reads_differently).
     std::size_t read_differently = 0;
