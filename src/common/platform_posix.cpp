@@ -365,12 +365,13 @@ std::error_code system_error_code(int err) { return {err, std::generic_category(
 bool is_refusal(int err) { return err == EACCES || err == EPERM; }
 
 // Whether `name` exists relative to the directory `fd`, following symbolic
-// links. A refusal and the ordinary "not there" answers count as absent; any
-// other failure comes back.
+// links. A refusal, a path too long to reach and the ordinary "not there"
+// answers count as absent; any other failure comes back.
 std::error_code test_exists(int fd, const char* name, bool& exists) {
     struct stat info {};
     exists = ::fstatat(fd, name, &info, 0) == 0;
-    if (exists || errno == ENOENT || errno == ENOTDIR || errno == ELOOP || is_refusal(errno)) return {};
+    if (exists || errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG || is_refusal(errno))
+        return {};
     return system_error_code(errno);
 }
 
