@@ -122,9 +122,12 @@ Status save_column_widths(const std::filesystem::path& path, const Json& column_
     // Merged, not replaced: after a load that failed part way the widths in
     // memory are only those recorded since, and the stored ones must stay.
     Json merged = Json::object();
-    if (const auto stored = document.find("column_widths"); stored != document.end() && stored->is_object())
-        merged = *stored;
+    const auto stored = document.find("column_widths");
+    const bool stored_map = stored != document.end() && stored->is_object();
+    if (stored_map) merged = *stored;
     for (const auto& [key, width] : column_widths.items()) merged[key] = width;
+    // Nothing new: the file stays as it is, unwritten.
+    if (exists && stored_map && merged == *stored) return success();
     document["column_widths"] = std::move(merged);
     return write_settings_document(path, document);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "common/file_reading.h"
 #include "common/file_writing.h"
 #include "common/text_file.h"
+#include "state/column_width_saver.h"
 #include "state/column_widths.h"
 #include "state/config_overrides.h"
 #include "state/settings_file.h"
@@ -309,6 +313,24 @@ TEST(ColumnWidthSave, MergesIntoTheStoredWidths) {
     EXPECT_EQ(Json::parse(file_text(path))["column_widths"], widths);
 }
 
+// Each write replaces the file, so its inode tells whether one happened.
+TEST(ColumnWidthSave, WidthsTheFileHoldsAlreadyAreNotWrittenAgain) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"column_widths": {"a": 1, "b": 2}, "mine": 3})");
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(save_column_widths(path, Json::parse(R"({"b": 2})")).ok());
+    ASSERT_TRUE(save_column_widths(path, Json::parse(R"({"a": 1, "b": 2})")).ok());
+    EXPECT_EQ(inode(), before);
+    ASSERT_TRUE(save_column_widths(path, Json::parse(R"({"b": 5})")).ok());
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(Json::parse(file_text(path))["column_widths"], Json::parse(R"({"a": 1, "b": 5})"));
+}
+
 TEST(ColumnWidthSave, LeavesAnUnreadableFileAlone) {
     TempDir dir;
     const auto path = dir / "settings.json";
@@ -326,6 +348,44 @@ TEST(ColumnWidthSave, AFailedWriteKeepsTheOldFile) {
     set_write_failure_for_tests(false);
     EXPECT_FALSE(saved.ok());
     EXPECT_EQ(file_text(path), R"({"column_widths": {}})");
+}
+
+// Saves asked in a row run in order, a waiting one replaced by the next; the
+// last one asked reaches the file before the saver is gone.
+TEST(ColumnWidthSaver, TheLastWidthsAskedAreTheOnesSaved) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"mine": 1})");
+    std::vector<int> reported;  // on the saver's thread, read after it is gone
+    {
+        ColumnWidthSaver saver([&](const Status& saved, const Json& widths) {
+            EXPECT_TRUE(saved.ok()) << saved.error();
+            reported.push_back(widths["w"].get<int>());
+        });
+        for (int width = 1; width <= 200; ++width) saver.save(path, Json{{"w", width}});
+    }
+    EXPECT_EQ(Json::parse(file_text(path)), Json::parse(R"({"mine": 1, "column_widths": {"w": 200}})"));
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), 200);
+}
+
+// A writer of the whole file takes it from the saver: no older widths land
+// after its write, whether the save was waiting or already running.
+TEST(ColumnWidthSaver, AWriterOfTheWholeFileComesAfterEverySaveAskedBefore) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    const Json whole = Json::parse(R"({"file_status": {}, "column_widths": {"w": 999}})");
+    ColumnWidthSaver saver(nullptr);
+    for (int round = 0; round < 20; ++round) {
+        for (int width = 1; width <= 5; ++width) saver.save(path, Json{{"w", width}});
+        {
+            const auto lock = saver.exclusive();
+            ASSERT_TRUE(write_settings_document(path, whole).ok());
+        }
+        saver.wait_until_idle();
+        ASSERT_EQ(Json::parse(file_text(path)), whole) << "round " << round;
+    }
 }
 
 TEST(ColumnWidths, KeysFormattingAndStoredValues) {
