@@ -185,8 +185,8 @@ private slots:
         write_text(h.work / "a/syscfg.yml",
                    "syscfg.defs:\n  GOOD: {value: 1}\n  INJECTED: {value: \"a\\n#error injected\"}\n");
         h.work.write("velmora_manager_config.json",
-                     R"({"file_status": {"a/syscfg.yml": "必须"}, "configurations": {"a/syscfg.yml": )"
-                     R"({"GOOD": {"required": true}, "INJECTED": {"required": true}}}})");
+                     "{\"file_status\": {\"a/syscfg.yml\": \"必须\"}, \"configurations\": {\"a/syscfg.yml\": "
+                     "{\"GOOD\": {\"required\": true}, \"INJECTED\": {\"required\": true}}}}");
         auto& m = h.start();
         const auto target = h.work / "out.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
