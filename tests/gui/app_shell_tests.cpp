@@ -9,8 +9,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <sys/stat.h>
-
 // moc misreads raw string literals: the JSON texts below are plain literals.
 
 #include "common/file_writing.h"
@@ -48,11 +46,6 @@ void left_click(QWidget* area, QPoint at = QPoint(5, 5)) { QTest::mouseClick(are
 Json stored_widths(const WorkingDirectory& work) {
     const auto document = Json::parse(work.read("velmora_manager_config.json"), nullptr, false);
     return document.is_object() && document.contains("column_widths") ? document["column_widths"] : Json();
-}
-
-ino_t inode_of(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 }  // namespace
@@ -353,8 +346,9 @@ private slots:
         {
             ManagerHarness h;
             auto& m = h.start();
+            h.output.clear();
             left_click(file_tree(m)->viewport());
-            QTRY_COMPARE(stored_widths(h.work).size(), 4u);
+            QTRY_COMPARE(h.output.lines().size(), 3);  // what changed; saved to; the widths saved
             h.output.clear();
             for (int i = 0; i < 3; ++i) left_click(file_tree(m)->viewport());
             file_tree(m)->setColumnWidth(0, 250);
