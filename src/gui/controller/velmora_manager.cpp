@@ -10,9 +10,9 @@
 #include <QMainWindow>
 
 #include "gui/widgets/post_box.h"
-#include "state/column_width_saver.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/ui_texts.h"
+#include "state/column_width_saver.h"
 
 namespace velmora {
 
