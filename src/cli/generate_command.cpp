@@ -37,6 +37,7 @@ int run_generate(std::span<const std::string_view> arguments) {
     for (const auto& outside : collection.outside_rules)
         std::cerr << "warning: " << outside.name << " (" << outside.rel_path << ") is set to '" << outside.value
                   << "', outside what its definition allows: " << outside.allowed << '\n';
+    warn_unwritable(collection.unwritable);
     switch (collection.outcome) {
         case CollectionOutcome::no_required_file:
             std::cerr << "no configuration file is marked required\n";

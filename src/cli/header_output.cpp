@@ -16,6 +16,11 @@ Result<HeaderForm> header_form_option(const ParsedArguments& parsed, HeaderForm 
     return Failure{"--form takes classic or firmware, not '" + std::string(*option) + "'"};
 }
 
+void warn_unwritable(const std::vector<UnwritableSetting>& unwritable) {
+    for (const auto& setting : unwritable)
+        std::cerr << "warning: " << setting.shown_name << " is not written to the header: " << setting.reason << '\n';
+}
+
 int emit_header(std::string_view text_lf, std::optional<std::string_view> out) {
     if (out) {
         const Status written = write_text_file(std::filesystem::path(std::string(*out)), text_lf);

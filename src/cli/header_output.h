@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "common/result.h"
@@ -19,6 +20,9 @@ inline constexpr std::string_view form_option_help =
 // The form --form names, `absent` when it is not given; a failure that names
 // both forms for any other value.
 Result<HeaderForm> header_form_option(const ParsedArguments& parsed, HeaderForm absent = HeaderForm::classic);
+
+// Names on standard error each setting that was left out of the header.
+void warn_unwritable(const std::vector<UnwritableSetting>& unwritable);
 
 // Writes a rendered header (lines joined by LF) as a header file is written:
 // with the platform's line ending and none after the last line. With `out` it

@@ -75,11 +75,12 @@ int run_render_header(std::span<const std::string_view> arguments) {
     if (parsed->operands.size() != 1) return usage_failure(render_header_usage);
     const auto form = header_form_option(*parsed);
     if (!form) return usage_failure(render_header_usage, form.error());
-    const auto entries = read_entries_file(path_of(parsed->operands[0]));
+    auto entries = read_entries_file(path_of(parsed->operands[0]));
     if (!entries) {
         std::cerr << "cannot read the settings to render: " << entries.error() << '\n';
         return exit_failure;
     }
+    warn_unwritable(take_unwritable_settings(*entries));
     return emit_header(generate_header_content(*entries, *form), parsed->option("-o"));
 }
 

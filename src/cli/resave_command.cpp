@@ -45,7 +45,9 @@ int run_resave(std::span<const std::string_view> arguments) {
     ConfigDescriptions shown;  // with the rules of their definitions, for the choice macros
     add_found_descriptions(shown, header, *descriptions, working_directory);
     const auto rows = header_rows(header, shown);
-    return emit_header(generate_header_content(header_entries_from_rows(rows, *form), *form), parsed->option("-o"));
+    HeaderEntries entries = header_entries_from_rows(rows, *form);
+    warn_unwritable(take_unwritable_settings(entries));
+    return emit_header(generate_header_content(entries, *form), parsed->option("-o"));
 }
 
 }  // namespace velmora::cli

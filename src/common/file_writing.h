@@ -19,7 +19,11 @@ namespace velmora {
 //
 // A file the caller may not write is refused with the error a direct write
 // gives. Where no temporary file can be made beside a writable file (a
-// directory the caller may not write), the file is rewritten in place. A
+// directory the caller may not write), the file is rewritten in place, under
+// an exclusive lock (flock) against another writer, waited for up to 10 s,
+// and with its new length reserved before the first byte changes, so that a
+// full disk fails with the old content whole; a crash or an I/O error part
+// way can still leave it part old, part new. A
 // device, FIFO or terminal is written through, never replaced; a FIFO that
 // nobody reads is a failure rather than a wait. A directory is a failure.
 // Every failure names `path` as given.

@@ -12,17 +12,20 @@
 #include <malloc.h>
 #endif
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <new>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -78,20 +81,6 @@ int write_all(int fd, std::string_view bytes) {
     return 0;
 }
 
-int write_all_from_start(int fd, std::string_view bytes) {
-    off_t offset = 0;
-    while (!bytes.empty()) {
-        const ssize_t count = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-        offset += count;
-    }
-    return 0;
-}
-
 // A reader that went away would raise SIGPIPE, which ends a program; with the
 // signal held back on this thread the write reports EPIPE instead.
 class SigpipeHeld {
@@ -126,11 +115,97 @@ Status write_through(int fd, const std::filesystem::path& path, std::string_view
     return success();
 }
 
-// Overwrites from the start, then cuts off what is left of the old content:
-// the file is never shorter than the new content while it is written.
+int write_all_at(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+        offset += count;
+    }
+    return 0;
+}
+
+// How long a rewrite in place waits for another writer's lock.
+constexpr auto lock_wait = std::chrono::seconds(10);
+constexpr auto lock_poll = std::chrono::milliseconds(10);
+
+// An exclusive lock on an open file for as long as it lives, so that two
+// programs or threads rewriting the same file in place take turns instead of
+// mixing their bytes. Each open() is its own holder, threads included. A file
+// system without locks lets the write go ahead unlocked.
+class WriteLock {
+public:
+    explicit WriteLock(int fd) : fd_(fd) {
+        const auto give_up = std::chrono::steady_clock::now() + lock_wait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                fd_ = -1;  // no locks here
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= give_up) {
+                busy_ = true;
+                fd_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(lock_poll);
+        }
+    }
+    ~WriteLock() {
+        if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    // Another writer kept the file locked for the whole wait.
+    bool busy() const { return busy_; }
+
+private:
+    int fd_;
+    bool busy_ = false;
+};
+
+bool is_out_of_space(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+// Rewrites an open regular file, all or nothing where the file system allows:
+// the new length is reserved before the first byte changes, so a full disk
+// fails with the old content whole. A file system that cannot reserve space
+// gets the part beyond the old length written first, which fails the same
+// way before the old bytes are touched. What is left to fail afterwards (an
+// I/O error, a crash, a file system that needs new space to overwrite) can
+// still leave the file part old, part new: see the README.
 Status rewrite_in_place(int fd, const std::filesystem::path& path, std::string_view bytes) {
-    int err = write_all_from_start(fd, bytes);
-    if (!err && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+    const WriteLock lock(fd);
+    if (lock.busy())
+        return Failure{"cannot write '" + path.string() + "': another program kept it locked for " +
+                       std::to_string(lock_wait.count()) + " s"};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return cannot_write(path, errno);
+    const off_t old_size = info.st_size;
+    const auto new_size = static_cast<off_t>(bytes.size());
+    const auto cut_back = [&] { (void)!::ftruncate(fd, old_size); };
+
+    bool reserved = new_size == 0;
+    if (!reserved) {
+        const int err = ::posix_fallocate(fd, 0, new_size);
+        if (is_out_of_space(err)) {
+            cut_back();  // a reservation that failed part way may have grown the file
+            return cannot_write(path, err);
+        }
+        reserved = err == 0;
+    }
+    std::string_view front = bytes;
+    if (!reserved && new_size > old_size) {
+        if (const int err = write_all_at(fd, bytes.substr(static_cast<std::size_t>(old_size)), old_size)) {
+            cut_back();
+            return cannot_write(path, err);
+        }
+        front = bytes.substr(0, static_cast<std::size_t>(old_size));
+    }
+    int err = write_all_at(fd, front, 0);
+    if (!err && ::ftruncate(fd, new_size) != 0) err = errno;
     if (!err && ::fsync(fd) != 0) err = errno;
     if (err) return cannot_write(path, err);
     return success();
@@ -365,12 +440,13 @@ std::error_code system_error_code(int err) { return {err, std::generic_category(
 bool is_refusal(int err) { return err == EACCES || err == EPERM; }
 
 // Whether `name` exists relative to the directory `fd`, following symbolic
-// links. A refusal and the ordinary "not there" answers count as absent; any
-// other failure comes back.
+// links. A refusal, a path too long to reach and the ordinary "not there"
+// answers count as absent; any other failure comes back.
 std::error_code test_exists(int fd, const char* name, bool& exists) {
     struct stat info {};
     exists = ::fstatat(fd, name, &info, 0) == 0;
-    if (exists || errno == ENOENT || errno == ENOTDIR || errno == ELOOP || is_refusal(errno)) return {};
+    if (exists || errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG || is_refusal(errno))
+        return {};
     return system_error_code(errno);
 }
 

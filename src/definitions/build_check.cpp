@@ -5,7 +5,7 @@
 #include "common/file_reading.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
-#include "scan/path_order.h"
+#include "scan/path_beneath.h"
 #include "state/config_overrides.h"
 
 namespace velmora {
@@ -31,10 +31,12 @@ DefinitionProblem make_problem(std::string_view kind, const std::string& rel_pat
 BuildFindings::BuildFindings(const std::filesystem::path& scan_directory, const BuildChoices& build) {
     if (!build.file_status.is_object()) return;
     for (const auto& [rel_path, status] : build.file_status.items()) {
-        // Files that cannot be read are the tree's problems; paths that leave
-        // the scan directory are not read at all, as generation does.
-        if (!is_required_status(status) || leaves_its_directory(rel_path)) continue;
-        const auto bytes = read_file_bytes(scan_directory / rel_path);
+        // Files that cannot be read are the tree's problems; paths that lead
+        // out of the scan directory are not read at all, as generation does.
+        if (!is_required_status(status)) continue;
+        const PathBeneath location = resolve_beneath(scan_directory, rel_path);
+        if (location.kind != PathBeneath::Kind::inside) continue;
+        const auto bytes = read_file_bytes(location.path);
         if (!bytes) continue;
         const auto blocks = read_syscfg_blocks(*bytes);
         if (blocks) read_required_file(rel_path, *blocks, build);

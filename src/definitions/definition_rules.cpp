@@ -131,10 +131,12 @@ const std::vector<std::string_view>& known_definition_keys() {
 std::optional<std::string_view> misspelt_definition_key(std::string_view key) {
     const auto& keys = known_definition_keys();
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) return std::nullopt;
+    // Two edits at most make a misspelling; the bound keeps a huge key cheap.
+    constexpr std::size_t allowed_edits = 2;
     std::optional<std::string_view> best;
-    std::size_t best_distance = 3;
+    std::size_t best_distance = allowed_edits + 1;
     for (std::string_view known : keys) {
-        const std::size_t distance = edit_distance(key, known);
+        const std::size_t distance = bounded_edit_distance(key, known, allowed_edits);
         if (distance < best_distance) {
             best = known;
             best_distance = distance;

@@ -1,12 +1,11 @@
 #include "header/header_collection.h"
 
 #include <map>
-#include <system_error>
 #include <variant>
 
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
-#include "scan/path_order.h"
+#include "scan/path_beneath.h"
 #include "state/config_overrides.h"
 
 namespace velmora {
@@ -76,16 +75,16 @@ HeaderCollection collect_header_entries(const Json& file_status, const Json& con
             any_required = true;
 
             // A committed settings file is outside input to CI: it must not
-            // make generation read files beyond the scan directory.
-            if (leaves_its_directory(rel_path)) {
+            // make generation read files beyond the scan directory, by its
+            // text or through a link in the tree.
+            const PathBeneath location = resolve_beneath(scan_directory, rel_path);
+            if (location.kind == PathBeneath::Kind::outside) {
                 collection.warnings.push_back({rel_path, std::string(leaves_scan_directory)});
                 continue;
             }
-            const auto location = scan_directory / rel_path;
-            std::error_code error;
-            if (!std::filesystem::exists(location, error)) continue;  // also when it cannot be told
+            if (location.kind == PathBeneath::Kind::missing) continue;  // also when it cannot be told
 
-            const DefinitionsReading reading = read_config_definitions(location);
+            const DefinitionsReading reading = read_config_definitions(location.path);
             if (const auto* failure = std::get_if<Failure>(&reading)) {
                 collection.warnings.push_back({rel_path, failure->description});
             } else if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) {
@@ -96,7 +95,9 @@ HeaderCollection collect_header_entries(const Json& file_status, const Json& con
             }
         }
     }
-    for (const auto& [name, differs] : collecting.read_differently) collection.read_differently += differs;
+    collection.unwritable = take_unwritable_settings(collection.entries);
+    for (const auto& [name, differs] : collecting.read_differently)
+        if (collection.entries.contains(name)) collection.read_differently += differs;
     if (!any_required)
         collection.outcome = CollectionOutcome::no_required_file;
     else if (collection.entries.empty())

@@ -41,6 +41,9 @@ struct HeaderCollection {
     HeaderEntries entries;
     std::vector<CollectionWarning> warnings;  // in the order of the files
     std::vector<ValueOutsideRules> outside_rules;  // collected all the same, in the order of the files
+    // Marked settings a header cannot hold (see unwritable_reason): left out
+    // of `entries`, in name order.
+    std::vector<UnwritableSetting> unwritable;
     // Classic form: how many of the settings the firmware's build would write
     // with another meaning (see firmware_reads_differently).
     std::size_t read_differently = 0;
@@ -54,8 +57,8 @@ struct HeaderCollection {
 // replaces an earlier one's setting. A missing file or one without
 // definitions is passed over silently; every other failure of a file becomes
 // its warning and the next file follows, keeping what was collected. A path
-// that is absolute or has a ".." component is not read at all: it gets a
-// warning and is passed over.
+// that is absolute, has a ".." component or leads out of the scan directory
+// through a link is not read at all: it gets a warning and is passed over.
 // In the firmware form a default's value is its text as the YAML file gives
 // it (a quoted '0' is 0, a null is empty, a boolean 1 or 0), and each entry
 // carries its definition's choices.

@@ -101,7 +101,53 @@ const UnicodeRegex& define_pattern() {
     return pattern;
 }
 
+const UnicodeRegex& word_characters() {
+    static const UnicodeRegex pattern(R"(\A\w+\z)");
+    return pattern;
+}
+
+// Control characters as escapes; the rest, UTF-8 included, as it stands.
+std::string shown_in_message(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
+
+std::optional<std::string_view> unwritable_reason(std::string_view name, const HeaderEntry& entry) {
+    if (!word_characters().matches(name)) return "its name is not made of letters, digits and underscores";
+    if (entry.value.find_first_of("\r\n") != std::string::npos) return "its value holds a line break";
+    return std::nullopt;
+}
+
+std::vector<UnwritableSetting> take_unwritable_settings(HeaderEntries& configs) {
+    std::vector<UnwritableSetting> taken;
+    for (auto at = configs.begin(); at != configs.end();) {
+        if (const auto reason = unwritable_reason(at->first, at->second)) {
+            taken.push_back({shown_in_message(at->first), *reason});
+            at = configs.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    return taken;
+}
 
 std::string generate_header_content(const HeaderEntries& configs, HeaderForm form) {
     std::string text = header_preamble();
@@ -110,7 +156,8 @@ std::string generate_header_content(const HeaderEntries& configs, HeaderForm for
     text.reserve(size);
     // std::string orders by bytes taken as unsigned, which for UTF-8 is the
     // order of code points, a prefix before every longer name.
-    for (const auto& [name, entry] : configs) append_setting(text, name, entry, form);
+    for (const auto& [name, entry] : configs)
+        if (!unwritable_reason(name, entry)) append_setting(text, name, entry, form);
     text.append("#endif /* ").append(include_guard).append(" */");
     return text;
 }

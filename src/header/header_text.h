@@ -58,10 +58,32 @@ struct HeaderSetting {
 // Reader output, in the order in which each name first occurs.
 using HeaderSettings = std::vector<HeaderSetting>;
 
+// A setting the header writer leaves out, and why.
+struct UnwritableSetting {
+    // Its name, with line breaks and other control characters written as
+    // \n, \r or \xNN so that a message naming it stays one line.
+    std::string shown_name;
+    std::string_view reason;
+
+    bool operator==(const UnwritableSetting&) const = default;
+};
+
+// Why `name` with `entry` cannot go into a header, or nothing when it can. A
+// name must be made of word characters (letters, digits and underscores, in
+// the Unicode sense the header reader uses), and a value must hold no line
+// break (CR or LF): otherwise text from a syscfg.yml or a settings file could
+// write lines of its own, a directive, into the header.
+std::optional<std::string_view> unwritable_reason(std::string_view name, const HeaderEntry& entry);
+
+// Removes from `configs` every setting unwritable_reason refuses and lists
+// them in name order, for the caller to name in a warning.
+std::vector<UnwritableSetting> take_unwritable_settings(HeaderEntries& configs);
+
 // The whole header text for `configs`: comment block, include guard, accessor
 // macros, one guarded define per setting in code-point order of the names (in
 // the firmware form an empty value is one `#undef` line, and the choice
-// macros follow their setting), the closing line. Lines are joined by LF,
+// macros follow their setting), the closing line. A setting that
+// unwritable_reason refuses is left out. Lines are joined by LF,
 // with no LF after the last.
 std::string generate_header_content(const HeaderEntries& configs, HeaderForm form = HeaderForm::classic);
 

@@ -12,8 +12,12 @@
 namespace velmora {
 namespace {
 
-bool is_permission_error(const std::error_code& error) {
-    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+// A directory that may not be listed, or whose path is longer than the
+// system accepts (a deep chain of long names), is passed over: the rest of
+// the tree is still worth reading.
+bool is_passed_over(const std::error_code& error) {
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+           error == std::errc::filename_too_long;
 }
 
 // Directories deeper than this within one subtree are opened by their whole
@@ -47,7 +51,7 @@ std::optional<std::string> list_one(const std::filesystem::path& root, const std
     if (listed.error) {
         if (listed.failed_testing)
             return "cannot test '" + (directory() / syscfg_file_name).string() + "': " + listed.error.message();
-        if (!is_permission_error(listed.error))
+        if (!is_passed_over(listed.error))
             return "cannot list '" + directory().string() + "': " + listed.error.message();
         return std::nullopt;
     }

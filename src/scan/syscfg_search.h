@@ -29,8 +29,9 @@ struct SearchOptions {
 // its subdirectories. Hidden directories are searched; symbolic links to
 // directories are not followed. The name is tested for existence following
 // symbolic links, so a link to a file and even a directory of that name are
-// found, a dangling link is not. A directory that may not be listed, or a name
-// whose existence may not be tested, is passed over; any other file-system
+// found, a dangling link is not. A directory that may not be listed or whose
+// path is too long for the system, or a name whose existence may not be
+// tested, is passed over; any other file-system
 // failure ends the search with its description (the first in that order). A
 // root that is missing or no directory gives no paths. Paths come back
 // relative to `root`, ending in the searched name.

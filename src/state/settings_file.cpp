@@ -37,22 +37,24 @@ Result<Json> parse_settings_document(std::string_view bytes) {
     if (const auto offset = find_invalid_utf8(bytes))
         return Failure{"the file is " + invalid_utf8_description(*offset)};
     // Writing a document back recurses once per level: refuse absurd nesting.
+    // The parser stops at the first level past the limit, so a file of
+    // nothing but brackets costs no more than a shallow one.
     constexpr int depth_limit = 256;
-    int deepest = 0;
-    const Json::parser_callback_t track_depth = [&deepest](int depth, Json::parse_event_t, Json&) {
-        deepest = std::max(deepest, depth);
+    struct TooDeep {};
+    const Json::parser_callback_t stop_too_deep = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > depth_limit) throw TooDeep{};
         return true;
     };
     Json document;
     try {
-        document = Json::parse(bytes, track_depth);
+        document = Json::parse(bytes, stop_too_deep);
+    } catch (const TooDeep&) {
+        return Failure{"the file nests deeper than " + std::to_string(depth_limit) + " levels"};
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
     } catch (const std::exception& error) {
         return failure_of(error);
     }
-    if (deepest > depth_limit)
-        return Failure{"the file nests deeper than " + std::to_string(depth_limit) + " levels"};
     if (!document.is_object()) return Failure{"the top level of the file is not an object"};
     return document;
 }
@@ -120,9 +122,12 @@ Status save_column_widths(const std::filesystem::path& path, const Json& column_
     // Merged, not replaced: after a load that failed part way the widths in
     // memory are only those recorded since, and the stored ones must stay.
     Json merged = Json::object();
-    if (const auto stored = document.find("column_widths"); stored != document.end() && stored->is_object())
-        merged = *stored;
+    const auto stored = document.find("column_widths");
+    const bool stored_map = stored != document.end() && stored->is_object();
+    if (stored_map) merged = *stored;
     for (const auto& [key, width] : column_widths.items()) merged[key] = width;
+    // Nothing new: the file stays as it is, unwritten.
+    if (exists && stored_map && merged == *stored) return success();
     document["column_widths"] = std::move(merged);
     return write_settings_document(path, document);
 }

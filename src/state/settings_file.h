@@ -45,7 +45,8 @@ Status write_settings_document(const std::filesystem::path& path, const Json& do
 // width, a new key goes to the end, a stored key not in `column_widths`
 // stays), keeping every other member and the member order as they are in the
 // file; creates the file with that single member when there is none. Nothing
-// is written when the existing file cannot be read or parsed.
+// is written when the existing file cannot be read or parsed, or when the
+// stored widths already are the merged ones.
 Status save_column_widths(const std::filesystem::path& path, const Json& column_widths);
 
 }  // namespace velmora

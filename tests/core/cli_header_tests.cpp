@@ -129,6 +129,43 @@ TEST_F(ProjectTest, GenerateTakesTheSettingsFileAndScanDirectoryGiven) {
     EXPECT_EQ(empty.output, "");
 }
 
+// A default or a key with a line break would write a directive of its own;
+// generation leaves the setting out and warns, naming it on one line.
+TEST(CliGenerate, NamesAndValuesWithLineBreaksAreLeftOutWithAWarning) {
+    testing::TempDir dir;
+    WorkingDirectory in(dir.path());
+    write(dir / "a/syscfg.yml",
+          "syscfg.defs:\n"
+          "  GOOD: {value: 1}\n"
+          "  INJECTED: {value: \"a\\n#error injected\"}\n"
+          "  \"Z\\n#include \\\"/etc/hostname\\\"\": {value: 1}\n");
+    write(dir / "velmora_manager_config.json",
+          R"({"file_status": {"a/syscfg.yml": "必须"}, "configurations": {"a/syscfg.yml": {"GOOD": {"required": true},
+             "INJECTED": {"required": true}, "Z\n#include \"/etc/hostname\"": {"required": true}}}})");
+    for (const char* form : {"classic", "firmware"}) {
+        const auto run = run_syscfg(std::string("generate --form ") + form, "2>" + quoted(dir / "stderr.txt"));
+        EXPECT_EQ(run.status, 0) << form;
+        EXPECT_EQ(run.output, generate_header_content({{"GOOD", {"1", "int"}}}, *header_form_named(form))) << form;
+        EXPECT_EQ(read(dir / "stderr.txt"),
+                  "warning: INJECTED is not written to the header: its value holds a line break\n"
+                  "warning: Z\\n#include \"/etc/hostname\" is not written to the header: its name is not made of "
+                  "letters, digits and underscores\n")
+            << form;
+    }
+    // Nothing left to write is the outcome of a generation that found nothing.
+    write(
+        dir / "velmora_manager_config.json",
+        R"({"file_status": {"a/syscfg.yml": "必须"}, "configurations": {"a/syscfg.yml": {"INJECTED": {"required": true}}}})");
+    EXPECT_EQ(run_syscfg("generate").status, 3);
+    // render-header leaves them out the same way.
+    write(dir / "entries.json",
+          R"({"A": {"value": "x\n#error", "original_type": "str"}, "B": {"value": "1", "original_type": "int"}})");
+    const auto rendered =
+        run_syscfg("render-header " + quoted(dir / "entries.json"), "2>" + quoted(dir / "stderr.txt"));
+    EXPECT_EQ(rendered.output, generate_header_content({{"B", {"1", "int"}}}));
+    EXPECT_EQ(read(dir / "stderr.txt"), "warning: A is not written to the header: its value holds a line break\n");
+}
+
 TEST(CliGenerate, ExitStatusesOfItsFailures) {
     testing::TempDir dir;
     WorkingDirectory in(dir.path());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/edit_distance.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
 #include "common/text_file.h"
@@ -11,6 +12,23 @@
 
 namespace velmora {
 namespace {
+
+// The bounded distance agrees with the full one up to the limit, and says
+// "beyond" past it, whichever text is the longer.
+TEST(EditDistance, BoundedAgreesWithTheFullTableWithinTheLimit) {
+    const char* const words[] = {
+        "",       "a",     "ab",          "ba",         "abc",     "value",       "vaule",         "valeu", "vlaue",
+        "values", "lavue", "description", "descrition", "dscrptn", "descriptoin", "xdescriptionx", "type",  "state"};
+    for (const char* a : words) {
+        for (const char* b : words) {
+            const std::size_t full = edit_distance(a, b);
+            for (std::size_t limit : {0u, 1u, 2u, 3u}) {
+                EXPECT_EQ(bounded_edit_distance(a, b, limit), std::min(full, limit + 1))
+                    << a << " / " << b << " limit " << limit;
+            }
+        }
+    }
+}
 
 struct Utf8Case {
     std::string bytes;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "child_process.h"
 #include "cli_runner.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_check.h"
@@ -119,6 +120,23 @@ TEST(DefinitionRules, KeysSuggestTheirSpelling) {
     EXPECT_EQ(misspelt_definition_key("vaule").value_or(""), "value");
     EXPECT_FALSE(misspelt_definition_key("description"));
     EXPECT_FALSE(misspelt_definition_key("my_own_note"));  // unknown but like nothing known
+}
+
+// A key of many megabytes is compared without a table of its length times
+// each known key's: the child would run out of memory or time.
+TEST(DefinitionRules, AHugeKeyIsNoMisspellingAndCostsLittle) {
+    const auto child = testing::run_in_child(
+        [] {
+            const std::string huge(20 << 20, 'k');
+            std::string near_miss = huge;
+            near_miss.replace(0, 11, "description");
+            return !misspelt_definition_key(huge) && !misspelt_definition_key(near_miss) &&
+                           misspelt_definition_key("xdescriptionx") == "description"
+                       ? 0
+                       : 1;
+        },
+        {.seconds = 20, .address_space = std::uint64_t{512} << 20});
+    EXPECT_TRUE(child.exited && child.status == 0) << child.describe();
 }
 
 // A small tree with one problem of each kind, through the command CI runs.

@@ -88,13 +88,14 @@ TEST(FindConfigDescriptions, FilesThatCannotBeReadArePassedOverSilently) {
     EXPECT_TRUE(find_config_descriptions(dir / "missing")->empty());
 }
 
-TEST(FindConfigDescriptions, AFailureOfTheSearchFailsTheLookup) {
-    // A chain of directories longer than the system accepts fails the search.
+TEST(FindConfigDescriptions, FoldersTooDeepForTheSystemArePassedOver) {
     testing::TempDir dir;
+    write(dir / "a/syscfg.yml", "syscfg.defs:\n  X: {value: 2}\n");
     testing::make_too_long_path(dir.path());
     const auto descriptions = find_config_descriptions(dir.path());
-    ASSERT_FALSE(descriptions.ok());
-    EXPECT_FALSE(descriptions.error().empty());
+    ASSERT_TRUE(descriptions.ok()) << descriptions.error();
+    ASSERT_EQ(descriptions->size(), 1u);
+    EXPECT_EQ(descriptions->find("X")->default_text, "2");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "child_process.h"
 #include "common/file_reading.h"
@@ -265,6 +267,84 @@ TEST(FileWriting, AFullFileSystemKeepsTheOriginalWhole) {
     const std::string expected_error = "cannot write '" + (mount_point / "settings.json").string() + "': ";
     EXPECT_EQ(child.output.compare(error_start, expected_error.size(), expected_error), 0) << child.output;
     EXPECT_TRUE(child.output.ends_with("|old|1")) << child.output;
+}
+
+// A file in a directory the writer may not write, so that it is rewritten in
+// place: the directory is made read-only and, when the test runs as root,
+// the child writes as an unprivileged user who owns the file.
+std::filesystem::path in_place_target(const std::filesystem::path& directory, std::string_view old_bytes) {
+    const auto locked = directory / "locked";
+    std::filesystem::create_directory(locked);
+    const auto target = locked / "settings.json";
+    std::ofstream(target, std::ios::binary) << old_bytes;
+    const auto [uid, gid] = testing::unprivileged_ids();
+    if (::geteuid() == 0) (void)!::chown(target.c_str(), uid, gid);
+    ::chmod(locked.c_str(), 0555);
+    return target;
+}
+
+// On a full tmpfs of 64 KiB (or, where no mount namespace is allowed, under a
+// file size limit) the rewrite in place is refused before it changes a byte,
+// and a rewrite that fits still succeeds.
+TEST(FileWriting, InPlaceOnAFullFileSystemKeepsTheOriginalWhole) {
+    TempDir dir;
+    const auto mount_point = dir / "full";
+    std::filesystem::create_directory(mount_point);
+    const std::string old_bytes(20000, 'o');
+    const auto child = run_in_child([&] {
+        const bool tmpfs = ::unshare(CLONE_NEWNS) == 0 &&
+                           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                           ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k") == 0;
+        const auto target = in_place_target(mount_point, old_bytes);
+        if (!tmpfs) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{64 << 10, 64 << 10};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+        }
+        if (!testing::drop_root()) return 126;
+        const Status too_big = write_file_bytes(target, std::string(1 << 20, 'x'));
+        const bool kept = bytes_of(target) == old_bytes;
+        const Status fits = write_file_bytes(target, "new");
+        std::printf("%s|%s|%s|%s|%s", tmpfs ? "tmpfs" : "size limit", too_big ? "written" : too_big.error().c_str(),
+                    kept ? "old whole" : "old lost", fits ? "written" : fits.error().c_str(), bytes_of(target).c_str());
+        return 0;
+    });
+    ::chmod((mount_point / "locked").c_str(), 0755);  // there when the size limit stood in for the tmpfs
+    ASSERT_TRUE(child.exited && child.status == 0) << child.describe();
+    const std::string expected_error = "cannot write '" + (mount_point / "locked/settings.json").string() + "': ";
+    EXPECT_NE(child.output.find("|" + expected_error), std::string::npos) << child.output;
+    EXPECT_TRUE(child.output.ends_with("|old whole|written|new")) << child.output;
+}
+
+// Two writers rewriting one file in place at the same time take turns: the
+// file ends as one of them wrote it, never a mix or padded with NULs.
+TEST(FileWriting, ConcurrentInPlaceWritersNeverTearTheFile) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const auto target = in_place_target(dir.path(), "old");
+    const std::string long_bytes(256 << 10, 'a');
+    const std::string short_bytes = "short\n";
+    const auto child = run_in_child(
+        [&] {
+            if (!testing::drop_root()) return 126;
+            for (int round = 0; round < 100; ++round) {
+                std::thread first([&] { (void)write_file_bytes(target, long_bytes); });
+                std::thread second([&] { (void)write_file_bytes(target, short_bytes); });
+                first.join();
+                second.join();
+                const std::string now = bytes_of(target);
+                if (now != long_bytes && now != short_bytes) {
+                    std::printf("round %d: %zu bytes, %zu NULs", round, now.size(),
+                                static_cast<std::size_t>(std::count(now.begin(), now.end(), '\0')));
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        {.seconds = 120});
+    EXPECT_TRUE(child.exited && child.status == 0) << child.describe();
+    EXPECT_EQ(entries_in(dir / "locked"), 1u);  // written in place, no temporary file beside it
+    ::chmod((dir / "locked").c_str(), 0755);
 }
 
 }  // namespace

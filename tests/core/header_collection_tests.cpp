@@ -164,6 +164,37 @@ TEST_F(HeaderCollectionTest, PathsLeavingTheScanDirectoryArePassedOverWithAWarni
     }
 }
 
+// Links in the tree are followed only as far as the scan directory reaches:
+// one to a folder elsewhere, or to /etc, is passed over like a ".." path.
+TEST_F(HeaderCollectionTest, LinksLeadingOutOfTheScanDirectoryArePassedOver) {
+    testing::TempDir elsewhere;
+    std::ofstream(elsewhere / "syscfg.yml") << "syscfg.defs:\n  SECRET: {value: 1}\n";
+    write("app/syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n");
+    std::filesystem::create_directory_symlink("../" + elsewhere.path().filename().string(), dir / "evil");
+    std::filesystem::create_directory_symlink(elsewhere.path(), dir / "absolute");
+    std::filesystem::create_directory_symlink("/etc", dir / "etc");
+    std::filesystem::create_symlink("../" + elsewhere.path().filename().string() + "/syscfg.yml", dir / "file.yml");
+    // Links that stay inside are read: relative, or absolute to a folder of the tree.
+    std::filesystem::create_directory_symlink("app", dir / "alias");
+    std::filesystem::create_directory_symlink(dir / "app", dir / "absolute_alias");
+    const std::vector<std::string> outside = {"evil/syscfg.yml", "absolute/syscfg.yml", "etc/passwd", "file.yml"};
+    for (const auto& path : outside) file_status[path] = "必须";
+    file_status["alias/syscfg.yml"] = "必须";
+    file_status["absolute_alias/syscfg.yml"] = "必须";
+    for (const auto& [path, status] : file_status.items()) configurations[path] = {{"SECRET", marked}, {"A", marked}};
+
+    const auto collection = collect();
+    EXPECT_EQ(collection.entries, (HeaderEntries{{"A", {"1", "int"}}}));
+    ASSERT_EQ(collection.warnings.size(), outside.size());
+    for (std::size_t i = 0; i < outside.size(); ++i) {
+        EXPECT_EQ(collection.warnings[i].rel_path, outside[i]);
+        EXPECT_EQ(collection.warnings[i].error, leaves_scan_directory);
+    }
+    // The scan directory itself may be reached through a link.
+    std::filesystem::create_directory_symlink(dir.path(), elsewhere / "tree");
+    EXPECT_EQ(collect_header_entries(file_status, configurations, elsewhere / "tree").entries, collection.entries);
+}
+
 // Every setting of a file shaped like a real tree's, marked.
 class FirmwareTreeTest : public HeaderCollectionTest {
 protected:

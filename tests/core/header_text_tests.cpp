@@ -107,16 +107,15 @@ TEST(FirmwareReadsDifferently, OnlyWhenTheClassicFormChangesTheMeaning) {
 
 TEST(GenerateHeaderContent, OrdersNamesByCodePoint) {
     HeaderEntries entries;
-    // Names beyond ASCII: U+00E9, U+4E2D, U+FF21 and U+1F600 in code-point order.
-    for (const char* name : {"a", "Z", "A_B", "AB", "A", "\xF0\x9F\x98\x80", "\xEF\xBC\xA1",
-                             "\xE4\xB8\xAD", "\xC3\xA9", "A1"})
+    // Names beyond ASCII: U+00E9, U+4E2D, U+FF21 and U+20000 in code-point order.
+    for (const char* name :
+         {"a", "Z", "A_B", "AB", "A", "\xF0\xA0\x80\x80", "\xEF\xBC\xA1", "\xE4\xB8\xAD", "\xC3\xA9", "A1"})
         entries[name] = {"1", "int"};
     std::vector<std::string> order;
     for (const auto& line : split_lines(generate_header_content(entries)))
         if (line.starts_with("#ifndef MYNEWT_VAL_")) order.push_back(line.substr(19));
-    const std::vector<std::string> expected = {
-        "A", "A1", "AB", "A_B", "Z", "a", "\xC3\xA9", "\xE4\xB8\xAD", "\xEF\xBC\xA1",
-        "\xF0\x9F\x98\x80"};
+    const std::vector<std::string> expected = {"A", "A1",       "AB",           "A_B",          "Z",
+                                               "a", "\xC3\xA9", "\xE4\xB8\xAD", "\xEF\xBC\xA1", "\xF0\xA0\x80\x80"};
     EXPECT_EQ(order, expected);
 }
 
@@ -146,6 +145,50 @@ TEST(GenerateHeaderContent, FormatsTheValueByTheKindOfItsDefault) {
         const auto lines = split_lines(generate_header_content({{"N", c.entry}}));
         EXPECT_EQ(lines[12], "#define MYNEWT_VAL_N " + c.written)
             << c.entry.value << " / " << c.entry.original_type;
+    }
+}
+
+// Text from outside input must not become lines of its own in the header:
+// such a setting is left out, and named with its line breaks escaped.
+TEST(GenerateHeaderContent, LeavesOutNamesAndValuesThatWouldWriteLinesOfTheirOwn) {
+    const char* const bad_name = "its name is not made of letters, digits and underscores";
+    const char* const bad_value = "its value holds a line break";
+    struct Case {
+        std::string name;
+        std::string value;
+        const char* reason;  // nullptr when written
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"OK_1", "a b", nullptr, ""},
+        {"123", "1", nullptr, ""},           // a key YAML reads as a number; the macro name is fine
+        {"\xE5\x90\x8D", "1", nullptr, ""},  // letters beyond ASCII, as the reader reads them
+        {"A", "a\n#error injected", bad_value, "A"},
+        {"B", "a\r#error injected", bad_value, "B"},
+        {"Z\n#include \"/etc/hostname\"", "1", bad_name, "Z\\n#include \"/etc/hostname\""},
+        {"F(x)", "1", bad_name, "F(x)"},
+        {"SP ACE", "1", bad_name, "SP ACE"},
+        {"", "1", bad_name, ""},
+        {"T\tB\x01", "1", bad_name, "T\\x09B\\x01"},
+        {"\xC3\x28", "1", bad_name, "\xC3\x28"},  // not UTF-8
+    };
+    for (const auto form : {HeaderForm::classic, HeaderForm::firmware}) {
+        for (const auto& c : cases) {
+            HeaderEntries entries{{c.name, {c.value, "str", {"a", "b"}}}};
+            const std::string text = generate_header_content(entries, form);
+            EXPECT_EQ(unwritable_reason(c.name, entries.begin()->second).value_or("(written)"),
+                      c.reason ? c.reason : "(written)")
+                << c.name;
+            const auto taken = take_unwritable_settings(entries);
+            if (c.reason) {
+                EXPECT_EQ(taken, (std::vector<UnwritableSetting>{{c.shown, c.reason}})) << c.name;
+                EXPECT_TRUE(entries.empty());
+                EXPECT_EQ(text, generate_header_content({}, form)) << c.name;
+            } else {
+                EXPECT_TRUE(taken.empty()) << c.name;
+                EXPECT_NE(text.find("#define MYNEWT_VAL_" + c.name + " "), std::string::npos) << c.name;
+            }
+        }
     }
 }
 
@@ -233,7 +276,7 @@ TEST(HeaderRoundTrip, ReadsBackWhatWasWritten) {
     EXPECT_EQ(parse_header_content(generate_header_content(entries)), expected);
 }
 
-TEST(HeaderRoundTrip, QuotedTextAndLineBreaksAreTheExceptions) {
+TEST(HeaderRoundTrip, QuotedTextIsTheException) {
     struct Case {
         std::string value;
         std::string read_back;
@@ -241,10 +284,9 @@ TEST(HeaderRoundTrip, QuotedTextAndLineBreaksAreTheExceptions) {
     };
     const Case cases[] = {
         {"\"quoted\"", "quoted", ValueForm::quoted},  // written without added quotes, read without them
-        {"\"", "", ValueForm::quoted},               // a lone quote is a pair of its own
-        {"\"a\" ", "a", ValueForm::quoted},          // trailing white space goes before the quotes
+        {"\"", "", ValueForm::quoted},                // a lone quote is a pair of its own
+        {"\"a\" ", "a", ValueForm::quoted},           // trailing white space goes before the quotes
         {"\"open", "\"open", ValueForm::bare},
-        {"first\nsecond", "\"first", ValueForm::bare},  // cut at the break, closing quote lost
     };
     for (const auto& c : cases) {
         const auto settings = parse_header_content(generate_header_content({{"X", {c.value, "str"}}}));

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
 #include "common/text_file.h"
+#include "state/column_width_saver.h"
 #include "state/column_widths.h"
 #include "state/config_overrides.h"
 #include "state/settings_file.h"
@@ -207,6 +212,23 @@ TEST(SettingsFile, ReadFailuresNameTheirCause) {
     EXPECT_FALSE(read_settings_document(dir / "absent.json").ok());
 }
 
+// 256 levels are read; one more is refused, and the read stops there rather
+// than building the whole document first.
+TEST(SettingsFile, NestingPastTheLimitIsRefusedWhereItStarts) {
+    const auto nested = [](int levels) {
+        return "{\"a\": " + std::string(levels - 1, '[') + "1" + std::string(levels - 1, ']') + "}";
+    };
+    EXPECT_TRUE(parse_settings_document(nested(256)).ok());
+    EXPECT_EQ(parse_settings_document(nested(257)).error(), "the file nests deeper than 256 levels");
+    const auto child = testing::run_in_child(
+        [] {
+            const auto document = parse_settings_document(std::string(64 << 20, '['));
+            return !document.ok() && document.error() == "the file nests deeper than 256 levels" ? 0 : 1;
+        },
+        {.seconds = 20, .address_space = std::uint64_t{512} << 20});
+    EXPECT_TRUE(child.exited && child.status == 0) << child.describe();
+}
+
 TEST(SettingsFile, TakesMembersInOrderUntilOneFails) {
     const auto document = Json::parse(R"({"file_status": {"a": "必须"}, "configurations": {"a": {"X": {}}},
                                           "scan_directory": 5, "column_widths": {"file_tree_#0": 10}})");
@@ -291,6 +313,24 @@ TEST(ColumnWidthSave, MergesIntoTheStoredWidths) {
     EXPECT_EQ(Json::parse(file_text(path))["column_widths"], widths);
 }
 
+// Each write replaces the file, so its inode tells whether one happened.
+TEST(ColumnWidthSave, WidthsTheFileHoldsAlreadyAreNotWrittenAgain) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"column_widths": {"a": 1, "b": 2}, "mine": 3})");
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(save_column_widths(path, Json::parse(R"({"b": 2})")).ok());
+    ASSERT_TRUE(save_column_widths(path, Json::parse(R"({"a": 1, "b": 2})")).ok());
+    EXPECT_EQ(inode(), before);
+    ASSERT_TRUE(save_column_widths(path, Json::parse(R"({"b": 5})")).ok());
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(Json::parse(file_text(path))["column_widths"], Json::parse(R"({"a": 1, "b": 5})"));
+}
+
 TEST(ColumnWidthSave, LeavesAnUnreadableFileAlone) {
     TempDir dir;
     const auto path = dir / "settings.json";
@@ -308,6 +348,44 @@ TEST(ColumnWidthSave, AFailedWriteKeepsTheOldFile) {
     set_write_failure_for_tests(false);
     EXPECT_FALSE(saved.ok());
     EXPECT_EQ(file_text(path), R"({"column_widths": {}})");
+}
+
+// Saves asked in a row run in order, a waiting one replaced by the next; the
+// last one asked reaches the file before the saver is gone.
+TEST(ColumnWidthSaver, TheLastWidthsAskedAreTheOnesSaved) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"mine": 1})");
+    std::vector<int> reported;  // on the saver's thread, read after it is gone
+    {
+        ColumnWidthSaver saver([&](const Status& saved, const Json& widths) {
+            EXPECT_TRUE(saved.ok()) << saved.error();
+            reported.push_back(widths["w"].get<int>());
+        });
+        for (int width = 1; width <= 200; ++width) saver.save(path, Json{{"w", width}});
+    }
+    EXPECT_EQ(Json::parse(file_text(path)), Json::parse(R"({"mine": 1, "column_widths": {"w": 200}})"));
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), 200);
+}
+
+// A writer of the whole file takes it from the saver: no older widths land
+// after its write, whether the save was waiting or already running.
+TEST(ColumnWidthSaver, AWriterOfTheWholeFileComesAfterEverySaveAskedBefore) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    const Json whole = Json::parse(R"({"file_status": {}, "column_widths": {"w": 999}})");
+    ColumnWidthSaver saver(nullptr);
+    for (int round = 0; round < 20; ++round) {
+        for (int width = 1; width <= 5; ++width) saver.save(path, Json{{"w", width}});
+        {
+            const auto lock = saver.exclusive();
+            ASSERT_TRUE(write_settings_document(path, whole).ok());
+        }
+        saver.wait_until_idle();
+        ASSERT_EQ(Json::parse(file_text(path)), whole) << "round " << round;
+    }
 }
 
 TEST(ColumnWidths, KeysFormattingAndStoredValues) {

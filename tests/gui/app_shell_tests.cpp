@@ -41,6 +41,13 @@ QTreeWidgetItem* add_row(QTreeWidget* tree, const QString& text) {
 
 void left_click(QWidget* area, QPoint at = QPoint(5, 5)) { QTest::mouseClick(area, Qt::LeftButton, {}, at); }
 
+// The settings file's widths as they stand; null while the file is absent or
+// unreadable. Width saves run off the event loop, so tests wait for them.
+Json stored_widths(const WorkingDirectory& work) {
+    const auto document = Json::parse(work.read("velmora_manager_config.json"), nullptr, false);
+    return document.is_object() && document.contains("column_widths") ? document["column_widths"] : Json();
+}
+
 }  // namespace
 
 class AppShellTests : public QObject {
@@ -245,8 +252,8 @@ private slots:
         // The stored widths never reached memory; a click on a list merges its
         // widths into them instead of replacing them.
         left_click(file_tree(m)->viewport());
-        const auto stored = Json::parse(h.work.read("velmora_manager_config.json"))["column_widths"];
-        QCOMPARE(stored.size(), 6u);
+        QTRY_COMPARE(stored_widths(h.work).size(), 6u);
+        const auto stored = stored_widths(h.work);
         QVERIFY(stored["config_tree_描述"] == Json(400) && stored["x"] == Json(1) && stored["file_tree_#0"] == Json(200));
     }
 
@@ -288,12 +295,14 @@ private slots:
         h.output.clear();
         config_tree(m)->setColumnWidth(1, 333);
         left_click(config_tree(m)->viewport());
+        QTRY_COMPARE(h.output.lines().size(), 3);
         auto document = Json::parse(h.work.read("velmora_manager_config.json"));
         QCOMPARE(document.size(), 1u);
         QCOMPARE(document["column_widths"].size(), 5u);
         QVERIFY(document["column_widths"]["config_tree_描述"] == Json(333));
 
         left_click(file_tree(m)->header()->viewport());
+        QTRY_COMPARE(h.output.lines().size(), 6);
         document = Json::parse(h.work.read("velmora_manager_config.json"));
         QCOMPARE(document["column_widths"].size(), 9u);
         QCOMPARE(document["column_widths"].begin().key(), std::string("config_tree_名称"));
@@ -315,9 +324,9 @@ private slots:
         auto& m = h.start();
         left_click(file_tree(m)->viewport());
         left_click(config_tree(m)->viewport());
+        QTRY_COMPARE(stored_widths(h.work).size(), 10u);
         auto document = Json::parse(h.work.read("velmora_manager_config.json"));
         QCOMPARE(document.begin().key(), std::string("mine"));
-        QCOMPARE(document["column_widths"].size(), 10u);
         m.save_config();
         document = Json::parse(h.work.read("velmora_manager_config.json"));
         QVERIFY(!document.contains("mine"));
@@ -330,10 +339,55 @@ private slots:
         h.work.write("velmora_manager_config.json", "{broken");
         h.output.clear();
         left_click(file_tree(m)->viewport());
-        QCOMPARE(h.output.lines().size(), 2);
+        QTRY_COMPARE(h.output.lines().size(), 2);
         QVERIFY(h.output.lines()[1].startsWith("[ERROR] 保存列宽失败: "));
         QCOMPARE(h.work.read("velmora_manager_config.json"), std::string("{broken"));
         QCOMPARE(m.app_state().column_widths.size(), 4u);
+        // A failed save is tried again at the next release.
+        left_click(file_tree(m)->viewport());
+        QTRY_COMPARE(h.output.lines().size(), 4);
+        QVERIFY(h.output.lines()[3].startsWith("[ERROR] 保存列宽失败: "));
+    }
+
+    // A release that changes no width writes nothing; "保存配置" and closing
+    // the window come after every width save asked before them.
+    void width_saves_write_only_changes_and_stay_in_order() {
+        {
+            ManagerHarness h;
+            auto& m = h.start();
+            h.output.clear();
+            left_click(file_tree(m)->viewport());
+            QTRY_COMPARE(h.output.lines().size(), 3);  // what changed; saved to; the widths saved
+            h.output.clear();
+            for (int i = 0; i < 3; ++i) left_click(file_tree(m)->viewport());
+            file_tree(m)->setColumnWidth(0, 250);
+            left_click(file_tree(m)->viewport());
+            // Saves run in order: one for each unchanged release would come before this one.
+            QTRY_COMPARE(h.output.lines().size(), 6);
+            const QStringList lines = h.output.lines();
+            QCOMPARE(lines[3], QString(lines[0]).replace("'file_tree_#0': 200", "'file_tree_#0': 250"));
+            QCOMPARE(lines[4], QString("[DEBUG] 列宽已保存到配置文件: velmora_manager_config.json"));
+            QVERIFY(stored_widths(h.work)["file_tree_#0"] == Json(250));
+
+            // Widths changed just before "保存配置": the whole state is written
+            // last, with the newest widths, and no older save lands after it.
+            for (int width = 201; width <= 220; ++width) {
+                config_tree(m)->setColumnWidth(1, width);
+                left_click(config_tree(m)->viewport());
+            }
+            m.save_config();
+            const std::string saved = h.work.read("velmora_manager_config.json");
+            QVERIFY(stored_widths(h.work)["config_tree_描述"] == Json(220));
+            h.manager.reset();  // waits for the width saver
+            QCOMPARE(h.work.read("velmora_manager_config.json"), saved);
+        }
+        // Changed just before the window goes: the file has it once it is gone.
+        ManagerHarness h;
+        auto& m = h.start();
+        config_tree(m)->setColumnWidth(1, 321);
+        left_click(config_tree(m)->viewport());
+        h.manager.reset();
+        QVERIFY(stored_widths(h.work)["config_tree_描述"] == Json(321));
     }
 
     void the_right_button_selects_one_row_and_opens_the_menu() {

@@ -178,6 +178,24 @@ private slots:
         QCOMPARE(status_bar(m)->text(), status_before);
     }
 
+    // A default with a line break would write a directive into the header:
+    // the setting is left out, named once in a warning before the chooser.
+    void generation_leaves_out_settings_that_would_write_lines_of_their_own() {
+        ManagerHarness h;
+        write_text(h.work / "a/syscfg.yml",
+                   "syscfg.defs:\n  GOOD: {value: 1}\n  INJECTED: {value: \"a\\n#error injected\"}\n");
+        h.work.write("velmora_manager_config.json",
+                     "{\"file_status\": {\"a/syscfg.yml\": \"必须\"}, \"configurations\": {\"a/syscfg.yml\": "
+                     "{\"GOOD\": {\"required\": true}, \"INJECTED\": {\"required\": true}}}}");
+        auto& m = h.start();
+        const auto target = h.work / "out.h";
+        h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
+        m.generate_header();
+        QCOMPARE(h.ui.summary().first(),
+                 QString("warning|警告|以下配置项未写入 syscfg.h:\nINJECTED: its value holds a line break"));
+        QCOMPARE(*read_file_bytes(target), to_platform_line_endings(generate_header_content({{"GOOD", {"1", "int"}}})));
+    }
+
     void cancelling_or_failing_to_write_changes_nothing() {
         ManagerHarness h;
         write_text(h.work / "a/syscfg.yml", first_yml);

@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "common/file_reading.h"
 #include "gui/widgets/busy_dialog.h"
 #include "gui/widgets/file_list_rows.h"
@@ -18,6 +21,25 @@ using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
+
+// While it lives, opening any file fails with "too many open files": the
+// limit on descriptors is lowered to the lowest free one.
+class NoSpareFileDescriptors {
+public:
+    NoSpareFileDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &previous_);
+        const int lowest_free = ::dup(STDIN_FILENO);
+        ::close(lowest_free);
+        const rlimit none_spare{static_cast<rlim_t>(lowest_free), previous_.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none_spare);
+    }
+    ~NoSpareFileDescriptors() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
+    NoSpareFileDescriptors(const NoSpareFileDescriptors&) = delete;
+    NoSpareFileDescriptors& operator=(const NoSpareFileDescriptors&) = delete;
+
+private:
+    rlimit previous_{};
+};
 
 QStringList row_texts(QTreeWidgetItem* row) {
     QStringList texts;
@@ -186,19 +208,23 @@ private slots:
     void a_failing_search_closes_the_dialog_and_reports() {
         ManagerHarness h;
         write_text(h.work / "project/ok/syscfg.yml", yml_with_settings(1));
+        // A folder whose path is too long for the system is passed over.
+        make_too_long_path(h.work.path());
         auto& m = h.start();
         m.scan_files();
         wait_for_scan(m);
-        make_too_long_path(h.work.path());
+        QCOMPARE(h.ui.summary(), QStringList{});
+        QCOMPARE(file_tree(m)->topLevelItemCount(), 1);
 
+        // With no file descriptor to spare, the search fails at its first folder.
+        NoSpareFileDescriptors exhausted;
         QList<bool> dialog_open_at_box;
         h.ui.while_open = [&](const UiCall&) { dialog_open_at_box << (busy_dialog(m) != nullptr); };
         m.scan_files();
         wait_for_scan(m);
         QCOMPARE(h.ui.calls.size(), 1);
         QCOMPARE(h.ui.calls[0].title, QString("错误"));
-        QVERIFY2(h.ui.calls[0].text.startsWith("扫描失败: ") && h.ui.calls[0].text.contains("too long"),
-                 qPrintable(h.ui.calls[0].text));
+        QVERIFY2(h.ui.calls[0].text.startsWith("扫描失败: "), qPrintable(h.ui.calls[0].text));
         QCOMPARE(dialog_open_at_box, QList<bool>{false});
         QVERIFY(!busy_dialog(m));
         QCOMPARE(file_tree(m)->topLevelItemCount(), 1);  // the previous rows stay

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -34,17 +35,19 @@ private:
     std::filesystem::path path_;
 };
 
-// Builds below `root` a chain of directories whose full path is longer than
-// the system accepts, so that a search meets a failure other than a refusal.
-// Each level is created from the one above, as one long path cannot be.
-inline void make_too_long_path(const std::filesystem::path& root) {
+// Builds below `root` a chain of `levels` directories named by `name_length`
+// bytes, by default one whose full path is longer than the system accepts,
+// with a syscfg.yml at the bottom that no search can reach. Each level is
+// created from the one above, as one long path cannot be.
+inline void make_too_long_path(const std::filesystem::path& root, int levels = 25, std::size_t name_length = 200) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
-    const std::string name(200, 'd');
-    for (int level = 0; level < 25; ++level) {
+    const std::string name(name_length, 'd');
+    for (int level = 0; level < levels; ++level) {
         std::filesystem::create_directory(name);
         std::filesystem::current_path(name);
     }
+    std::ofstream("syscfg.yml") << "syscfg.defs:\n  TOO_DEEP: {value: 1}\n";
     std::filesystem::current_path(previous);
 }
 

@@ -8,8 +8,8 @@
 
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/qt_text.h"
+#include "state/column_width_saver.h"
 #include "state/column_widths.h"
-#include "state/settings_file.h"
 
 namespace velmora {
 
@@ -56,14 +56,22 @@ void VelmoraManager::record_column_widths_of(QTreeWidget* tree, const ListSpec& 
     save_column_widths();
 }
 
+// Every release of the mouse on a list comes here: most change no width, and
+// a big settings file must not make the event loop wait for the disk.
 void VelmoraManager::save_column_widths() {
-    const auto saved = velmora::save_column_widths(state.config_file, state.column_widths);
+    if (widths_in_file == state.column_widths) return;
+    widths_in_file = state.column_widths;
+    width_saver->save(state.config_file, state.column_widths);
+}
+
+void VelmoraManager::report_width_save(const Status& saved, const Json& widths) {
     if (!saved) {
+        widths_in_file.reset();  // the next release tries again
         print_diagnostic(std::string(diagnostic::save_failed) + saved.error());
         return;
     }
     print_diagnostic(std::string(diagnostic::saved_to) + state.config_file);
-    print_diagnostic(std::string(diagnostic::saved_widths) + format_width_map(state.column_widths));
+    print_diagnostic(std::string(diagnostic::saved_widths) + format_width_map(widths));
 }
 
 void VelmoraManager::apply_column_widths() {

@@ -20,6 +20,18 @@ SaveFileRequest header_save_request(const QString& directory) {
     return SaveFileRequest{QStringLiteral(".h"), header_file_filters(), QStringLiteral("syscfg.h"), directory};
 }
 
+// Once, naming the settings left out of the header; a hostile file may hold
+// thousands, so the box lists the first few and counts the rest.
+void warn_unwritable(UiSeam& ui, const std::vector<UnwritableSetting>& unwritable) {
+    if (unwritable.empty()) return;
+    constexpr std::size_t listed = 20;
+    QString lines;
+    for (std::size_t i = 0; i < unwritable.size() && i < listed; ++i)
+        lines += QStringLiteral("\n%1: %2").arg(to_qstring(unwritable[i].shown_name), to_qstring(unwritable[i].reason));
+    if (unwritable.size() > listed) lines += QStringLiteral("\n…（另有 %1 个）").arg(unwritable.size() - listed);
+    ui.warning(box_title::warning, QStringLiteral("以下配置项未写入 syscfg.h:") + lines);
+}
+
 }  // namespace
 
 HeaderForm VelmoraManager::chosen_header_form() const {
@@ -49,6 +61,7 @@ void VelmoraManager::generate_header() {
                               to_qstring(outside.allowed));
         ui.warning(box_title::warning, QStringLiteral("以下修改值不在其定义允许的值之内，仍按所填写入 syscfg.h:") + lines);
     }
+    warn_unwritable(ui, collection.unwritable);
     // Once, in the status bar: what the classic form writes that the firmware would read otherwise.
     const QString note =
         collection.read_differently == 0
@@ -79,8 +92,10 @@ void VelmoraManager::save_header_file() {
     const HeaderForm form = chosen_header_form();
     // The chooser opens where the loaded header is: saving it again is the usual wish.
     const QString folder = QFileInfo(to_qstring(*state.current_header_file)).absolutePath();
-    if (write_header(generate_header_content(header_entries_from_rows(rows, form), form), folder,
-                     QStringLiteral("文件已另存为: "), QStringLiteral("syscfg.h 已另存为: "))) {
+    HeaderEntries entries = header_entries_from_rows(rows, form);
+    warn_unwritable(ui, take_unwritable_settings(entries));
+    if (write_header(generate_header_content(entries, form), folder, QStringLiteral("文件已另存为: "),
+                     QStringLiteral("syscfg.h 已另存为: "))) {
         state.header_edited = false;
         refresh_unsaved_marker();
     }

@@ -6,6 +6,7 @@
 
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/qt_text.h"
+#include "state/column_width_saver.h"
 #include "state/column_widths.h"
 #include "state/settings_file.h"
 
@@ -34,7 +35,13 @@ void VelmoraManager::load_config() {
 }
 
 void VelmoraManager::save_config() {
-    const auto saved = write_settings_document(state.config_file, settings_document(state));
+    const auto saved = [&] {
+        // No width save may land after this write with older widths.
+        const auto no_width_save = width_saver->exclusive();
+        return write_settings_document(state.config_file, settings_document(state));
+    }();
+    // A failed write may have dropped a waiting width save: the next release saves again.
+    widths_in_file = saved ? std::optional(state.column_widths) : std::nullopt;
     if (!saved) {
         ui.error(box_title::error, QStringLiteral("保存配置失败: ") + to_qstring(saved.error()));
         return;

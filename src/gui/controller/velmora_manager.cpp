@@ -12,6 +12,7 @@
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/ui_texts.h"
+#include "state/column_width_saver.h"
 
 namespace velmora {
 
@@ -22,6 +23,12 @@ VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam)
     state = default_app_state(std::filesystem::current_path(ignored));
     create_ui();
     load_config();
+    // Whatever part of the file was taken, a save of these widths would change nothing.
+    widths_in_file = state.column_widths;
+    width_saver =
+        std::make_unique<ColumnWidthSaver>([post_box = post_box, this](const Status& saved, const Json& widths) {
+            post_box->post([this, saved, widths] { report_width_save(saved, widths); });
+        });
     apply_column_widths();
     if (root->layout()) root->layout()->activate();
     maximize_window();
@@ -31,6 +38,9 @@ VelmoraManager::~VelmoraManager() {
     // Workers that still run post into a closed box; what they posted before
     // is dropped with the target.
     post_box->close();
+    // A width save asked just before the window closed still reaches the
+    // file: this waits for at most the one running and the one waiting.
+    width_saver.reset();
     delete post_target;
 }
 

@@ -48,6 +48,7 @@ class PostBox;
 class FileListRows;
 struct ListSpec;
 class SettingIndex;
+class ColumnWidthSaver;
 
 // The one controller: it builds the main window's widgets, owns the application
 // state and carries every command and event handler. Its member functions live
@@ -121,7 +122,10 @@ private:
 
     // --- column widths ---
     void apply_column_widths();
+    // Hands the widths to the saver's thread unless the file holds them already.
     void save_column_widths();
+    // Prints what became of a width save, on the event loop.
+    void report_width_save(const Status& saved, const Json& widths);
     void on_file_tree_column_resize(QEvent* event);
     void on_config_tree_column_resize(QEvent* event);
     void record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view diagnostic);
@@ -265,6 +269,12 @@ private:
     QObject* post_target = nullptr;
     std::shared_ptr<PostBox> post_box;
     bool selection_notification_pending = false;
+
+    // Writes column widths into the settings file off the event loop; save_config
+    // takes the file from it first. `widths_in_file` is what the file holds once
+    // the saves asked so far are done, nothing when that is not known.
+    std::unique_ptr<ColumnWidthSaver> width_saver;
+    std::optional<Json> widths_in_file;
 };
 
 // Writes one diagnostic line to standard output and flushes it.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "common/result.h"
+#include "state/app_state.h"
+
+namespace velmora {
+
+// Saves column widths into the settings file (see save_column_widths) on a
+// thread of its own, so that whoever asks never waits for the disk, however
+// big the file. Saves run one at a time, in the order asked. A save asked
+// while another still waits replaces it: the widths in memory only grow and
+// change, so the newer map holds everything the older one would write.
+//
+// Another writer of the same file takes `exclusive()` first: it drops the
+// waiting save (what that writer writes holds the widths already) and waits
+// for a running one, so no older widths land after its write.
+class ColumnWidthSaver {
+public:
+    // Called on the saver's thread after each save, with the widths it merged.
+    using Finished = std::function<void(const Status& saved, const Json& widths)>;
+
+    explicit ColumnWidthSaver(Finished finished);
+    // Finishes the running and the waiting save, then ends the thread: a
+    // width change just before the program ends still reaches the file.
+    ~ColumnWidthSaver();
+    ColumnWidthSaver(const ColumnWidthSaver&) = delete;
+    ColumnWidthSaver& operator=(const ColumnWidthSaver&) = delete;
+
+    void save(std::filesystem::path path, Json widths);
+
+    // While the returned lock is held, no save runs or waits.
+    std::unique_lock<std::mutex> exclusive();
+
+    // Returns once every save asked so far has run.
+    void wait_until_idle();
+
+private:
+    struct Request {
+        std::filesystem::path path;
+        Json widths;
+    };
+    void run();
+
+    Finished finished_;
+    std::mutex file_mutex_;  // held while a save writes, and by exclusive()
+    std::mutex queue_mutex_;
+    std::condition_variable changed_;
+    std::optional<Request> waiting_;
+    bool running_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace velmora
