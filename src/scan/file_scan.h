@@ -23,7 +23,7 @@ struct FileInfo {
 
 // What a scan hands over: the listed files in sorted order, the number of
 // found paths, which also counts the files left out for having no settings,
-// and the settings of the listed files for finding them by name.
+// and for the finder what every file defines and sets, listed or not.
 struct ScanResult {
     std::vector<FileInfo> files;
     std::size_t total = 0;
