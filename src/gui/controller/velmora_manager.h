@@ -47,6 +47,7 @@ class PostBox;
 class FileListRows;
 struct ListSpec;
 class SettingIndex;
+struct SettingHit;
 
 // The one controller: it builds the main window's widgets, owns the application
 // state and carries every command and event handler. Its member functions live
@@ -90,6 +91,9 @@ public:
     void find_setting();
     // Selects the file in the file list, shows its settings and selects the row.
     void jump_to_setting(const std::string& rel_path, const std::string& name);
+    // Goes to a hit of the finder: to its row, or for a setting of a
+    // conditional block, which has no row, to its file, saying so.
+    void go_to_hit(const SettingHit& hit);
 
     // --- configuration editor ---
     void load_yml_config(const std::string& rel_path);
@@ -150,6 +154,8 @@ private:
     void queue_file_select();
     void on_file_select();
     void select_config_row(const std::string& name);
+    // Selects a listed file and shows it; false when it is not listed.
+    bool show_listed_file(const std::string& rel_path);
 
     // --- configuration editor ---
     void edit_config_value(QMouseEvent* event);
