@@ -177,7 +177,10 @@ std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t
     // The groups in rank order; each keeps at most `limit`, and a later
     // exact name still goes before every other hit.
     std::array<std::vector<Candidate>, 4> groups;
-    auto& [exact, by_start, by_part, by_description] = groups;
+    auto& exact = groups[0];
+    auto& by_start = groups[1];
+    auto& by_part = groups[2];
+    auto& by_description = groups[3];
     visit_settings([&](const Candidate& candidate) {
         const std::string_view name = candidate.texts.name;
         if (equal_ignoring_ascii_case(name, pattern))
