@@ -31,7 +31,7 @@ struct ScanResult {
 };
 
 // Reads what the scan needs of one file: its count and, when the caller wants
-// a find index, its settings. Never fails.
+// a find index, what its blocks define and set. Never fails.
 using ReadSettings = std::function<FileSettings(const std::filesystem::path& file)>;
 
 // Told after the found path `index` (from 1) of `total` was handled, for every

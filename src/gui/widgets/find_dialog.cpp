@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_list.h"
@@ -88,10 +90,14 @@ FindDialog::FindDialog(QWidget* owner, Sources sources) : QDialog(owner), source
 }
 
 void FindDialog::refresh() {
-    // The same search again keeps the current hit.
+    // The same search again (after the statuses or the tree changed) keeps
+    // the current hit where it is still found.
     const QString pattern = pattern_->text();
-    const int current =
-        pattern == searched_ && results_->currentItem() ? results_->indexOfTopLevelItem(results_->currentItem()) : -1;
+    std::optional<SettingHit> current;
+    if (pattern == searched_ && results_->currentItem()) {
+        const int row = results_->indexOfTopLevelItem(results_->currentItem());
+        if (row >= 0 && static_cast<std::size_t>(row) < hits_.size()) current = hits_[static_cast<std::size_t>(row)];
+    }
     searched_ = pattern;
     results_->clear();
     hits_.clear();
@@ -127,8 +133,13 @@ void FindDialog::refresh() {
         rows << row;
     }
     results_->addTopLevelItems(rows);
-    if (current >= 0 && current < results_->topLevelItemCount())
-        results_->setCurrentItem(results_->topLevelItem(current));
+    for (int row = 0; current && row < results_->topLevelItemCount(); ++row) {
+        const SettingHit& hit = hits_[static_cast<std::size_t>(row)];
+        if (hit.name == current->name && hit.rel_path == current->rel_path && hit.condition == current->condition) {
+            results_->setCurrentItem(results_->topLevelItem(row));
+            break;
+        }
+    }
     summary_->setText(hits_.size() > shown_hits
                           ? QStringLiteral("找到 %1 项，显示前 %2 项").arg(hits_.size()).arg(shown_hits)
                           : QStringLiteral("找到 %1 项").arg(hits_.size()));
