@@ -148,6 +148,7 @@ bool problems_fail(const std::vector<DefinitionProblem>& problems, bool strict) 
 Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::path& scan_directory,
                                                          const BuildChoices* build, unsigned threads) {
     try {
+        if (const Status present = require_scan_directory(scan_directory); !present) return present.failure();
         auto found = find_syscfg_files(scan_directory, {.threads = std::max(1u, threads)});
         if (!found) return found.failure();
         auto& relative_paths = *found;

@@ -69,6 +69,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
 Result<ScanResult> scan_syscfg_files(const std::filesystem::path& scan_directory, const Json& file_status,
                                      const ReadSettings& read_settings, const ScanOptions& options) {
     try {
+        if (const Status present = require_scan_directory(scan_directory); !present) return present.failure();
         return scan_and_count(scan_directory, file_status, read_settings, options);
     } catch (const std::exception& error) {
         return failure_of(error);

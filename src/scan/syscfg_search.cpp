@@ -125,6 +125,17 @@ std::vector<Place> share_out(const std::filesystem::path& root, const SearchOpti
 
 }  // namespace
 
+Status require_scan_directory(const std::filesystem::path& directory) {
+    std::error_code error;
+    const auto status = std::filesystem::status(directory, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return Failure{"the directory '" + directory.string() + "' does not exist"};
+    if (error) return Failure{"cannot reach '" + directory.string() + "': " + error.message()};
+    if (status.type() != std::filesystem::file_type::directory)
+        return Failure{"'" + directory.string() + "' is not a directory"};
+    return success();
+}
+
 Result<std::vector<std::filesystem::path>> find_syscfg_files(const std::filesystem::path& root,
                                                              const SearchOptions& options) {
     std::error_code error;

@@ -37,4 +37,8 @@ struct SearchOptions {
 Result<std::vector<std::filesystem::path>> find_syscfg_files(const std::filesystem::path& root,
                                                              const SearchOptions& options = {});
 
+// A scan or a check of a tree needs its directory: fails, saying so, when
+// `directory` is missing or is no directory, rather than find nothing.
+Status require_scan_directory(const std::filesystem::path& directory);
+
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "state/app_state.h"
 
+#include "state/config_overrides.h"
+
 namespace velmora {
 
 AppState default_app_state(const std::filesystem::path& working_directory) {
@@ -9,7 +11,7 @@ AppState default_app_state(const std::filesystem::path& working_directory) {
 }
 
 bool has_unsaved_changes(const AppState& state) {
-    return state.file_status != state.saved_file_status || state.configurations != state.saved_configurations;
+    return state.file_status != state.saved_file_status || !same_choices(state.configurations, state.saved_configurations);
 }
 
 bool has_unsaved_header_edits(const AppState& state) { return state.is_header_mode && state.header_edited; }

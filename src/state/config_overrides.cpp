@@ -1,6 +1,52 @@
 #include "state/config_overrides.h"
 
 namespace velmora {
+namespace {
+
+// Whether `other` holds every choice `one` holds.
+bool holds_every_choice(const Json& one, const Json& other) {
+    for (const auto& [rel_path, records] : one.items()) {
+        const auto found = other.find(rel_path);
+        const Json* other_records = found == other.end() ? nullptr : &*found;
+        if (!records.is_object()) {
+            if (!records.is_null() && (!other_records || *other_records != records)) return false;
+            continue;
+        }
+        for (const auto& [name, record] : records.items()) {
+            const Json* other_record = nullptr;
+            if (other_records && other_records->is_object()) {
+                const auto match = other_records->find(name);
+                if (match != other_records->end()) other_record = &*match;
+            }
+            if (chooses_nothing(record)) {
+                if (other_record && !chooses_nothing(*other_record)) return false;
+            } else if (!other_record || *other_record != record) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool chooses_nothing(const Json& record) {
+    if (record.is_null()) return true;
+    if (!record.is_object()) return false;
+    for (const auto& [key, member] : record.items()) {
+        if (key == "required" && !json_truthy(member)) continue;
+        if (key == "value" && (member.is_null() || (member.is_string() && member.get_ref<const std::string&>().empty())))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+bool same_choices(const Json& configurations, const Json& other) {
+    if (configurations == other) return true;
+    if (!configurations.is_object() || !other.is_object()) return false;
+    return holds_every_choice(configurations, other) && holds_every_choice(other, configurations);
+}
 
 Result<const Json*> file_overrides(const Json& configurations, const std::string& rel_path) {
     const auto found = configurations.find(rel_path);

@@ -27,4 +27,13 @@ Result<ConfigOverride> read_override(const Json* overrides, const std::string& n
 // absent. Existing members keep their order; new ones are appended.
 Result<Json*> ensure_override_record(Json& configurations, const std::string& rel_path, const std::string& name);
 
+// Whether a record marks nothing and holds no value ({}, as an edit that was
+// cancelled leaves it, or {"required": false, "value": ""}): it means what no
+// record means.
+bool chooses_nothing(const Json& record);
+
+// Whether two sets of override records choose the same, where a record that
+// chooses nothing counts as absent.
+bool same_choices(const Json& configurations, const Json& other);
+
 }  // namespace velmora

@@ -270,7 +270,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     with open(os.path.join(work, "velmora_manager_config.json"), encoding="utf-8") as settings_file:
         check.that(json.load(settings_file)["file_status"] == {CONTROLLER_FILE: "必须"}, "and the settings file is unchanged")
 
-    close_during_scan(d, check, binary)
+    close_during_scan(d, check, binary, out_dir)
 
 
 def filter_and_find(d, check, app, config_tree, out_dir, row_total):
@@ -305,15 +305,16 @@ def filter_and_find(d, check, app, config_tree, out_dir, row_total):
 def check_window(d, check, app, out_dir):
     """检查 reads the tree behind the busy dialog and lists what it found."""
     app.press("检查")
-    app.window("检查")
-    summary = app.find("label", predicate=lambda text: text.startswith("发现 ") or text == "没有发现问题")
+    is_check_window = lambda name: (name or "").startswith("检查 — ")
+    app.window(is_check_window)
+    summary = app.find("label", predicate=lambda text: "个错误" in text or text == "没有发现问题")
     check.that(summary is not None, f"检查 opens its window with a summary ({summary.name})")
     d.screenshot(os.path.join(out_dir, "check.png"))
-    d.run("wmctrl", "-c", "检查")
-    app.window_gone("检查")
+    d.run("wmctrl", "-c", "检查 — ")
+    app.window_gone(is_check_window)
 
 
-def close_during_scan(d, check, binary):
+def close_during_scan(d, check, binary, out_dir):
     work = tempfile.mkdtemp(prefix="velmora-big-")
     big = os.path.join(work, "tree")
     project_tree.write_big_tree(big)
@@ -322,6 +323,8 @@ def close_during_scan(d, check, binary):
     process, app = start_program(d, binary, work)
     app.press("扫描文件")
     app.window("扫描中")
+    time.sleep(0.5)  # the bar has moved on from where it starts
+    d.screenshot(os.path.join(out_dir, "busy.png"))
     requested = time.monotonic()
     d.run("wmctrl", "-c", TITLE)
     try:

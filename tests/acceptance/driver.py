@@ -78,16 +78,19 @@ class App:
         return [safe(lambda: self.node.getChildAtIndex(i)) for i in range(safe(lambda: self.node.childCount, 0))]
 
     def window(self, title, timeout=DEFAULT_TIMEOUT):
+        """The showing window named `title`, or whose name passes `title` when it is a function."""
+        matches = title if callable(title) else lambda name: name == title
         def find():
             for window in self.windows():
-                if window is not None and safe(lambda: window.name) == title and self.showing(window):
+                if window is not None and matches(safe(lambda: window.name)) and self.showing(window):
                     return window
             return None
         return wait_for(find, f"window '{title}'", timeout)
 
     def window_gone(self, title, timeout=DEFAULT_TIMEOUT):
+        matches = title if callable(title) else lambda name: name == title
         def gone():
-            return all(safe(lambda: w.name) != title or not self.showing(w) for w in self.windows() if w is not None)
+            return all(not matches(safe(lambda: w.name)) or not self.showing(w) for w in self.windows() if w is not None)
         wait_for(gone, f"window '{title}' to close", timeout)
 
     @staticmethod

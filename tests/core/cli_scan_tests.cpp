@@ -47,7 +47,7 @@ TEST(CliScan, PrintsTheListedFilesInOrder) {
 TEST(CliScan, BadArgumentsAndFailures) {
     EXPECT_EQ(run_syscfg("scan").status, 2);
     EXPECT_EQ(run_syscfg("scan a b").status, 2);
-    EXPECT_EQ(run_syscfg("scan /no/such/dir").output, "{\n  \"total\": 0,\n  \"files\": []\n}\n");
+    EXPECT_EQ(run_syscfg("scan /no/such/dir").status, 1);  // a tree that is not there is no empty tree
 
     // A chain of directories longer than the system accepts fails the search.
     testing::TempDir dir;

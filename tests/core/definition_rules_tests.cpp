@@ -14,6 +14,7 @@
 #include "definitions/definition_check.h"
 #include "definitions/definition_rules.h"
 #include "definitions/restriction.h"
+#include "real_tree.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -179,6 +180,46 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
     const auto clean = testing::run_syscfg(tree + " --strict");
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(nlohmann::json::parse(clean.output)["problems"].size(), 0u);
+
+    // A directory that is not there is a failure, not a clean tree.
+    for (const std::string command : {"check ", "scan ", "find "}) {
+        const auto gone = testing::run_syscfg(command + testing::shell_quoted((dir / "gone").string()) +
+                                                  (command == "find " ? " X" : ""),
+                                              "2>&1");
+        EXPECT_EQ(gone.status, 1) << command;
+        EXPECT_NE(gone.output.find("does not exist"), std::string::npos) << gone.output;
+    }
+}
+
+// A tree written as real ones are gives no problem with its legal build, and
+// each planted fault gives exactly its one problem.
+TEST(CliCheck, ARealTreeGivesNoProblemAndEachPlantedFaultExactlyOne) {
+    const auto check = [](const testing::TempDir& dir, const nlohmann::ordered_json& settings) {
+        write_file(dir / "settings.json", settings.dump());
+        const auto run = testing::run_syscfg("check " + testing::shell_quoted((dir / "tree").string()) + " --strict --settings " +
+                                             testing::shell_quoted((dir / "settings.json").string()));
+        const auto problems = nlohmann::json::parse(run.output)["problems"];
+        EXPECT_EQ(run.status, problems.empty() ? 0 : 5);
+        return problems;
+    };
+    {
+        testing::TempDir dir;
+        testing::write_real_tree(dir / "tree");
+        EXPECT_EQ(check(dir, testing::real_tree_settings()).dump(1), "[]");
+        const auto alone = testing::run_syscfg("check --strict " + testing::shell_quoted((dir / "tree").string()));
+        EXPECT_EQ(alone.status, 0) << alone.output;
+    }
+    for (const auto& fault : testing::planted_faults()) {
+        testing::TempDir dir;
+        testing::write_real_tree(dir / "tree");
+        auto settings = testing::real_tree_settings();
+        fault.plant(dir / "tree", settings);
+        const auto problems = check(dir, settings);
+        ASSERT_EQ(problems.size(), 1u) << fault.kind << ": " << problems.dump(1);
+        EXPECT_EQ(problems[0]["kind"], fault.kind);
+        EXPECT_EQ(problems[0]["severity"], fault.severity) << fault.kind;
+        EXPECT_EQ(problems[0]["file"], fault.file) << fault.kind;
+    }
 }
 
 TEST(CliFind, PrintsTheFindersHitsAsJson) {

@@ -1,5 +1,6 @@
 // Filtering the table, finding a setting in the whole tree, what a definition
 // allows, and the question before unsaved work is lost, on the real controller.
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,8 +13,10 @@
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/find_dialog.h"
+#include "gui/widgets/ui_texts.h"
 #include "gui/widgets/value_edit_dialog.h"
 #include "manager_harness.h"
+#include "real_tree.h"
 #include "yml_fixtures.h"
 
 using namespace velmora;
@@ -184,11 +187,17 @@ private slots:
             t.m->edit_selected_config();
             auto* dialog = t.h.window->findChild<ValueEditDialog*>();
             QCOMPARE(dialog->findChild<QLabel*>("value_rules_label")->text(), QString("可选值: 9600, 115200"));
+            // The choices are offered while typing; any text can still be typed.
+            QCompleter* choices = dialog->entry()->completer();
+            QVERIFY(choices);
+            choices->setCompletionPrefix("152");
+            QCOMPARE(choices->currentCompletion(), QString("115200"));
             dialog->entry()->setText("4800");
             t.h.ui.question_answers.push_back(keep);
             dialog->findChild<QPushButton*>("value_save_button")->click();
             QCOMPARE(t.h.ui.calls.last().kind, QString("question"));
             QVERIFY(t.h.ui.calls.last().text.contains("允许: 9600, 115200"));
+            QVERIFY(!t.h.ui.calls.last().default_answer);  // Enter keeps editing
             QCOMPARE(baud->text(override_column), keep ? QString("4800") : QString());
             if (!keep) {
                 QVERIFY(dialog->isVisible());  // left open for a correction
@@ -210,17 +219,80 @@ private slots:
     }
 
     void the_check_window_lists_problems_and_goes_to_them() {
+        // The build in memory is judged: uart is marked required with an out-of-range value.
         Tree t("{\"file_status\": {\"uart/syscfg.yml\": \"必须\"}, \"configurations\": {\"uart/syscfg.yml\": "
                "{\"LOG_LEVEL\": {\"required\": true, \"value\": \"7\"}}}}");
+        write_text(t.h.work / "conditional/syscfg.yml",
+                   "syscfg.defs.BOOT:\n    BOOT_ONLY:\n        value: 1\n        restrictions: 'NOWHERE'\n");
         check_button(*t.m)->click();
         QVERIFY(busy_dialog(*t.m));  // the tree is read behind the busy dialog
         QTRY_VERIFY(check_dialog(*t.m));
         QVERIFY(!busy_dialog(*t.m));
-        QTreeWidget* problems = check_dialog(*t.m)->problems();
-        QCOMPARE(problems->topLevelItemCount(), 1);
-        QCOMPARE(problems->topLevelItem(0)->text(3), QString("值 7，允许: 0..4"));
+        CheckDialog* dialog = check_dialog(*t.m);
+        QCOMPARE(dialog->windowTitle(), QString("检查 — 1 个错误，1 个警告"));
+        QTreeWidget* problems = dialog->problems();
+        QCOMPARE(problems->topLevelItemCount(), 2);
+        QTreeWidgetItem* error = problems->topLevelItem(0);  // errors first
+        QCOMPARE(error->text(0), QString("错误"));
+        QCOMPARE(error->text(4), QString("值 7，允许: 0..4"));
+        QCOMPARE(problems->topLevelItem(1)->text(4), QString("目录树中没有定义: NOWHERE"));
+
+        // Sorting by file puts conditional/ first; the filter keeps one kind.
+        problems->sortByColumn(2, Qt::AscendingOrder);
+        QCOMPARE(problems->topLevelItem(0)->text(2), QString("conditional/syscfg.yml"));
+        dialog->kind_filter()->setCurrentIndex(dialog->kind_filter()->findText("修改值不在允许范围 (1)"));
+        QVERIFY(problems->topLevelItem(0)->isHidden());
+        QVERIFY(!problems->topLevelItem(1)->isHidden());
+
+        // A file outside the list is explained, not blamed on an old scan.
         emit problems->itemActivated(problems->topLevelItem(0), 0);
+        QCOMPARE(t.h.ui.calls.last().kind, QString("information"));
+        QVERIFY(t.h.ui.calls.last().text.startsWith("此文件的 syscfg.defs 中没有配置项，所以不在文件列表中"));
+        emit problems->itemActivated(problems->topLevelItem(1), 0);
         QTRY_VERIFY(config_tree(*t.m)->currentItem() && config_tree(*t.m)->currentItem()->text(0) == "LOG_LEVEL");
+    }
+
+    // The window lists what the command lists: nothing for a legal build of a
+    // real tree, and exactly the one problem of each planted fault.
+    void the_check_window_agrees_with_the_command_on_a_real_tree() {
+        const auto problems_for = [](const std::function<void(const std::filesystem::path&, nlohmann::ordered_json&)>& plant) {
+            ManagerHarness h;
+            auto settings = real_tree_settings();
+            write_real_tree(h.work.path());
+            if (plant) plant(h.work.path(), settings);
+            h.work.write("velmora_manager_config.json", settings.dump());
+            VelmoraManager& m = h.start();
+            m.scan_files();
+            if (!QTest::qWaitFor([&] { return !m.running_job(); }, 20000)) qFatal("the scan did not finish");
+            check_button(m)->click();
+            if (!QTest::qWaitFor([&] { return check_dialog(m) != nullptr; }, 20000)) qFatal("the check did not finish");
+            QStringList rows;
+            QTreeWidget* list = check_dialog(m)->problems();
+            for (int index = 0; index < list->topLevelItemCount(); ++index)
+                rows << list->topLevelItem(index)->text(0) + " " + list->topLevelItem(index)->text(1) + " " +
+                            list->topLevelItem(index)->text(2);
+            return rows;
+        };
+        QCOMPARE(problems_for({}), QStringList());
+        for (const auto& fault : planted_faults()) {
+            const QString expected = severity_text(fault.severity == "error" ? Severity::error : Severity::warning) + " " +
+                                     problem_kind_text(fault.kind) + " " + QString::fromStdString(fault.file);
+            QCOMPARE(problems_for(fault.plant), QStringList{expected});
+        }
+    }
+
+    void a_cancelled_edit_leaves_nothing_unsaved() {
+        Tree t;
+        t.show_file("uart/syscfg.yml");
+        config_tree(*t.m)->setCurrentItem(config_tree(*t.m)->topLevelItem(1));
+        t.m->edit_selected_config();
+        auto* dialog = t.h.window->findChild<ValueEditDialog*>();
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>("value_cancel_button")->click();
+        QTRY_VERIFY(!t.h.window->findChild<ValueEditDialog*>());
+        QCOMPARE(t.h.window->windowTitle(), ui_text::window_title);
+        QVERIFY(t.m->confirm_close());
+        QVERIFY(t.h.ui.calls.isEmpty());
     }
 
     void closing_with_unsaved_marks_asks_first() {

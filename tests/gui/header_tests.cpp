@@ -114,8 +114,8 @@ private slots:
         QCOMPARE(request.default_suffix, QString(".h"));
         QCOMPARE(request.directory, QDir::currentPath());
         QCOMPARE(request.filters.size(), 2);
-        QCOMPARE(request.filters[0].name + request.filters[0].pattern, QString("Header files*.h"));
-        QCOMPARE(request.filters[1].name + request.filters[1].pattern, QString("All files*.*"));
+        QCOMPARE(request.filters[0].name + request.filters[0].pattern, QString("头文件*.h"));
+        QCOMPARE(request.filters[1].name + request.filters[1].pattern, QString("所有文件*"));
         // The classic form says how many settings the firmware would read otherwise (NAME, ENABLED).
         QCOMPARE(status_bar(m)->text(),
                  "syscfg.h 已生成: " + QString::fromStdString(target.string()) +

@@ -117,14 +117,19 @@ private slots:
         QCOMPARE(file_tree(m)->topLevelItemCount(), 25);
     }
 
-    void a_missing_scan_directory_lists_nothing_without_an_error() {
+    // A saved scan directory that is gone is named as such, not scanned as an empty tree.
+    void a_missing_scan_directory_is_named() {
         ManagerHarness h;
-        h.work.write("velmora_manager_config.json", "{\"scan_directory\": \"" + (h.work / "absent").string() + "\"}");
+        const std::string absent = (h.work / "absent").string();
+        h.work.write("velmora_manager_config.json", "{\"scan_directory\": \"" + absent + "\"}");
         auto& m = h.start();
-        m.scan_files();
-        wait_for_scan(m);
-        QCOMPARE(status_bar(m)->text(), QString("找到 0 个有效的 syscfg.yml 文件（共扫描 0 个文件）"));
-        QVERIFY(h.ui.calls.isEmpty());
+        for (auto* command : {check_button(m), scan_files_button(m)}) {
+            command->click();
+            QVERIFY(!m.running_job());
+            QCOMPARE(h.ui.calls.last().kind, QString("warning"));
+            QVERIFY(h.ui.calls.last().text.startsWith(QString::fromStdString("扫描目录不存在: " + absent)));
+        }
+        QCOMPARE(status_bar(m)->text(), QString::fromStdString("扫描目录不存在: " + absent));
     }
 
     void a_second_scan_while_one_runs_gets_a_notice() {

@@ -18,6 +18,7 @@ struct UiCall {
     QString text;
     SaveFileRequest save_request = {};  // for "save"
     QList<FileFilter> filters = {};     // for "open"
+    bool default_answer = true;         // for "question": what Enter answers
 };
 
 // The UI seam of GUI tests: records every call and answers from scripts. An
@@ -35,8 +36,8 @@ public:
     void information(const QString& title, const QString& text) override { record({"information", title, text}); }
     void warning(const QString& title, const QString& text) override { record({"warning", title, text}); }
     void error(const QString& title, const QString& text) override { record({"error", title, text}); }
-    bool question(const QString& title, const QString& text) override {
-        record({"question", title, text});
+    bool question(const QString& title, const QString& text, bool default_answer = true) override {
+        record({"question", title, text, {}, {}, default_answer});
         return take(question_answers).value_or(false);
     }
     SaveChoice ask_to_save(const QString& title, const QString& text) override {

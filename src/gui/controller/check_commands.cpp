@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 
+#include "definitions/config_definitions.h"
 #include "definitions/definition_check.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/check_dialog.h"
@@ -11,6 +12,7 @@
 namespace velmora {
 
 void VelmoraManager::check_tree() {
+    if (!scan_directory_present()) return;
     // The build judged is the one in memory: the marks as they are now, saved or not.
     start_background_job(BackgroundJob::check, {},
                          [scan_directory = state.scan_directory, file_status = state.file_status,
@@ -29,13 +31,25 @@ JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directo
 
 void VelmoraManager::_display_check_problems(const std::vector<DefinitionProblem>& problems) {
     if (check_dialog) check_dialog->close();
-    check_dialog = new CheckDialog(root, problems, [this](const std::string& rel_path, const std::string& setting) {
-        jump_to_setting(rel_path, setting);
-    });
+    check_dialog = new CheckDialog(root, problems,
+                                   [this](const std::string& rel_path, const std::string& setting, std::string_view kind) {
+                                       go_to_problem(rel_path, setting, kind);
+                                   });
     QObject::connect(check_dialog, &QObject::destroyed, post_target, [this] { check_dialog = nullptr; });
     check_dialog->show();
-    set_status(problems.empty() ? QStringLiteral("检查完成：没有发现问题")
-                                : QStringLiteral("检查完成：发现 %1 个问题").arg(problems.size()));
+    set_status(QStringLiteral("检查完成：") + problem_count_text(problems));
+}
+
+void VelmoraManager::go_to_problem(const std::string& rel_path, const std::string& setting, std::string_view kind) {
+    if (jump_to_setting(rel_path, setting, false)) return;
+    // The list shows only files that define settings in "syscfg.defs": a
+    // rescan helps only when the file has changed since.
+    QString why = QStringLiteral("文件不在列表中，请重新扫描: ");
+    if (kind == problem_kind::unreadable)
+        why = QStringLiteral("此文件无法读取，所以不在文件列表中: ");
+    else if (count_config_items(state.scan_directory / rel_path) == 0)
+        why = QStringLiteral("此文件的 syscfg.defs 中没有配置项，所以不在文件列表中: ");
+    ui.information(box_title::notice, why + to_qstring(rel_path));
 }
 
 }  // namespace velmora

@@ -41,17 +41,22 @@ void VelmoraManager::find_setting() {
     find_dialog->pattern()->selectAll();
 }
 
-void VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name) {
+bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name, bool explain_unlisted) {
     if (!show_listed_file(rel_path)) {
-        ui.information(box_title::notice, QStringLiteral("文件不在列表中，请重新扫描: ") + to_qstring(rel_path));
-        return;
+        if (explain_unlisted)
+            ui.information(box_title::notice, QStringLiteral("文件不在列表中，请重新扫描: ") + to_qstring(rel_path));
+        return false;
     }
     // The row is selected once the file is shown.
     QMetaObject::invokeMethod(post_target, [this, name] { select_config_row(name); }, Qt::QueuedConnection);
+    return true;
 }
 
 void VelmoraManager::go_to_hit(const SettingHit& hit) {
-    if (hit.condition.empty()) return jump_to_setting(hit.rel_path, hit.name);
+    if (hit.condition.empty()) {
+        jump_to_setting(hit.rel_path, hit.name);
+        return;
+    }
     // The table lists "syscfg.defs" alone: a conditional setting has no row.
     const QString where =
         QStringLiteral("%1 定义于条件块 syscfg.defs.%2").arg(to_qstring(hit.name), to_qstring(hit.condition));

@@ -17,11 +17,7 @@ namespace {
 
 // Both commands offer the same chooser, in `directory`.
 SaveFileRequest header_save_request(const QString& directory) {
-    return SaveFileRequest{
-        QStringLiteral(".h"),
-        {{QStringLiteral("Header files"), QStringLiteral("*.h")}, {QStringLiteral("All files"), QStringLiteral("*.*")}},
-        QStringLiteral("syscfg.h"),
-        directory};
+    return SaveFileRequest{QStringLiteral(".h"), header_file_filters(), QStringLiteral("syscfg.h"), directory};
 }
 
 }  // namespace

@@ -33,9 +33,7 @@ constexpr qint64 progress_draw_interval_ms = 16;
 void VelmoraManager::load_header_file() {
     // Refused before the chooser opens, so that nobody picks a file for nothing.
     if (refuse_while_busy() || !settle_header_edits()) return;
-    const auto chosen = ui.choose_open_file(QStringLiteral("选择 syscfg.h 文件"),
-                                            {{QStringLiteral("Header files"), QStringLiteral("*.h")},
-                                             {QStringLiteral("All files"), QStringLiteral("*.*")}});
+    const auto chosen = ui.choose_open_file(QStringLiteral("选择 syscfg.h 文件"), header_file_filters());
     if (!chosen) return;
     start_background_job(BackgroundJob::header_load, QStringLiteral("正在解析.h文件..."),
                          [chosen_path = *chosen, scan_directory = state.scan_directory, post_box = post_box, this] {

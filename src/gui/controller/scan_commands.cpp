@@ -28,7 +28,16 @@ void VelmoraManager::choose_directory() {
     if (ui.question(box_title::confirm, QStringLiteral("是否立即扫描该目录？"))) scan_files();
 }
 
+bool VelmoraManager::scan_directory_present() {
+    if (require_scan_directory(state.scan_directory)) return true;
+    const QString text = QStringLiteral("扫描目录不存在: ") + to_qstring(native_path_text(state.scan_directory));
+    set_status(text);
+    ui.warning(box_title::warning, text + QStringLiteral("\n请点击“选择目录”选择要扫描的目录。"));
+    return false;
+}
+
 void VelmoraManager::scan_files() {
+    if (!scan_directory_present()) return;
     start_background_job(BackgroundJob::scan,
                          QStringLiteral("正在扫描目录: ") + to_qstring(native_path_text(state.scan_directory)),
                          [scan_directory = state.scan_directory, file_status = state.file_status, post_box = post_box,

@@ -25,7 +25,8 @@ bool VelmoraManager::save_value(ValueEditDialog& dialog) {
         if (const auto allowed = allowed_values_if_outside(value_rules(dialog.row()), to_utf8(value))) {
             const QString question = QStringLiteral("值 \"%1\" 不在配置项 %2 允许的值之内。\n允许: %3\n\n仍然保存这个值吗？")
                                          .arg(value, dialog.name(), to_qstring(*allowed));
-            if (!ui.question(box_title::warning, question)) return false;
+            // Enter keeps editing: saving a value the definition refuses takes a deliberate yes.
+            if (!ui.question(box_title::warning, question, false)) return false;
         }
     }
     if (!state.is_header_mode && state.current_yml) {

@@ -89,8 +89,9 @@ public:
     void clear_selection();
     // "查找配置项" (Ctrl+F): opens the finder over the last scan's settings.
     void find_setting();
-    // Selects the file in the file list, shows its settings and selects the row.
-    void jump_to_setting(const std::string& rel_path, const std::string& name);
+    // Selects the file in the list and then the setting in the table; false
+    // when the file is not listed (said in a message unless asked not to).
+    bool jump_to_setting(const std::string& rel_path, const std::string& name, bool explain_unlisted = true);
     // Goes to a hit of the finder: to its row, or for a setting of a
     // conditional block, which has no row, to its file, saying so.
     void go_to_hit(const SettingHit& hit);
@@ -176,6 +177,10 @@ private:
     static JobResult check_thread(const std::filesystem::path& scan_directory, const BuildChoices& build,
                                   VelmoraManager* manager);
     void _display_check_problems(const std::vector<DefinitionProblem>& problems);
+    // Whether the scan directory is there to be read; says so when it is not.
+    bool scan_directory_present();
+    // Goes to a problem's file and setting, or says why its file is not listed.
+    void go_to_problem(const std::string& rel_path, const std::string& setting, std::string_view kind);
 
     // --- header output and header mode ---
     // The header loading worker's body; like the scan's, it reaches the

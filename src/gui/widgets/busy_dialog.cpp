@@ -2,10 +2,10 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "gui/widgets/busy_bar.h"
 #include "gui/widgets/dialog_geometry.h"
 #include "gui/widgets/input_shield.h"
 #include "gui/widgets/theme.h"
@@ -44,10 +44,8 @@ BusyDialog::BusyDialog(QWidget* owner, const QString& title, const QString& head
     status_label_ = centred_label(status, arial_font(10), "busy_status");
     layout->addWidget(status_label_, 0, Qt::AlignHCenter);
     layout->addSpacing(10 + 10);
-    progress_bar_ = new QProgressBar;
+    progress_bar_ = new BusyBar;  // indeterminate: the bar moves by itself
     progress_bar_->setObjectName("busy_progress");
-    progress_bar_->setRange(0, 0);  // indeterminate: the bar moves by itself
-    progress_bar_->setTextVisible(false);
     progress_bar_->setFixedWidth(300);
     layout->addWidget(progress_bar_, 0, Qt::AlignHCenter);
     layout->addSpacing(10);

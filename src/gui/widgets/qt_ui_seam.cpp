@@ -28,9 +28,9 @@ public:
     void error(const QString& title, const QString& text) override {
         QMessageBox::critical(parent_, title, text);
     }
-    bool question(const QString& title, const QString& text) override {
-        return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+    bool question(const QString& title, const QString& text, bool default_answer) override {
+        return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     default_answer ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
     }
 
     SaveChoice ask_to_save(const QString& title, const QString& text) override {

@@ -10,11 +10,16 @@ class QWidget;
 
 namespace velmora {
 
-// One entry of a file chooser's type list, such as "Header files" for "*.h".
+// One entry of a file chooser's type list, such as "头文件" for "*.h".
 struct FileFilter {
     QString name;
     QString pattern;
 };
+
+// The type list of every chooser of a header: headers first.
+inline QList<FileFilter> header_file_filters() {
+    return {{QStringLiteral("头文件"), QStringLiteral("*.h")}, {QStringLiteral("所有文件"), QStringLiteral("*")}};
+}
 
 // The answers to the question whether to save unsaved work first.
 enum class SaveChoice { save, discard, cancel };
@@ -37,8 +42,9 @@ public:
     virtual void information(const QString& title, const QString& text) = 0;
     virtual void warning(const QString& title, const QString& text) = 0;
     virtual void error(const QString& title, const QString& text) = 0;
-    // A yes/no question; true for yes.
-    virtual bool question(const QString& title, const QString& text) = 0;
+    // A yes/no question; true for yes. Enter answers what `default_answer`
+    // says: no where yes could lose or spoil work.
+    virtual bool question(const QString& title, const QString& text, bool default_answer = true) = 0;
     // Whether to save before going on: "保存", "不保存" or "取消".
     virtual SaveChoice ask_to_save(const QString& title, const QString& text) = 0;
 

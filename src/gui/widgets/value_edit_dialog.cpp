@@ -1,6 +1,9 @@
 #include "gui/widgets/value_edit_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +16,9 @@
 #include <algorithm>
 
 #include "gui/widgets/dialog_geometry.h"
+#include "gui/widgets/event_hook.h"
 #include "gui/widgets/input_shield.h"
+#include "gui/widgets/qt_text.h"
 #include "gui/widgets/theme.h"
 
 namespace velmora {
@@ -99,6 +104,7 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
     entry_->setObjectName("value_entry");
     entry_->setFixedWidth(entry_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40 + 12);
     add_centred(layout, entry_, 5, 5);
+    offer_choices(value_rules(row));
 
     auto* buttons = new QWidget;
     auto* button_row = new QHBoxLayout(buttons);
@@ -129,6 +135,27 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
         move(centred_origin(screen->size().width(), screen->size().height(), dialog_width, dialog_height));
     show();
     entry_->setFocus();
+}
+
+void ValueEditDialog::offer_choices(const DefinitionRules& rules) {
+    if (rules.choices.empty()) return;
+    // A list of the choices under the entry, narrowed to those containing
+    // what is typed; any other text can still be typed and saved.
+    QStringList choices;
+    for (const auto& choice : rules.choices) choices << to_qstring(choice);
+    auto* completer = new QCompleter(choices, entry_);
+    completer->setObjectName("value_choices");
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    entry_->setCompleter(completer);
+    // Down opens the whole list, as a combo box would.
+    filter_event(entry_, QEvent::KeyPress, [this, completer](QEvent* event) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Down || completer->popup()->isVisible()) return false;
+        completer->setCompletionPrefix(QString());
+        completer->complete();
+        return true;
+    });
 }
 
 }  // namespace velmora

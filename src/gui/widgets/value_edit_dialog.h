@@ -16,7 +16,8 @@ namespace velmora {
 // destroyed when closed.
 // Saving (the button or Enter in the entry) hands the dialog to `on_save`,
 // which tells whether the dialog may close;
-// the close button, Escape and "取消" cancel.
+// the close button, Escape and "取消" cancel. A definition's choices are
+// offered under the entry while typing (Down lists them all).
 class ValueEditDialog final : public QDialog {
 public:
     ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QString& name, const ConfigRowTexts& texts,
@@ -28,6 +29,8 @@ public:
     QLineEdit* entry() const { return entry_; }
 
 private:
+    void offer_choices(const DefinitionRules& rules);
+
     QTreeWidgetItem* row_;
     QString name_;
     ConfigRowTexts texts_;
