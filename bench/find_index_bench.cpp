@@ -23,7 +23,7 @@ void scan_building_the_index(benchmark::State& state) { scan_with(state, velmora
 // The summaries read but dropped: what reading them costs apart from keeping them.
 void scan_reading_summaries_only(benchmark::State& state) {
     scan_with(state, [](const std::filesystem::path& file) {
-        return velmora::FileSettings{velmora::summarize_syscfg_file(file).count, {}};
+        return velmora::FileSettings{velmora::summarize_syscfg_file(file).count, {}, {}};
     });
 }
 

@@ -2,29 +2,54 @@
 
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "cli/scan_command.h"
+#include "cli/settings_state.h"
 #include "definitions/config_definitions.h"
 
 namespace velmora::cli {
 
 int run_find(std::span<const std::string_view> arguments) {
-    const auto parsed = parse_arguments(arguments, {});
+    const auto parsed = parse_arguments(arguments, {"--settings"});
     if (!parsed) return usage_failure(find_usage, parsed.error());
     if (parsed->operands.size() != 2) return usage_failure(find_usage);
+    std::optional<AppState> state;
+    if (const auto settings = parsed->option("--settings")) {
+        auto loaded = load_settings_state(std::filesystem::path(std::string(*settings)));
+        if (!loaded) {
+            std::cerr << loaded.error() << '\n';
+            return exit_failure;
+        }
+        state = std::move(*loaded);
+    }
     const auto result = scan_on_every_core(parsed->operands[0], summarize_syscfg_file);
     if (!result) return exit_failure;
+    const SettingIndex& index = result->index;
     Json hits = Json::array();
-    for (const SettingHit& hit : result->index.find(parsed->operands[1], std::numeric_limits<std::size_t>::max())) {
-        hits.push_back(Json{{"name", hit.name},
-                            {"file", hit.rel_path},
-                            {"default", hit.default_text},
-                            {"description", hit.description},
-                            {"matched", hit.matched_description ? "description" : "name"},
-                            {"defined_in", hit.defined_in}});
+    for (const SettingHit& hit : index.find(parsed->operands[1], std::numeric_limits<std::size_t>::max())) {
+        Json entry{{"name", hit.name},
+                   {"file", hit.rel_path},
+                   {"default", hit.default_text},
+                   {"description", hit.description},
+                   {"matched", hit.matched_description ? "description" : "name"},
+                   {"defined_in", hit.defined_in},
+                   {"defined_in_files", hit.defined_in_files}};
+        if (!hit.condition.empty()) entry["condition"] = hit.condition;
+        if (hit.matched_description) entry["excerpt"] = hit.excerpt;
+        Json set_by = Json::array();
+        for (const SettingSetter& setter : index.setters(hit.name)) {
+            Json place{{"file", setter.rel_path}, {"value", setter.value}};
+            if (!setter.condition.empty()) place["condition"] = setter.condition;
+            set_by.push_back(std::move(place));
+        }
+        entry["set_by"] = std::move(set_by);
+        // Without the file statuses there is no build to judge: no field.
+        if (state) entry["conflict"] = index.is_conflict(hit.name, state->file_status);
+        hits.push_back(std::move(entry));
     }
     print_json(hits);
     return exit_ok;

@@ -38,11 +38,17 @@ std::span<const Subcommand> subcommands() {
          {},
          {{exit_failure, "the search failed"}}},
         {"find", find_usage, run_find,
-         "Scan DIR and print, as JSON, the settings whose name contains PATTERN (those named exactly so first), "
-         "then those whose description contains it, as the program's finder lists them: name, file, default, "
-         "description, what matched and how many files define the name (more than one is a conflict).",
-         {},
-         {{exit_failure, "the search failed"}}},
+         "Scan DIR and print, as JSON, the settings whose name is PATTERN, then those whose name begins with it, "
+         "then those whose name contains it, then those whose description contains it (ASCII letters in either "
+         "case), as the program's finder lists them, conditional blocks (syscfg.defs.COND) included. Each hit has "
+         "its name, file, default, description, matched (name or description), defined_in and defined_in_files "
+         "(the files defining the name in any block, each once), condition (of a conditional definition), excerpt "
+         "(of a description hit: the text around the match) and set_by (each place a syscfg.vals or "
+         "syscfg.vals.COND block sets the value: file, value and any condition). A name defined in several files "
+         "is no problem by itself: with --settings each hit also has conflict, true when two files the settings "
+         "file marks required define the name in syscfg.defs, as the build would read both.",
+         {{"--settings FILE", "also tell, by its file statuses, whether each name is a conflict"}},
+         {{exit_failure, "the search failed or the settings file cannot be loaded"}}},
         {"check", check_usage, run_check,
          "Check the syscfg.yml files below DIR and print the problems as JSON, each with its kind, severity "
          "(error or warning), file and, where they apply, setting, detail, suggestion and line. Of the tree alone: "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 namespace velmora {
@@ -17,6 +18,18 @@ inline bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 inline bool contains_ignoring_ascii_case(std::string_view text, std::string_view pattern) {
     return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(),
                        [](char x, char y) { return ascii_lower(x) == ascii_lower(y); }) != text.end();
+}
+
+inline bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equal_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
+}
+
+// Where `pattern` first occurs in `text`, or npos.
+inline std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view pattern) {
+    const auto found = std::search(text.begin(), text.end(), pattern.begin(), pattern.end(),
+                                   [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    return found == text.end() && !pattern.empty() ? std::string_view::npos
+                                                   : static_cast<std::size_t>(found - text.begin());
 }
 
 }  // namespace velmora

@@ -11,10 +11,6 @@
 namespace velmora {
 namespace {
 
-bool is_required_status(const Json& status) {
-    return status.is_string() && status.get_ref<const std::string&>() == file_status_text::required;
-}
-
 bool defines(const SyscfgBlocks& blocks, std::string_view name) {
     for (const auto& block : blocks.definitions)
         if (block.settings && block.settings->find(name)) return true;

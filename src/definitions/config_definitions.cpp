@@ -140,7 +140,7 @@ std::size_t count_config_items(const std::filesystem::path& path) {
 FileSettings summary_of(const DefinitionsReading& reading) {
     const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
     if (!definitions) return {};
-    FileSettings file{definitions->size(), {}};
+    FileSettings file{definitions->size(), {}, {}};
     for (const auto& entry : *definitions) {
         if (!is_definition(entry.value)) continue;
         file.settings.add(entry.name, description_text(entry.value), value_text(default_value(entry.value)));
@@ -158,7 +158,7 @@ FileSettings summarize_syscfg_file(const std::filesystem::path& path) {
     }
 }
 
-FileSettings count_syscfg_file(const std::filesystem::path& path) { return {count_config_items(path), {}}; }
+FileSettings count_syscfg_file(const std::filesystem::path& path) { return {count_config_items(path), {}, {}}; }
 
 std::string_view held_phrase(const YamlValue& value) {
     switch (value.kind()) {

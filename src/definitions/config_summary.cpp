@@ -1,8 +1,9 @@
 // Counting and summarizing a syscfg.yml straight from libyaml's events. The
 // walk follows the reader's rules for the forms that real files use; anything
 // else (anchors, aliases, merge keys, tags, a failure of any kind, malformed
-// definitions) hands the bytes to the full reader, so that the outcome is
-// always the one the full reader gives.
+// definitions when counting, a repeated block key or a name repeated within a
+// conditional or values block) hands the bytes to the full reader, so that
+// the outcome is always the one the full reader gives.
 #include "definitions/config_summary.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "common/keyed_hash.h"
 #include "common/position_index.h"
+#include "definitions/syscfg_blocks.h"
 #include "yaml/libyaml_handles.h"
 #include "yaml/yaml_composer.h"
 #include "yaml/yaml_scalar_typing.h"
@@ -20,10 +22,11 @@
 namespace velmora {
 namespace {
 
-constexpr std::string_view definitions_key = "syscfg.defs";
-
 // What a collection is to the definitions.
-enum class Role : std::uint8_t { other, top_level, definitions, setting };
+enum class Role : std::uint8_t { other, top_level, definitions, setting, conditional_definitions, values };
+
+// The block a top-level key names.
+enum class BlockKind : std::uint8_t { none, definitions, conditional_definitions, values };
 
 // The field of a setting that the key just read names.
 enum class Field : std::uint8_t { other, description, value };
@@ -32,8 +35,9 @@ struct OpenCollection {
     Role role = Role::other;
     bool is_mapping = false;
     bool awaits_key = true;
-    bool key_is_definitions = false;  // top level: the key just read is "syscfg.defs"
-    Field field = Field::other;       // setting: the field the key just read names
+    BlockKind key_block = BlockKind::none;  // top level: the block the key just read names
+    Field field = Field::other;             // setting: the field the key just read names
+    std::uint32_t block = 0;                // top level and blocks: the number of the block in `blocks_`
 };
 
 // A text kept in the walk's buffer: its place and size there.
@@ -47,6 +51,22 @@ struct Entry {
     Span name;
     Span description;
     Span default_text;
+    std::uint32_t block = 0;  // of a conditional definition
+};
+
+// A value set in "syscfg.vals" or "syscfg.vals.CONDITION".
+struct ValueEntry {
+    std::uint32_t block = 0;
+    Span name;
+    Span value;
+};
+
+// A conditional definitions block or a values block.
+struct Block {
+    BlockKind kind = BlockKind::none;
+    Span key;
+    Span condition;
+    std::uint32_t first = 0;  // its first record in the list of its kind
 };
 
 class EventWalk {
@@ -59,13 +79,17 @@ public:
     bool has_definitions() const { return root_is_mapping_ && root_has_keys_ && definitions_seen_; }
     std::size_t entry_count() const { return entries_.size(); }
     PackedSettings settings() const;
+    OtherBlocks other_blocks() const;
 
 private:
     bool on_event(const yaml_event_t& event);
     bool on_scalar(const yaml_event_t& event);
+    bool on_top_level_key(OpenCollection& top, std::string_view key, bool is_text);
     bool on_collection_start(bool is_mapping, const yaml_char_t* tag, const yaml_char_t* anchor);
-    void on_collection_end();
+    bool on_collection_end();
+    void drop_definitions();
     void open_entry(std::string_view name);
+    bool block_repeats_a_name(const Block& block) const;
     std::optional<std::size_t> find_entry(std::string_view name) const;
     void set_field(Field field, std::string_view text, const std::optional<YamlValue>& typed);
     Span keep(std::string_view text);
@@ -79,13 +103,21 @@ private:
     bool definitions_seen_ = false;
     std::vector<OpenCollection> stack_;
     // The entries of the latest "syscfg.defs", first place and last value for
-    // a repeated name, as the reader keeps them. Their texts stand in one
-    // buffer; a replaced text stays there unused.
+    // a repeated name, as the reader keeps them. Their texts, and those of
+    // the other blocks, stand in one buffer; a replaced text stays there
+    // unused.
     std::vector<Entry> entries_;
     std::string texts_;
+    // The other blocks, when summarizing, and what they hold in document
+    // order, block after block.
+    std::vector<Block> blocks_;
+    std::vector<Entry> conditional_entries_;
+    std::vector<ValueEntry> values_;
     // The entries by their names' keyed hashes, once there are enough of
     // them, so that no file can make the walk quadratic.
     PositionIndex positions_;
+    // The entry whose fields are being read, in `entries_` or `conditional_entries_`.
+    std::vector<Entry>* current_list_ = &entries_;
     std::size_t current_entry_ = 0;
     // What typed scalars keep beyond their handles (big integers, dates).
     YamlStorage typed_storage_;
@@ -121,8 +153,7 @@ bool EventWalk::on_event(const yaml_event_t& event) {
             return on_collection_start(true, event.data.mapping_start.tag, event.data.mapping_start.anchor);
         case YAML_SEQUENCE_END_EVENT:
         case YAML_MAPPING_END_EVENT:
-            on_collection_end();
-            return true;
+            return on_collection_end();
         case YAML_ALIAS_EVENT:
             return false;
         case YAML_STREAM_END_EVENT:
@@ -157,14 +188,22 @@ bool EventWalk::on_scalar(const yaml_event_t& event) {
         parent.awaits_key = false;
         switch (parent.role) {
             case Role::top_level:
-                root_has_keys_ = true;
-                parent.key_is_definitions = is_text && text == definitions_key;
-                break;
+                return on_top_level_key(parent, text, is_text);
             case Role::definitions:
                 // Names that typing makes into another kind are known by their
                 // value text and may collapse: the reader decides those.
                 if (!is_text) return false;
                 open_entry(text);
+                break;
+            case Role::conditional_definitions:
+                if (!is_text) return false;
+                current_list_ = &conditional_entries_;
+                current_entry_ = conditional_entries_.size();
+                conditional_entries_.push_back(Entry{false, keep(text), {}, {}, parent.block});
+                break;
+            case Role::values:
+                if (!is_text) return false;
+                values_.push_back(ValueEntry{parent.block, keep(text), {}});
                 break;
             case Role::setting:
                 parent.field = !is_text                 ? Field::other
@@ -180,17 +219,61 @@ bool EventWalk::on_scalar(const yaml_event_t& event) {
     parent.awaits_key = true;
     switch (parent.role) {
         case Role::top_level:
-            if (parent.key_is_definitions) return false;  // malformed: the reader describes it
+            if (parent.key_block == BlockKind::definitions) {
+                if (!wants_settings_) return false;  // malformed: the reader describes it
+                drop_definitions();
+            }
             break;
         case Role::definitions:
-            break;  // an entry that defines nothing; open_entry counted it
+        case Role::conditional_definitions:
+            break;  // an entry that defines nothing; it was counted with its name
         case Role::setting:
             if (wants_settings_ && parent.field != Field::other) set_field(parent.field, text, typed);
+            break;
+        case Role::values:
+            values_.back().value = typed ? keep(value_text(*typed)) : keep(text);
             break;
         case Role::other:
             break;
     }
     return true;
+}
+
+bool EventWalk::on_top_level_key(OpenCollection& top, std::string_view key, bool is_text) {
+    root_has_keys_ = true;
+    top.key_block = BlockKind::none;
+    if (!is_text) return true;
+    if (key == definitions_block_key) {
+        top.key_block = BlockKind::definitions;
+        return true;
+    }
+    // Counting reads "syscfg.defs" alone.
+    if (!wants_settings_) return true;
+    BlockKind kind = BlockKind::none;
+    auto condition = block_condition(key, definitions_block_key);
+    if (condition) {
+        kind = BlockKind::conditional_definitions;
+    } else if ((condition = block_condition(key, values_block_key))) {
+        kind = BlockKind::values;
+    } else {
+        return true;
+    }
+    // The reader keeps a repeated key's value at its first place: it decides those.
+    for (const Block& block : blocks_)
+        if (text_of(block.key) == key) return false;
+    top.key_block = kind;
+    top.block = static_cast<std::uint32_t>(blocks_.size());
+    const Span kept = keep(key);
+    const auto condition_size = static_cast<std::uint32_t>(condition->size());
+    blocks_.push_back(Block{kind, kept, Span{kept.offset + kept.size - condition_size, condition_size}, 0});
+    return true;
+}
+
+void EventWalk::drop_definitions() {
+    // "syscfg.defs" holds something other than a mapping: nothing is counted.
+    definitions_seen_ = false;
+    entries_.clear();
+    positions_.clear();
 }
 
 bool EventWalk::on_collection_start(bool is_mapping, const yaml_char_t* tag, const yaml_char_t* anchor) {
@@ -202,38 +285,90 @@ bool EventWalk::on_collection_start(bool is_mapping, const yaml_char_t* tag, con
         if (is_mapping) role = Role::top_level;
     } else if (OpenCollection& parent = stack_.back(); parent.is_mapping) {
         if (parent.awaits_key) return false;  // a collection as a key fails the read
+        std::uint32_t block = 0;
         switch (parent.role) {
             case Role::top_level:
-                if (parent.key_is_definitions) {
-                    if (!is_mapping) return false;  // malformed
-                    // A repeated "syscfg.defs" replaces the earlier one.
-                    role = Role::definitions;
-                    definitions_seen_ = true;
-                    entries_.clear();
-                    texts_.clear();
-                    positions_.clear();
+                switch (parent.key_block) {
+                    case BlockKind::definitions:
+                        if (!is_mapping) {
+                            if (!wants_settings_) return false;  // malformed: the reader describes it
+                            drop_definitions();
+                            break;
+                        }
+                        // A repeated "syscfg.defs" replaces the earlier one.
+                        role = Role::definitions;
+                        drop_definitions();
+                        definitions_seen_ = true;
+                        break;
+                    case BlockKind::conditional_definitions:
+                    case BlockKind::values: {
+                        // Anything but a mapping (or nothing) holds no settings.
+                        if (!is_mapping) break;
+                        const bool values = parent.key_block == BlockKind::values;
+                        role = values ? Role::values : Role::conditional_definitions;
+                        block = parent.block;
+                        blocks_[block].first =
+                            static_cast<std::uint32_t>(values ? values_.size() : conditional_entries_.size());
+                        break;
+                    }
+                    case BlockKind::none:
+                        break;
                 }
                 break;
             case Role::definitions:
+            case Role::conditional_definitions:
                 if (is_mapping) {
                     role = Role::setting;
-                    entries_[current_entry_].defines = true;
+                    (*current_list_)[current_entry_].defines = true;
                 }
                 break;
             case Role::setting:
                 if (wants_settings_ && parent.field != Field::other) return false;  // its text needs the value
                 break;
+            case Role::values:
+                return false;  // the value's text needs the whole value
             case Role::other:
                 break;
         }
+        stack_.push_back({role, is_mapping, true, BlockKind::none, Field::other, block});
+        return true;
     }
     stack_.push_back({role, is_mapping});
     return true;
 }
 
-void EventWalk::on_collection_end() {
+bool EventWalk::on_collection_end() {
+    const OpenCollection closed = stack_.back();
     stack_.pop_back();
     if (!stack_.empty() && stack_.back().is_mapping) stack_.back().awaits_key = true;
+    if (closed.role == Role::conditional_definitions || closed.role == Role::values)
+        return !block_repeats_a_name(blocks_[closed.block]);
+    return true;
+}
+
+// A name written twice in a block keeps its first place and takes its last
+// value: the reader decides those.
+bool EventWalk::block_repeats_a_name(const Block& block) const {
+    std::vector<std::string_view> names;
+    if (block.kind == BlockKind::values) {
+        for (std::size_t at = block.first; at < values_.size(); ++at) names.push_back(text_of(values_[at].name));
+    } else {
+        for (std::size_t at = block.first; at < conditional_entries_.size(); ++at)
+            names.push_back(text_of(conditional_entries_[at].name));
+    }
+    if (names.size() < PositionIndex::min_list_size) {
+        for (std::size_t at = 1; at < names.size(); ++at)
+            if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(at), names[at]) !=
+                names.begin() + static_cast<std::ptrdiff_t>(at))
+                return true;
+        return false;
+    }
+    // Equal hashes of different names only hand the file to the reader.
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(names.size());
+    for (const auto name : names) hashes.push_back(keyed_hash(name));
+    std::sort(hashes.begin(), hashes.end());
+    return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
 }
 
 Span EventWalk::keep(std::string_view text) {
@@ -251,6 +386,7 @@ std::optional<std::size_t> EventWalk::find_entry(std::string_view name) const {
 }
 
 void EventWalk::open_entry(std::string_view name) {
+    current_list_ = &entries_;
     if (const auto found = find_entry(name)) {
         current_entry_ = *found;
         entries_[current_entry_] = Entry{false, entries_[current_entry_].name, {}, {}};
@@ -267,7 +403,7 @@ void EventWalk::open_entry(std::string_view name) {
 }
 
 void EventWalk::set_field(Field field, std::string_view text, const std::optional<YamlValue>& typed) {
-    Entry& entry = entries_[current_entry_];
+    Entry& entry = (*current_list_)[current_entry_];
     if (field == Field::value) {
         entry.default_text = typed ? keep(value_text(*typed)) : keep(text);
         return;
@@ -296,6 +432,17 @@ PackedSettings EventWalk::settings() const {
     for (const auto& entry : entries_)
         if (entry.defines) packed.add(text_of(entry.name), text_of(entry.description), text_of(entry.default_text));
     return packed;
+}
+
+OtherBlocks EventWalk::other_blocks() const {
+    OtherBlocks other;
+    for (const Entry& entry : conditional_entries_)
+        if (entry.defines)
+            other.add_setting(text_of(blocks_[entry.block].condition), text_of(entry.name), text_of(entry.description),
+                              text_of(entry.default_text));
+    for (const ValueEntry& value : values_)
+        other.add_value(text_of(blocks_[value.block].condition), text_of(value.name), text_of(value.value));
+    return other;
 }
 
 DefinitionsCounting counting_of(const DefinitionsReading& reading) {
@@ -329,14 +476,32 @@ FileSettings summarize_config_bytes(std::string_view bytes) {
         std::string storage;
         EventWalk walk(true);
         if (walk.walk(yaml_parser_input(bytes, storage))) {
-            if (!walk.has_definitions()) return {};
-            const std::size_t count = walk.entry_count();
-            return FileSettings{count, walk.settings()};
+            if (!walk.has_definitions()) return FileSettings{0, {}, walk.other_blocks()};
+            return FileSettings{walk.entry_count(), walk.settings(), walk.other_blocks()};
         }
-        return summary_of(read_config_definitions_from_bytes(bytes));
+        return summarize_with_full_reader(bytes);
     } catch (const std::exception&) {
         return {};
     }
+}
+
+FileSettings summarize_with_full_reader(std::string_view bytes) {
+    const DefinitionsReading reading = read_config_definitions_from_bytes(bytes);
+    FileSettings file = summary_of(reading);
+    if (std::holds_alternative<Failure>(reading)) return file;
+    const auto blocks = read_syscfg_blocks(bytes);
+    if (!blocks) return file;
+    for (const SyscfgBlock& block : blocks->definitions) {
+        if (block.condition.empty()) continue;  // "syscfg.defs", summarized above
+        for (const auto& [key, entry] : *block.settings)
+            if (is_definition(entry))
+                file.other.add_setting(block.condition, value_text(key), description_text(entry),
+                                       value_text(default_value(entry)));
+    }
+    for (const SyscfgBlock& block : blocks->values)
+        for (const auto& [key, value] : *block.settings)
+            file.other.add_value(block.condition, value_text(key), value_text(value));
+    return file;
 }
 
 }  // namespace velmora

@@ -24,8 +24,14 @@ using DefinitionsCounting = std::variant<CountedDefinitions, NoDefinitions, Malf
 DefinitionsCounting count_config_definitions_from_bytes(std::string_view bytes);
 
 // The count as above with the name, description line and default value text
-// of each setting, as summary_of(read_config_definitions_from_bytes(bytes))
-// gives them; builds only those texts. Never throws.
+// of each setting, and what the other blocks hold, as
+// summarize_with_full_reader gives them; builds only those texts. Never throws.
 FileSettings summarize_config_bytes(std::string_view bytes);
+
+// The same from the full reader: the count and settings as
+// summary_of(read_config_definitions_from_bytes(bytes)) gives them, and the
+// conditional definitions and set values of read_syscfg_blocks, also when
+// "syscfg.defs" is missing or holds no mapping. Nothing for a failed read.
+FileSettings summarize_with_full_reader(std::string_view bytes);
 
 }  // namespace velmora

@@ -6,10 +6,7 @@
 #include "definitions/definition_rules.h"
 
 namespace velmora {
-namespace {
 
-// The condition of a block key: "" for "syscfg.defs", "X" for
-// "syscfg.defs.X"; nothing for a key of another block.
 std::optional<std::string_view> block_condition(std::string_view key, std::string_view block) {
     if (!key.starts_with(block)) return std::nullopt;
     key.remove_prefix(block.size());
@@ -17,8 +14,6 @@ std::optional<std::string_view> block_condition(std::string_view key, std::strin
     if (key.front() != '.' || key.size() == 1) return std::nullopt;
     return key.substr(1);
 }
-
-}  // namespace
 
 bool is_definitions_block_key(std::string_view key) { return block_condition(key, definitions_block_key).has_value(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,11 @@ inline constexpr std::string_view restrictions_block_key = "syscfg.restrictions"
 
 // Whether a top-level key names a definitions block, conditional or not.
 bool is_definitions_block_key(std::string_view key);
+
+// The condition a top-level key gives a block of the kind `block` names
+// ("syscfg.defs" or "syscfg.vals"): "" for the block itself, "X" for
+// "block.X"; nothing for a key of another block or none.
+std::optional<std::string_view> block_condition(std::string_view key, std::string_view block);
 
 // Reads the bytes of a syscfg.yml; fails as the definitions' reader fails.
 Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes);

@@ -11,10 +11,6 @@
 namespace velmora {
 namespace {
 
-bool is_required_status(const Json& status) {
-    return status.is_string() && status.get_ref<const std::string&>() == file_status_text::required;
-}
-
 // The settings being collected, and per name whether the firmware would read
 // its classic form otherwise; a later file's setting replaces both.
 struct Collecting {

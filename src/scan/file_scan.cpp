@@ -21,34 +21,41 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
 
     ScanResult result;
     result.total = relative_paths.size();
-    // What a worker hands on for one file: its count, its settings as they
-    // were read, and their names' hashes for the index.
+    // What a worker hands on for one file: what it read, and the hashes of
+    // its names for the index.
     struct FileRead {
-        std::size_t count = 0;
-        PackedSettings settings;
+        FileSettings read;
         std::vector<std::uint64_t> name_hashes;
     };
     const auto read_file = [&](std::size_t index) -> FileRead {
         try {
             // The whole path is made here, on the worker, and freed at once.
             FileSettings read = read_settings(scan_directory / relative_paths[index]);
-            auto hashes = SettingIndex::hash_names(read.settings);
-            return {read.count, std::move(read.settings), std::move(hashes)};
+            auto hashes = SettingIndex::hash_names(read);
+            return {std::move(read), std::move(hashes)};
         } catch (...) {
             return {};  // a file never fails the scan
         }
     };
     run_in_order<FileRead>(relative_paths.size(), std::max(1u, options.threads), read_file,
-                           [&](std::size_t index, FileRead read) {
-        if (read.count > 0) {
-            FileInfo info;
-            info.file_name = std::string(syscfg_file_name);
-            info.rel_path = relative_path_text(relative_paths[index]);
-            const auto status = statuses.find(info.rel_path);
-            info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
-            info.config_count = read.count;
-            if (!read.settings.empty()) result.index.add(info.rel_path, std::move(read.settings), std::move(read.name_hashes));
-            result.files.push_back(std::move(info));
+                           [&](std::size_t index, FileRead file) {
+        // A file that defines nothing in "syscfg.defs" is not listed, but
+        // what its other blocks define and set is still found.
+        const std::size_t count = file.read.count;
+        const bool listed = count > 0;
+        const bool indexed = !file.read.settings.empty() || !file.read.other.empty();
+        if (listed || indexed) {
+            std::string rel_path = relative_path_text(relative_paths[index]);
+            if (indexed) result.index.add(rel_path, std::move(file.read), std::move(file.name_hashes));
+            if (listed) {
+                FileInfo info;
+                info.file_name = std::string(syscfg_file_name);
+                const auto status = statuses.find(rel_path);
+                info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
+                info.config_count = count;
+                info.rel_path = std::move(rel_path);
+                result.files.push_back(std::move(info));
+            }
         }
         const std::size_t number = index + 1;
         if (options.progress && (number % 10 == 0 || number == result.total)) options.progress(number, result.total);

@@ -23,7 +23,7 @@ struct FileInfo {
 
 // What a scan hands over: the listed files in sorted order, the number of
 // found paths, which also counts the files left out for having no settings,
-// and the settings of the listed files for finding them by name.
+// and for the finder what every file defines and sets, listed or not.
 struct ScanResult {
     std::vector<FileInfo> files;
     std::size_t total = 0;
@@ -31,7 +31,7 @@ struct ScanResult {
 };
 
 // Reads what the scan needs of one file: its count and, when the caller wants
-// a find index, its settings. Never fails.
+// a find index, what its blocks define and set. Never fails.
 using ReadSettings = std::function<FileSettings(const std::filesystem::path& file)>;
 
 // Told after the found path `index` (from 1) of `total` was handled, for every

@@ -1,5 +1,7 @@
 #include "scan/file_settings.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 void PackedSettings::add(std::string_view name, std::string_view description, std::string_view default_text) {
@@ -15,6 +17,30 @@ std::vector<SettingSummary> PackedSettings::unpacked() const {
         settings.push_back({std::string(name), std::string(description), std::string(default_text)});
     });
     return settings;
+}
+
+void PackedValues::add(std::string_view name, std::string_view value, std::uint32_t condition) {
+    records_.push_back({static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(name.size()),
+                        static_cast<std::uint32_t>(value.size()), condition});
+    texts_.append(name).append(value);
+}
+
+std::uint32_t OtherBlocks::condition_number(std::string_view condition) {
+    // A file has a few blocks: a linear search is quickest.
+    const auto found = std::find(conditions.begin(), conditions.end(), condition);
+    if (found != conditions.end()) return static_cast<std::uint32_t>(found - conditions.begin());
+    conditions.emplace_back(condition);
+    return static_cast<std::uint32_t>(conditions.size() - 1);
+}
+
+void OtherBlocks::add_setting(std::string_view condition, std::string_view name, std::string_view description,
+                              std::string_view default_text) {
+    settings.add(name, description, default_text);
+    setting_conditions.push_back(condition_number(condition));
+}
+
+void OtherBlocks::add_value(std::string_view condition, std::string_view name, std::string_view value) {
+    values.add(name, value, condition_number(condition));
 }
 
 }  // namespace velmora

@@ -42,11 +42,64 @@ struct PackedSettings {
     bool operator==(const PackedSettings&) const = default;
 };
 
+// The values a file sets, packed as PackedSettings packs settings: the name
+// and value text of each, and the number of its block's condition.
+class PackedValues {
+public:
+    void add(std::string_view name, std::string_view value, std::uint32_t condition);
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    std::string_view name(std::size_t at) const { return text(records_[at].offset, records_[at].name); }
+    std::string_view value(std::size_t at) const {
+        return text(records_[at].offset + records_[at].name, records_[at].value);
+    }
+    std::uint32_t condition(std::size_t at) const { return records_[at].condition; }
+
+    bool operator==(const PackedValues&) const = default;
+
+private:
+    struct Record {
+        std::uint32_t offset = 0;  // of the name in `texts_`; the value follows it
+        std::uint32_t name = 0;
+        std::uint32_t value = 0;
+        std::uint32_t condition = 0;
+        bool operator==(const Record&) const = default;
+    };
+    std::string_view text(std::size_t offset, std::size_t size) const {
+        return std::string_view(texts_).substr(offset, size);
+    }
+    std::string texts_;
+    std::vector<Record> records_;
+};
+
+// What a file's blocks other than "syscfg.defs" hold for the finder: the
+// settings of its "syscfg.defs.CONDITION" blocks and the values its
+// "syscfg.vals" and "syscfg.vals.CONDITION" blocks set, in document order.
+// Each record names its block's condition by its place in `conditions`,
+// where each condition stands once ("" for "syscfg.vals").
+struct OtherBlocks {
+    std::vector<std::string> conditions;
+    PackedSettings settings;
+    std::vector<std::uint32_t> setting_conditions;  // one for each of `settings`
+    PackedValues values;
+
+    void add_setting(std::string_view condition, std::string_view name, std::string_view description,
+                     std::string_view default_text);
+    void add_value(std::string_view condition, std::string_view name, std::string_view value);
+    bool empty() const { return settings.empty() && values.empty(); }
+    bool operator==(const OtherBlocks&) const = default;
+
+private:
+    std::uint32_t condition_number(std::string_view condition);
+};
+
 // What reading one file tells the scan: the number of entries it lists the
-// file with and, for the find index, the settings it defines.
+// file with and, for the find index, the settings it defines and what its
+// other blocks hold.
 struct FileSettings {
     std::size_t count = 0;
-    PackedSettings settings;
+    PackedSettings settings;  // of "syscfg.defs"
+    OtherBlocks other;
 };
 
 }  // namespace velmora

@@ -9,98 +9,252 @@
 namespace velmora {
 namespace {
 
-// Sorts hashes by their bytes from the lowest up, a stable pass per byte: a
-// few linear passes instead of a comparison sort, as this runs while the
-// scan's user waits.
-void radix_sort(std::vector<std::uint64_t>& values) {
-    std::vector<std::uint64_t> scratch(values.size());
+// Sorts records by their hashes' bytes from the lowest up, a stable pass per
+// byte: a few linear passes instead of a comparison sort, as this runs while
+// the scan's user waits. Records of equal hashes keep their order.
+template <class Record>
+void radix_sort(std::vector<Record>& records) {
+    std::vector<Record> scratch(records.size());
     for (int shift = 0; shift < 64; shift += 8) {
         std::array<std::size_t, 257> starts{};
-        for (const std::uint64_t value : values) ++starts[((value >> shift) & 0xFF) + 1];
+        for (const Record& record : records) ++starts[((record.hash >> shift) & 0xFF) + 1];
         for (std::size_t digit = 1; digit < starts.size(); ++digit) starts[digit] += starts[digit - 1];
-        for (const std::uint64_t value : values) scratch[starts[(value >> shift) & 0xFF]++] = value;
-        values.swap(scratch);
+        for (const Record& record : records) scratch[starts[(record.hash >> shift) & 0xFF]++] = record;
+        records.swap(scratch);
     }
+}
+
+// Characters kept on either side of a description's match.
+constexpr std::size_t excerpt_context = 40;
+constexpr std::string_view ellipsis = "…";
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The start of the character `count` characters before `at`.
+std::size_t characters_back(std::string_view text, std::size_t at, std::size_t count) {
+    while (at > 0 && count > 0) {
+        --at;
+        if (!is_continuation_byte(text[at])) --count;
+    }
+    while (at > 0 && is_continuation_byte(text[at])) --at;
+    return at;
+}
+
+// The end of the character `count` characters after `at`.
+std::size_t characters_forward(std::string_view text, std::size_t at, std::size_t count) {
+    while (at < text.size() && count > 0) {
+        ++at;
+        while (at < text.size() && is_continuation_byte(text[at])) ++at;
+        --count;
+    }
+    return at;
 }
 
 }  // namespace
 
-std::vector<std::uint64_t> SettingIndex::hash_names(const PackedSettings& settings) {
+std::string description_excerpt(std::string_view description, std::string_view pattern) {
+    const std::size_t match = find_ignoring_ascii_case(description, pattern);
+    if (pattern.empty() || match == std::string_view::npos) return {};
+    const std::size_t match_end = match + pattern.size();
+    std::size_t start = characters_back(description, match, excerpt_context);
+    std::size_t end = characters_forward(description, match_end, excerpt_context);
+    // A cut falls between words where one ends inside the context.
+    if (start > 0) {
+        const std::size_t space = description.substr(start, match - start).find(' ');
+        if (space != std::string_view::npos) start += space + 1;
+    }
+    if (end < description.size()) {
+        const std::size_t space = description.substr(match_end, end - match_end).rfind(' ');
+        if (space != std::string_view::npos) end = match_end + space;
+    }
+    std::string excerpt;
+    if (start > 0) excerpt += ellipsis;
+    excerpt += description.substr(start, end - start);
+    if (end < description.size()) excerpt += ellipsis;
+    return excerpt;
+}
+
+std::vector<std::uint64_t> SettingIndex::hash_names(const FileSettings& read) {
     std::vector<std::uint64_t> hashes;
-    hashes.reserve(settings.size());
-    settings.for_each([&](std::string_view name, std::string_view, std::string_view) { hashes.push_back(keyed_hash(name)); });
+    hashes.reserve(read.settings.size() + read.other.settings.size() + read.other.values.size());
+    const auto add_hash = [&](std::string_view name, std::string_view, std::string_view) {
+        hashes.push_back(keyed_hash(name));
+    };
+    read.settings.for_each(add_hash);
+    read.other.settings.for_each(add_hash);
+    for (std::size_t at = 0; at < read.other.values.size(); ++at)
+        hashes.push_back(keyed_hash(read.other.values.name(at)));
     return hashes;
 }
 
-void SettingIndex::add(const std::string& rel_path, PackedSettings&& settings, std::vector<std::uint64_t>&& name_hashes) {
-    setting_count_ += settings.size();
-    files_.push_back({rel_path, std::move(settings), std::move(name_hashes)});
+void SettingIndex::add(const std::string& rel_path, FileSettings&& read, std::vector<std::uint64_t>&& name_hashes) {
+    setting_count_ += read.settings.size() + read.other.settings.size();
+    files_.push_back({rel_path, std::move(read.settings), std::move(read.other), std::move(name_hashes)});
 }
 
 void SettingIndex::add(const std::string& rel_path, const std::vector<SettingSummary>& settings) {
-    PackedSettings packed;
-    for (const auto& setting : settings) packed.add(setting.name, setting.description, setting.default_text);
-    add(rel_path, std::move(packed));
+    FileSettings read;
+    for (const auto& setting : settings) read.settings.add(setting.name, setting.description, setting.default_text);
+    add(rel_path, std::move(read));
 }
 
 void SettingIndex::finish() {
     files_.shrink_to_fit();
-    name_hashes_.reserve(setting_count_);
-    for (File& file : files_) {
-        name_hashes_.insert(name_hashes_.end(), file.name_hashes.begin(), file.name_hashes.end());
+    definers_.clear();
+    setters_.clear();
+    for (std::uint32_t number = 0; number < files_.size(); ++number) {
+        File& file = files_[number];
+        const std::size_t defined = file.settings.size();
+        const std::size_t conditional = file.other.settings.size();
+        for (std::size_t at = 0; at < file.name_hashes.size(); ++at) {
+            const std::uint64_t hash = file.name_hashes[at];
+            if (at < defined)
+                definers_.push_back({hash, number, 1});
+            else if (at < defined + conditional)
+                definers_.push_back({hash, number, 0});
+            else
+                setters_.push_back({hash, number, static_cast<std::uint32_t>(at - defined - conditional)});
+        }
         std::vector<std::uint64_t>().swap(file.name_hashes);
     }
-    // Equal names have equal hashes, so a name's run of hashes in sorted
-    // order counts the files that define it.
-    radix_sort(name_hashes_);
-    finished_ = true;
+    // Equal names have equal hashes, so a name's run of records in sorted
+    // order lists the files that define it, in the scan's order as the sort
+    // is stable. A file that defines a name in several blocks counts once.
+    radix_sort(definers_);
+    std::size_t kept = 0;
+    for (const NameRecord& record : definers_) {
+        if (kept > 0 && definers_[kept - 1].hash == record.hash && definers_[kept - 1].file == record.file) {
+            definers_[kept - 1].detail |= record.detail;
+            continue;
+        }
+        definers_[kept++] = record;
+    }
+    definers_.resize(kept);
+    definers_.shrink_to_fit();
+    radix_sort(setters_);
 }
 
 template <class Visit>
 void SettingIndex::visit_settings(const Visit& visit) const {
-    for (const File& file : files_) {
-        std::string_view rest(file.settings.texts);
-        for (const auto& [name, description, default_text] : file.settings.sizes) {
-            const SettingTexts texts{rest.substr(0, name), rest.substr(name, description),
-                                     rest.substr(std::size_t{name} + description, default_text)};
-            if (!visit(file, texts)) return;
+    const auto visit_packed = [&](std::uint32_t file, const PackedSettings& settings,
+                                  const std::vector<std::uint32_t>* conditions) {
+        std::string_view rest(settings.texts);
+        std::size_t at = 0;
+        for (const auto& [name, description, default_text] : settings.sizes) {
+            const Candidate candidate{file, conditions ? (*conditions)[at] : no_condition,
+                                      SettingTexts{rest.substr(0, name), rest.substr(name, description),
+                                                   rest.substr(std::size_t{name} + description, default_text)}};
+            if (!visit(candidate)) return false;
             rest.remove_prefix(std::size_t{name} + description + default_text);
+            ++at;
         }
+        return true;
+    };
+    for (std::uint32_t number = 0; number < files_.size(); ++number) {
+        const File& file = files_[number];
+        if (!visit_packed(number, file.settings, nullptr)) return;
+        if (!visit_packed(number, file.other.settings, &file.other.setting_conditions)) return;
     }
 }
 
-SettingHit SettingIndex::hit(const File& file, const SettingTexts& texts, bool by_description) const {
-    return {std::string(texts.name),        file.rel_path,  std::string(texts.default_text),
-            std::string(texts.description), by_description, files_defining(texts.name)};
+SettingHit SettingIndex::hit(const Candidate& candidate, bool by_description, std::string_view pattern) const {
+    const File& file = files_[candidate.file];
+    SettingHit hit{std::string(candidate.texts.name),
+                   file.rel_path,
+                   std::string(candidate.texts.default_text),
+                   std::string(candidate.texts.description),
+                   candidate.condition == no_condition ? std::string() : file.other.conditions[candidate.condition],
+                   by_description ? description_excerpt(candidate.texts.description, pattern) : std::string(),
+                   by_description,
+                   0,
+                   defined_in_files(candidate.texts.name)};
+    hit.defined_in = hit.defined_in_files.size();
+    return hit;
 }
 
 std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t limit) const {
-    std::vector<SettingHit> exact, by_name, by_description;
-    if (pattern.empty()) return {};
-    visit_settings([&](const File& file, const SettingTexts& texts) {
-        if (exact.size() + by_name.size() >= limit) return false;
-        if (equal_ignoring_ascii_case(texts.name, pattern))
-            exact.push_back(hit(file, texts, false));
-        else if (contains_ignoring_ascii_case(texts.name, pattern))
-            by_name.push_back(hit(file, texts, false));
-        return true;
+    if (pattern.empty() || limit == 0) return {};
+    // The groups in rank order; each keeps at most `limit`, and a later
+    // exact name still goes before every other hit.
+    std::array<std::vector<Candidate>, 4> groups;
+    auto& exact = groups[0];
+    auto& by_start = groups[1];
+    auto& by_part = groups[2];
+    auto& by_description = groups[3];
+    visit_settings([&](const Candidate& candidate) {
+        const std::string_view name = candidate.texts.name;
+        if (equal_ignoring_ascii_case(name, pattern))
+            exact.push_back(candidate);
+        else if (starts_with_ignoring_ascii_case(name, pattern)) {
+            if (by_start.size() < limit) by_start.push_back(candidate);
+        } else if (contains_ignoring_ascii_case(name, pattern)) {
+            if (by_part.size() < limit) by_part.push_back(candidate);
+        }
+        return exact.size() < limit;
     });
-    visit_settings([&](const File& file, const SettingTexts& texts) {
-        if (exact.size() + by_name.size() + by_description.size() >= limit) return false;
-        if (!contains_ignoring_ascii_case(texts.name, pattern) && contains_ignoring_ascii_case(texts.description, pattern))
-            by_description.push_back(hit(file, texts, true));
-        return true;
-    });
-    exact.insert(exact.end(), std::make_move_iterator(by_name.begin()), std::make_move_iterator(by_name.end()));
-    exact.insert(exact.end(), std::make_move_iterator(by_description.begin()),
-                 std::make_move_iterator(by_description.end()));
-    return exact;
+    if (exact.size() + by_start.size() + by_part.size() < limit) {
+        const std::size_t wanted = limit - exact.size() - by_start.size() - by_part.size();
+        visit_settings([&](const Candidate& candidate) {
+            if (!contains_ignoring_ascii_case(candidate.texts.name, pattern) &&
+                contains_ignoring_ascii_case(candidate.texts.description, pattern))
+                by_description.push_back(candidate);
+            return by_description.size() < wanted;
+        });
+    }
+    std::vector<SettingHit> hits;
+    for (std::size_t group = 0; group < groups.size(); ++group)
+        for (const Candidate& candidate : groups[group]) {
+            if (hits.size() == limit) return hits;
+            hits.push_back(hit(candidate, group == 3, pattern));
+        }
+    return hits;
+}
+
+std::pair<const SettingIndex::NameRecord*, const SettingIndex::NameRecord*> SettingIndex::records_of(
+    const std::vector<NameRecord>& table, std::string_view name) const {
+    const std::uint64_t hash = keyed_hash(name);
+    const auto [first, last] =
+        std::equal_range(table.begin(), table.end(), NameRecord{hash, 0, 0},
+                         [](const NameRecord& a, const NameRecord& b) { return a.hash < b.hash; });
+    return {table.data() + (first - table.begin()), table.data() + (last - table.begin())};
 }
 
 std::size_t SettingIndex::files_defining(std::string_view name) const {
-    if (!finished_) return 1;
-    const auto [first, last] = std::equal_range(name_hashes_.begin(), name_hashes_.end(), keyed_hash(name));
+    const auto [first, last] = records_of(definers_, name);
     return static_cast<std::size_t>(last - first);
+}
+
+std::vector<std::string> SettingIndex::defined_in_files(std::string_view name) const {
+    std::vector<std::string> files;
+    const auto [first, last] = records_of(definers_, name);
+    for (const NameRecord* record = first; record != last; ++record) files.push_back(files_[record->file].rel_path);
+    return files;
+}
+
+std::vector<std::string> SettingIndex::required_files_defining(std::string_view name, const Json& file_status) const {
+    std::vector<std::string> files;
+    if (!file_status.is_object()) return files;
+    const auto [first, last] = records_of(definers_, name);
+    for (const NameRecord* record = first; record != last; ++record) {
+        if (record->detail == 0) continue;  // defined in conditional blocks only
+        const std::string& rel_path = files_[record->file].rel_path;
+        const auto status = file_status.find(rel_path);
+        if (status != file_status.end() && is_required_status(*status)) files.push_back(rel_path);
+    }
+    return files;
+}
+
+std::vector<SettingSetter> SettingIndex::setters(std::string_view name) const {
+    std::vector<SettingSetter> found;
+    const auto [first, last] = records_of(setters_, name);
+    for (const NameRecord* record = first; record != last; ++record) {
+        const File& file = files_[record->file];
+        const PackedValues& values = file.other.values;
+        if (values.name(record->detail) != name) continue;  // another name of the same hash
+        found.push_back({file.rel_path, std::string(values.value(record->detail)),
+                         file.other.conditions[values.condition(record->detail)]});
+    }
+    return found;
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scan/file_settings.h"
+#include "state/app_state.h"
 
 namespace velmora {
 
@@ -16,52 +17,89 @@ struct SettingHit {
     std::string rel_path;
     std::string default_text;
     std::string description;
+    std::string condition;             // of its "syscfg.defs.CONDITION" block; empty for "syscfg.defs"
+    std::string excerpt;               // of a description hit: the description around the match
     bool matched_description = false;  // found by its description, not its name
-    std::size_t defined_in = 1;        // files defining the name; more than one is a conflict
+    std::size_t defined_in = 1;        // files defining the name in any block, each once
+    std::vector<std::string> defined_in_files;  // those files, in the scan's order
 };
 
-// Every setting of a scanned tree, searchable by name or description. Built
-// by the scan from the reads it does anyway; kept until the next scan. Each
-// file's texts stay in the one block it was read into, so a tree of 30,000
-// files costs little more than the bytes of its names, descriptions and
-// defaults, and building it copies none of them.
+// A place in the tree that sets a setting's value.
+struct SettingSetter {
+    std::string rel_path;
+    std::string value;      // its value text
+    std::string condition;  // of its "syscfg.vals.CONDITION" block; empty for "syscfg.vals"
+};
+
+// The part of `description` around the first match of `pattern` (ASCII
+// letters in either case), for showing a description hit: a few words on
+// either side, "…" where text is left out. Empty when nothing matches.
+std::string description_excerpt(std::string_view description, std::string_view pattern);
+
+// Every setting of a scanned tree, searchable by name or description, with
+// the values the tree sets. Built by the scan from the reads it does anyway;
+// kept until the next scan. Each file's texts stay in the blocks they were
+// read into, so a tree of 30,000 files costs little more than the bytes of
+// its names, descriptions, defaults and values, and building it copies none
+// of them.
 class SettingIndex {
 public:
-    // Adds a file's settings, whose names have the keyed hashes `name_hashes`
-    // (see hash_names); files are added in the scan's order.
-    void add(const std::string& rel_path, PackedSettings&& settings, std::vector<std::uint64_t>&& name_hashes);
-    void add(const std::string& rel_path, PackedSettings&& settings) {
-        auto hashes = hash_names(settings);
-        add(rel_path, std::move(settings), std::move(hashes));
+    // Adds what a file defines and sets, whose names have the keyed hashes
+    // `name_hashes` (see hash_names); files are added in the scan's order.
+    void add(const std::string& rel_path, FileSettings&& read, std::vector<std::uint64_t>&& name_hashes);
+    void add(const std::string& rel_path, FileSettings&& read) {
+        auto hashes = hash_names(read);
+        add(rel_path, std::move(read), std::move(hashes));
     }
     void add(const std::string& rel_path, const std::vector<SettingSummary>& settings);
 
     // The keyed hashes by which the index tells names apart, made on the
-    // thread that read the file.
-    static std::vector<std::uint64_t> hash_names(const PackedSettings& settings);
+    // thread that read the file: of its settings, its conditional settings
+    // and its values, in this order.
+    static std::vector<std::uint64_t> hash_names(const FileSettings& read);
 
-    // Counts the files that define each name (names are told apart by their
-    // keyed 64-bit hashes); call once every file is added (until then each
-    // name counts as defined once).
+    // Indexes which files define and which set each name (names are told
+    // apart by their keyed 64-bit hashes); call once every file is added.
+    // Until then no name is defined or set anywhere.
     void finish();
 
-    // The settings whose name contains `pattern`, those named exactly so
-    // first, then the settings whose description contains it; ASCII letters
-    // match either case. Files keep the scan's order. At most `limit` hits;
-    // an empty pattern finds nothing.
+    // The settings whose name is `pattern`, then those whose name begins with
+    // it, then those whose name contains it, then those whose description
+    // contains it; ASCII letters match either case. Within each group the
+    // scan's order: files in turn, each with its "syscfg.defs" settings
+    // before its conditional ones. At most `limit` hits; an empty pattern
+    // finds nothing.
     std::vector<SettingHit> find(std::string_view pattern, std::size_t limit = 1000) const;
 
-    // How many files define `name`.
+    // How many files define `name`, and which, in the scan's order.
     std::size_t files_defining(std::string_view name) const;
+    std::vector<std::string> defined_in_files(std::string_view name) const;
+
+    // The files that `file_status` marks 必须 and that define `name` in
+    // "syscfg.defs", in the scan's order.
+    std::vector<std::string> required_files_defining(std::string_view name, const Json& file_status) const;
+
+    // Whether `name` is a conflict of the build `file_status` describes: two
+    // files marked 必须 define it in "syscfg.defs". Conditional definitions
+    // do not count: generation reads "syscfg.defs" alone, and the conditions
+    // of alternatives usually exclude one another. The check's
+    // duplicate_name follows the same rule.
+    bool is_conflict(std::string_view name, const Json& file_status) const {
+        return required_files_defining(name, file_status).size() >= 2;
+    }
+
+    // Every place that sets `name`'s value, in the scan's order.
+    std::vector<SettingSetter> setters(std::string_view name) const;
 
     std::size_t size() const { return setting_count_; }
 
 private:
-    // One file's settings, as the scan handed them on. The blocks are kept,
+    // One file's records, as the scan handed them on. The blocks are kept,
     // not copied or freed, while the scan's threads still allocate.
     struct File {
         std::string rel_path;
         PackedSettings settings;
+        OtherBlocks other;
         std::vector<std::uint64_t> name_hashes;  // until finished
     };
     struct SettingTexts {
@@ -69,17 +107,34 @@ private:
         std::string_view description;
         std::string_view default_text;
     };
-    // Calls visit(file, texts) for every setting in order until it returns false.
+    // A setting found by find, before it becomes a hit.
+    struct Candidate {
+        std::uint32_t file = 0;
+        std::uint32_t condition = 0;  // its place in the file's conditions, or no_condition
+        SettingTexts texts;
+    };
+    static constexpr std::uint32_t no_condition = UINT32_MAX;
+    // A name's record in a sorted table: the file, and for definitions
+    // whether one of them is unconditional, for values the value's place.
+    struct NameRecord {
+        std::uint64_t hash = 0;
+        std::uint32_t file = 0;
+        std::uint32_t detail = 0;
+    };
+
+    // Calls visit(candidate) for every setting in order until it returns false.
     template <class Visit>
     void visit_settings(const Visit& visit) const;
-    SettingHit hit(const File& file, const SettingTexts& texts, bool by_description) const;
+    SettingHit hit(const Candidate& candidate, bool by_description, std::string_view pattern) const;
+    std::pair<const NameRecord*, const NameRecord*> records_of(const std::vector<NameRecord>& table,
+                                                               std::string_view name) const;
 
     std::vector<File> files_;
     std::size_t setting_count_ = 0;
-    // Every setting's name hash, sorted, once finished: a name's run tells
-    // how many files define it.
-    std::vector<std::uint64_t> name_hashes_;
-    bool finished_ = false;
+    // Once finished, sorted by the names' hashes, each file once per name:
+    // the files that define each name, and every value set.
+    std::vector<NameRecord> definers_;
+    std::vector<NameRecord> setters_;
 };
 
 }  // namespace velmora

@@ -71,6 +71,11 @@ AppState default_app_state(const std::filesystem::path& working_directory);
 // A path's text in the platform's own form (backslashes on Windows).
 std::string native_path_text(const std::filesystem::path& path);
 
+// Whether a stored file status marks its file 必须.
+inline bool is_required_status(const Json& status) {
+    return status.is_string() && status.get_ref<const std::string&>() == file_status_text::required;
+}
+
 // A stored text (a file status, an override value) as text: a text as it
 // stands, anything else a hand-edited settings file put there as its JSON text.
 std::string stored_text(const Json& stored);

@@ -1,4 +1,4 @@
-// velmora-syscfg scan: the listed files as JSON.
+// velmora-syscfg scan and find: the listed files and the found settings as JSON.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,6 +70,112 @@ TEST(CliScan, FoldersTooDeepForTheSystemArePassedOver) {
     const auto find = run_syscfg("find " + tree + " S0", "2>&1");
     EXPECT_EQ(find.status, 0) << find.output;
     EXPECT_NE(find.output.find("ok/syscfg.yml"), std::string::npos) << find.output;
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// Two boards define UART_DEV (one also under a condition), an app sets it.
+void write_boards(const std::filesystem::path& root) {
+    write_text(root / "hw/a/syscfg.yml",
+               "syscfg.defs:\n  UART_DEV:\n    description: Console port.\n    value: 0\n"
+               "syscfg.defs.BOOT:\n  UART_DEV:\n    value: 1\n");
+    write_text(root / "hw/b/syscfg.yml", "syscfg.defs:\n  UART_DEV:\n    value: 2\n");
+    write_text(root / "apps/x/syscfg.yml",
+               "syscfg.vals:\n  UART_DEV: 3\nsyscfg.vals.!BOOT:\n  UART_DEV: '\"uart1\"'\n"
+               "syscfg.defs.!BOOT:\n  APP_LOG:\n    description: Logs to the uart port.\n");
+}
+
+TEST(CliFind, PrintsWhereEachHitIsDefinedAndSet) {
+    testing::TempDir dir;
+    write_boards(dir.path());
+    const auto run = run_syscfg("find " + shell_quoted(dir.path().string()) + " uart");
+    EXPECT_EQ(run.status, 0);
+    const std::string set_by = R"("set_by": [
+      {
+        "file": "apps/x/syscfg.yml",
+        "value": "3"
+      },
+      {
+        "file": "apps/x/syscfg.yml",
+        "value": "\"uart1\"",
+        "condition": "!BOOT"
+      }
+    ])";
+    const std::string files = R"("defined_in": 2,
+    "defined_in_files": [
+      "hw/a/syscfg.yml",
+      "hw/b/syscfg.yml"
+    ])";
+    EXPECT_EQ(run.output, R"([
+  {
+    "name": "UART_DEV",
+    "file": "hw/a/syscfg.yml",
+    "default": "0",
+    "description": "Console port.",
+    "matched": "name",
+    )" + files + R"(,
+    )" + set_by + R"(
+  },
+  {
+    "name": "UART_DEV",
+    "file": "hw/a/syscfg.yml",
+    "default": "1",
+    "description": "",
+    "matched": "name",
+    )" + files + R"(,
+    "condition": "BOOT",
+    )" + set_by + R"(
+  },
+  {
+    "name": "UART_DEV",
+    "file": "hw/b/syscfg.yml",
+    "default": "2",
+    "description": "",
+    "matched": "name",
+    )" + files + R"(,
+    )" + set_by + R"(
+  },
+  {
+    "name": "APP_LOG",
+    "file": "apps/x/syscfg.yml",
+    "default": "",
+    "description": "Logs to the uart port.",
+    "matched": "description",
+    "defined_in": 1,
+    "defined_in_files": [
+      "apps/x/syscfg.yml"
+    ],
+    "condition": "!BOOT",
+    "excerpt": "Logs to the uart port.",
+    "set_by": []
+  }
+]
+)");
+}
+
+TEST(CliFind, WithSettingsTellsConflictsOfTheRequiredFiles) {
+    testing::TempDir dir;
+    write_boards(dir.path());
+    const auto conflicts = [&](const std::string& statuses) {
+        write_text(dir / "settings.json", "{\"file_status\": {" + statuses + "}}");
+        const auto run = run_syscfg("find " + shell_quoted(dir.path().string()) + " UART_DEV --settings " +
+                                    shell_quoted((dir / "settings.json").string()));
+        std::string flags;
+        for (std::size_t at = 0; (at = run.output.find("\"conflict\": ", at)) != std::string::npos; ++at)
+            flags += run.output.substr(at + 12, 1);
+        return flags;
+    };
+    EXPECT_EQ(conflicts(R"("hw/a/syscfg.yml": "必须", "hw/b/syscfg.yml": "必须")"), "ttt");
+    EXPECT_EQ(conflicts(R"("hw/a/syscfg.yml": "必须", "hw/b/syscfg.yml": "可选")"), "fff");
+    EXPECT_EQ(conflicts(""), "fff");
+
+    const std::string tree = shell_quoted(dir.path().string());
+    EXPECT_EQ(run_syscfg("find " + tree + " UART_DEV").output.find("conflict"), std::string::npos);
+    EXPECT_EQ(run_syscfg("find " + tree + " UART_DEV --settings " + shell_quoted((dir / "none.json").string())).status, 1);
+    EXPECT_EQ(run_syscfg("find " + tree).status, 2);
 }
 
 }  // namespace

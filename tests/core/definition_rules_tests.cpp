@@ -248,8 +248,10 @@ TEST(CliFind, PrintsTheFindersHitsAsJson) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(nlohmann::json::parse(run.output),
               nlohmann::json::parse(R"([
-        {"name": "LOG_LEVEL", "file": "a/syscfg.yml", "default": "1", "description": "How much.", "matched": "name", "defined_in": 2},
-        {"name": "LOG_LEVEL", "file": "b/syscfg.yml", "default": "2", "description": "", "matched": "name", "defined_in": 2}])"));
+        {"name": "LOG_LEVEL", "file": "a/syscfg.yml", "default": "1", "description": "How much.", "matched": "name", "defined_in": 2,
+         "defined_in_files": ["a/syscfg.yml", "b/syscfg.yml"], "set_by": []},
+        {"name": "LOG_LEVEL", "file": "b/syscfg.yml", "default": "2", "description": "", "matched": "name", "defined_in": 2,
+         "defined_in_files": ["a/syscfg.yml", "b/syscfg.yml"], "set_by": []}])"));
     const auto by_description = testing::run_syscfg("find " + testing::shell_quoted(dir.path().string()) + " 'NO LOG'");
     EXPECT_EQ(nlohmann::json::parse(by_description.output)[0]["matched"], "description");
     EXPECT_EQ(testing::run_syscfg("find " + testing::shell_quoted(dir.path().string())).status, 2);

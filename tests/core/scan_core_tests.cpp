@@ -42,7 +42,7 @@ std::vector<std::string> found_in(const fs::path& root) {
 FileSettings count_from_content(const fs::path& file) {
     auto bytes = read_file_bytes(file);
     if (!bytes.ok() || bytes->empty()) return {};
-    return {std::stoul(*bytes), {}};
+    return {std::stoul(*bytes), {}, {}};
 }
 
 TEST(PathOrder, SortsComponentByComponent) {

@@ -281,6 +281,23 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         "syscfg.defs: {A: {value: [1, 2], description: {x: 1}}}\n",
         "\xEF\xBB\xBFsyscfg.defs:\r\n  A:\r\n    value: 1\r\n",
         "syscfg.defs: {A: \x01}\n",
+        // conditional definitions and values, beside "syscfg.defs" or without it
+        "syscfg.defs:\n  A: {value: 1}\nsyscfg.defs.BLE_ROLE: {B: {description: b, value: 0x10}, C: 3}\n"
+        "syscfg.vals: {A: 2, D: ~, E: 'x'}\nsyscfg.vals.!BOOT_LOADER: {A: 3}\nsyscfg.defs.!BOOT_LOADER:\n  F: {}\n",
+        "syscfg.defs:\nsyscfg.vals:\n  A: 0x20\n",
+        "syscfg.defs: [A]\nsyscfg.vals: {A: 1}\n",
+        "syscfg.defs: {A: 1}\nsyscfg.defs: x\nsyscfg.defs.X: {B: {value: 1}}\n",
+        "syscfg.vals: x\nsyscfg.vals.X: [1]\nsyscfg.defs.: {A: {}}\nsyscfg.valsX: {A: 1}\n",
+        "syscfg.defs.X:\n  A:\n    description: |\n      two\n      lines\n    value: yes\n",
+        // forms the walk leaves to the reader: repeated block keys and names,
+        // names of other kinds, values that are collections
+        "syscfg.vals: {A: 1}\nsyscfg.vals: {B: 2}\n",
+        "syscfg.defs.X: {A: {value: 1}}\n'syscfg.defs.X': {B: {value: 2}}\n",
+        "syscfg.defs.X: {A: {value: 1}, B: 2, A: {value: 3}}\n",
+        "syscfg.vals.X: {A: 1, A: 2}\n",
+        "syscfg.vals: {1: a, '1': b}\nsyscfg.defs.X: {ON: {value: 1}}\n",
+        "syscfg.vals: {A: [1, 2], B: {c: 1}}\n",
+        "syscfg.vals: {A: 1}\nwhen: 2001-02-30\n",
     };
     // A file with many names, repeated ones among them, is looked up otherwise.
     std::string many = "syscfg.defs:\n";
@@ -288,6 +305,13 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         many += "  S" + std::to_string(i * 7 % 113) + ": {description: d" + std::to_string(i) + ", value: " + std::to_string(i) + "}\n";
     std::vector<std::string> all(std::begin(documents), std::end(documents));
     all.push_back(many);
+    // Long blocks, with and without a repeated name, are checked otherwise.
+    for (const int repeat : {0, 1}) {
+        std::string values = "syscfg.vals:\n";
+        for (int i = 0; i < 40; ++i)
+            values += "  V" + std::to_string(i % (40 - repeat)) + ": " + std::to_string(i) + "\n";
+        all.push_back(values);
+    }
     for (const std::string& document : all) {
         const DefinitionsReading reading = read_config_definitions_from_bytes(document);
         const DefinitionsCounting counting = count_config_definitions_from_bytes(document);
@@ -300,10 +324,13 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         }
 
         const FileSettings walked = summarize_config_bytes(document);
-        const FileSettings read = summary_of(reading);
+        const FileSettings read = summarize_with_full_reader(document);
+        EXPECT_EQ(read.count, summary_of(reading).count) << document;
+        EXPECT_EQ(read.settings, summary_of(reading).settings) << document;
         EXPECT_EQ(walked.count, read.count) << document;
         EXPECT_EQ(walked.settings.texts, read.settings.texts) << document;
         EXPECT_EQ(walked.settings.sizes, read.settings.sizes) << document;
+        EXPECT_EQ(walked.other, read.other) << document;
     }
 }
 

@@ -1,7 +1,8 @@
 // The counting and summarizing walk over libyaml's events must give what the
 // full reader gives for any bytes: the same outcome with the same
-// description, the same count, and the same setting names, descriptions and
-// default texts in the same order.
+// description, the same count, the same setting names, descriptions and
+// default texts in the same order, and the same conditional settings and set
+// values with their conditions.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,7 @@ void check_same(const DefinitionsCounting& counting, const DefinitionsReading& r
 void check_same(const FileSettings& walked, const FileSettings& read) {
     check(walked.count == read.count);
     check(walked.settings == read.settings);
+    check(walked.other == read.other);
 }
 
 }  // namespace
@@ -40,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const DefinitionsReading reading = read_config_definitions_from_bytes(bytes);
     check_same(count_config_definitions_from_bytes(bytes), reading);
-    check_same(summarize_config_bytes(bytes), summary_of(reading));
+    const FileSettings read = summarize_with_full_reader(bytes);
+    check(read.count == summary_of(reading).count && read.settings == summary_of(reading).settings);
+    check_same(summarize_config_bytes(bytes), read);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <map>
+
 #include "gui/widgets/check_dialog.h"
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/file_list_rows.h"
@@ -35,10 +37,12 @@ struct Tree {
     ManagerHarness h;
     VelmoraManager* m = nullptr;
 
-    // `settings`, when given, is the settings file the program finds.
-    explicit Tree(const std::string& settings = {}) {
+    // `settings`, when given, is the settings file the program finds;
+    // `more` are further files by their relative paths.
+    explicit Tree(const std::string& settings = {}, const std::map<std::string, std::string>& more = {}) {
         write_text(h.work / "uart/syscfg.yml", uart_yml);
         write_text(h.work / "log/syscfg.yml", yml_with_settings(3, "LOG"));
+        for (const auto& [rel_path, text] : more) write_text(h.work / rel_path, text);
         if (!settings.empty()) h.work.write("velmora_manager_config.json", settings);
         m = &h.start();
         m->scan_files();
@@ -106,12 +110,72 @@ private slots:
         // Names first, in the scan's order; then the setting whose description mentions it.
         QCOMPARE(hits, (QStringList{"LOG_1@log/syscfg.yml", "LOG_2@log/syscfg.yml", "LOG_3@log/syscfg.yml",
                                     "LOG_LEVEL@uart/syscfg.yml", "UART_PARITY@uart/syscfg.yml"}));
-        QCOMPARE(results->topLevelItem(4)->text(3), QString("描述中含有"));
+        QCOMPARE(results->topLevelItem(4)->text(3), QString("定义于 1 个文件；描述: Parity bit of the log port."));
 
         emit results->itemActivated(results->topLevelItem(3), 0);
         QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("uart/syscfg.yml"));
         QTRY_VERIFY(config_tree(*t.m)->currentItem() && config_tree(*t.m)->currentItem()->text(0) == "LOG_LEVEL");
         QCOMPARE(file_tree(*t.m)->selectedItems().size(), 1);
+    }
+
+    // Two boards define UART_BAUD; an app that defines nothing unconditionally
+    // sets it and defines a conditional setting.
+    void the_finder_tells_where_a_name_is_defined_set_and_conditional() {
+        Tree t("{\"file_status\": {\"uart/syscfg.yml\": \"必须\", \"board/syscfg.yml\": \"必须\"}}",
+               {{"board/syscfg.yml",
+                 "syscfg.defs:\n    UART_BAUD:\n        value: 9600\n"
+                 "syscfg.defs.BOOT:\n    BOOT_UART:\n        description: 'Port of the boot loader.'\n"},
+                {"app/syscfg.yml",
+                 "syscfg.vals:\n    UART_BAUD: 57600\nsyscfg.vals.!BOOT:\n    UART_BAUD: 9600\n"
+                 "syscfg.defs.!BOOT:\n    APP_LOADER:\n        value: 1\n"}});
+        t.m->find_setting();
+        FindDialog* finder = find_dialog(*t.m);
+        QTreeWidget* results = finder->results();
+        const auto notes = [&] {
+            QStringList texts;
+            for (int i = 0; i < results->topLevelItemCount(); ++i)
+                texts << results->topLevelItem(i)->text(0) + ": " + results->topLevelItem(i)->text(3);
+            return texts;
+        };
+        finder->pattern()->setText("uart_baud");
+        QCOMPARE(notes(), (QStringList{"UART_BAUD: ⚠ 冲突：2 个必须文件都定义了此名称；定义于 2 个文件",
+                                       "UART_BAUD: ⚠ 冲突：2 个必须文件都定义了此名称；定义于 2 个文件"}));
+        QCOMPARE(
+            results->topLevelItem(0)->toolTip(3),
+            QString(
+                "定义于:\nboard/syscfg.yml\nuart/syscfg.yml\n\n必须文件中的定义:\nboard/syscfg.yml\nuart/syscfg.yml"));
+
+        // The selected hit's setters; marking a file refreshes the notes and keeps the selection.
+        QCOMPARE(finder->setters_label()->text(), QString("设置此值的位置：选中一项后显示"));
+        results->setCurrentItem(results->topLevelItem(1));
+        QCOMPARE(finder->setters_label()->text(), QString("设置此值的位置：2 个位置设置 UART_BAUD 的值"));
+        QTreeWidget* setters = finder->setters();
+        QCOMPARE(setters->topLevelItemCount(), 2);
+        QCOMPARE(setters->topLevelItem(1)->text(0) + " " + setters->topLevelItem(1)->text(1) + " " +
+                     setters->topLevelItem(1)->text(2),
+                 QString("app/syscfg.yml 9600 !BOOT"));
+        t.show_file("board/syscfg.yml");
+        t.m->set_file_status("可选");
+        QCOMPARE(notes(), (QStringList{"UART_BAUD: 定义于 2 个文件", "UART_BAUD: 定义于 2 个文件"}));
+        QCOMPARE(results->currentItem(), results->topLevelItem(1));
+        QCOMPARE(setters->topLevelItemCount(), 2);
+
+        // Conditional settings: one in a listed file, one in a file that is not listed.
+        finder->pattern()->setText("loader");
+        QCOMPARE(notes(), (QStringList{"APP_LOADER: 定义于 1 个文件；条件: !BOOT",
+                                       "BOOT_UART: 定义于 1 个文件；条件: BOOT；描述: Port of the boot loader."}));
+        results->setCurrentItem(results->topLevelItem(1));
+        QCOMPARE(finder->setters_label()->text(),
+                 QString("设置此值的位置：没有文件设置 BOOT_UART 的值，使用其定义的默认值"));
+        QCOMPARE(setters->topLevelItemCount(), 0);
+        t.show_file("log/syscfg.yml");
+        emit results->itemActivated(results->topLevelItem(1), 0);
+        QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("board/syscfg.yml"));
+        QTRY_COMPARE(status_bar(*t.m)->text(), QString("BOOT_UART 定义于条件块 syscfg.defs.BOOT，表格中没有它的行"));
+        emit results->itemActivated(results->topLevelItem(0), 0);
+        QCOMPARE(status_bar(*t.m)->text(), QString("APP_LOADER 定义于条件块 syscfg.defs.!BOOT；文件 app/syscfg.yml 在 "
+                                                   "syscfg.defs 中没有定义，不在文件列表中"));
+        QVERIFY(t.h.ui.calls.isEmpty());
     }
 
     void a_value_outside_the_definition_asks_before_it_is_kept() {

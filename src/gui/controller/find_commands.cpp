@@ -8,6 +8,7 @@
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/find_dialog.h"
 #include "gui/widgets/qt_text.h"
+#include "scan/setting_index.h"
 
 namespace velmora {
 
@@ -17,12 +18,21 @@ void VelmoraManager::find_setting() {
         return;
     }
     if (!find_dialog) {
-        find_dialog = new FindDialog(
-            root,
-            [this](const std::string& pattern) {
-                return setting_index ? setting_index->find(pattern) : std::vector<SettingHit>{};
-            },
-            [this](const std::string& rel_path, const std::string& name) { jump_to_setting(rel_path, name); });
+        FindDialog::Sources sources;
+        sources.search = [this](const std::string& pattern) {
+            return setting_index ? setting_index->find(pattern) : std::vector<SettingHit>{};
+        };
+        // The statuses as they are when asked, so that marking files changes the notes.
+        sources.conflicting_files = [this](const std::string& name) {
+            if (!setting_index || !setting_index->is_conflict(name, state.file_status))
+                return std::vector<std::string>{};
+            return setting_index->required_files_defining(name, state.file_status);
+        };
+        sources.setters = [this](const std::string& name) {
+            return setting_index ? setting_index->setters(name) : std::vector<SettingSetter>{};
+        };
+        sources.activate = [this](const SettingHit& hit) { go_to_hit(hit); };
+        find_dialog = new FindDialog(root, std::move(sources));
     }
     find_dialog->show();
     find_dialog->raise();
@@ -32,22 +42,46 @@ void VelmoraManager::find_setting() {
 }
 
 bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name, bool explain_unlisted) {
-    QTreeWidgetItem* file_row = nullptr;
-    for (int index = 0; index < file_tree->topLevelItemCount() && !file_row; ++index)
-        if (row_relative_path(file_tree->topLevelItem(index)) == rel_path) file_row = file_tree->topLevelItem(index);
-    if (!file_row) {
+    if (!show_listed_file(rel_path)) {
         if (explain_unlisted)
             ui.information(box_title::notice, QStringLiteral("文件不在列表中，请重新扫描: ") + to_qstring(rel_path));
         return false;
     }
+    // The row is selected once the file is shown.
+    QMetaObject::invokeMethod(post_target, [this, name] { select_config_row(name); }, Qt::QueuedConnection);
+    return true;
+}
+
+void VelmoraManager::go_to_hit(const SettingHit& hit) {
+    if (hit.condition.empty()) {
+        jump_to_setting(hit.rel_path, hit.name);
+        return;
+    }
+    // The table lists "syscfg.defs" alone: a conditional setting has no row.
+    const QString where =
+        QStringLiteral("%1 定义于条件块 syscfg.defs.%2").arg(to_qstring(hit.name), to_qstring(hit.condition));
+    if (!show_listed_file(hit.rel_path)) {
+        set_status(where +
+                   QStringLiteral("；文件 %1 在 syscfg.defs 中没有定义，不在文件列表中").arg(to_qstring(hit.rel_path)));
+        return;
+    }
+    // Said after the file is shown, whose own status it replaces.
+    QMetaObject::invokeMethod(
+        post_target, [this, where] { set_status(where + QStringLiteral("，表格中没有它的行")); }, Qt::QueuedConnection);
+}
+
+bool VelmoraManager::show_listed_file(const std::string& rel_path) {
+    QTreeWidgetItem* file_row = nullptr;
+    for (int index = 0; index < file_tree->topLevelItemCount() && !file_row; ++index)
+        if (row_relative_path(file_tree->topLevelItem(index)) == rel_path) file_row = file_tree->topLevelItem(index);
+    if (!file_row) return false;
     if (!state.left_panel_visible) toggle_left_panel();
     file_tree->clearSelection();
     file_tree->setCurrentItem(file_row);
     file_tree->scrollToItem(file_row);
     // The file is shown by the queued selection notification, also when it
-    // was shown already; the row is selected after that.
+    // was shown already.
     queue_file_select();
-    QMetaObject::invokeMethod(post_target, [this, name] { select_config_row(name); }, Qt::QueuedConnection);
     return true;
 }
 

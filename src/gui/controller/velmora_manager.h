@@ -49,6 +49,7 @@ class FileListRows;
 struct ListSpec;
 class SettingIndex;
 class ColumnWidthSaver;
+struct SettingHit;
 
 // The one controller: it builds the main window's widgets, owns the application
 // state and carries every command and event handler. Its member functions live
@@ -90,10 +91,12 @@ public:
     void clear_selection();
     // "查找配置项" (Ctrl+F): opens the finder over the last scan's settings.
     void find_setting();
-    // Selects the file in the file list, shows its settings and selects the row.
     // Selects the file in the list and then the setting in the table; false
     // when the file is not listed (said in a message unless asked not to).
     bool jump_to_setting(const std::string& rel_path, const std::string& name, bool explain_unlisted = true);
+    // Goes to a hit of the finder: to its row, or for a setting of a
+    // conditional block, which has no row, to its file, saying so.
+    void go_to_hit(const SettingHit& hit);
 
     // --- configuration editor ---
     void load_yml_config(const std::string& rel_path);
@@ -163,6 +166,8 @@ private:
     void queue_file_select();
     void on_file_select();
     void select_config_row(const std::string& name);
+    // Selects a listed file and shows it; false when it is not listed.
+    bool show_listed_file(const std::string& rel_path);
 
     // --- configuration editor ---
     void edit_config_value(QMouseEvent* event);

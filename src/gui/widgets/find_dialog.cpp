@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_list.h"
@@ -15,19 +17,25 @@ namespace velmora {
 namespace {
 
 enum FindColumn { name_column = 0, file_column, default_column, note_column };
-// A hit's file (its exact path bytes) and setting name, unseen.
-constexpr int file_role = Qt::UserRole;
-constexpr int name_role = Qt::UserRole + 1;
+enum SetterColumn { setter_file_column = 0, setter_value_column, setter_condition_column };
+// A row's place in the hits, unseen.
+constexpr int hit_role = Qt::UserRole;
 constexpr std::size_t shown_hits = 1000;
+const QString setters_title = QStringLiteral("设置此值的位置");
+
+QString joined_paths(const std::vector<std::string>& paths) {
+    QStringList lines;
+    for (const auto& path : paths) lines << to_qstring(path);
+    return lines.join('\n');
+}
 
 }  // namespace
 
-FindDialog::FindDialog(QWidget* owner, Search search, Activate on_activate)
-    : QDialog(owner), search_(std::move(search)), on_activate_(std::move(on_activate)) {
+FindDialog::FindDialog(QWidget* owner, Sources sources) : QDialog(owner), sources_(std::move(sources)) {
     setObjectName("find_dialog");
     setWindowTitle(QStringLiteral("查找配置项"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    resize(760, 480);
+    resize(860, 560);
 
     auto* layout = new QVBoxLayout(this);
     pattern_ = new QLineEdit;
@@ -49,11 +57,22 @@ FindDialog::FindDialog(QWidget* owner, Search search, Activate on_activate)
     summary_->setObjectName("find_summary");
     layout->addWidget(summary_);
 
+    setters_label_ = new QLabel;
+    setters_label_->setObjectName("find_setters_label");
+    setters_label_->setTextFormat(Qt::PlainText);
+    layout->addWidget(setters_label_);
+    setters_ = make_result_list({QStringLiteral("文件"), QStringLiteral("值"), QStringLiteral("条件")}, "find_setters",
+                                setters_title);
+    setters_->setColumnWidth(setter_file_column, 360);
+    setters_->setColumnWidth(setter_value_column, 200);
+    setters_->setMaximumHeight(140);
+    layout->addWidget(setters_);
+
     connect(pattern_, &QLineEdit::textChanged, this, [this] { refresh(); });
     // Enter in the entry or on a hit goes to the first or the current hit.
     const auto activate = [this](QTreeWidgetItem* row) {
-        on_activate_(row->data(name_column, file_role).toByteArray().toStdString(),
-                     row->data(name_column, name_role).toByteArray().toStdString());
+        const auto hit = static_cast<std::size_t>(row->data(name_column, hit_role).toULongLong());
+        if (hit < hits_.size()) sources_.activate(hits_[hit]);
     };
     connect(pattern_, &QLineEdit::returnPressed, this, [this, activate] {
         if (results_->topLevelItemCount() > 0) activate(results_->topLevelItem(0));
@@ -65,38 +84,90 @@ FindDialog::FindDialog(QWidget* owner, Search search, Activate on_activate)
         return true;
     });
     connect(results_, &QTreeWidget::itemActivated, this, activate);
+    connect(results_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* row) { show_setters(row ? row->data(name_column, hit_role).toInt() : -1); });
     refresh();
 }
 
 void FindDialog::refresh() {
-    results_->clear();
+    // The same search again (after the statuses or the tree changed) keeps
+    // the current hit where it is still found.
     const QString pattern = pattern_->text();
+    std::optional<SettingHit> current;
+    if (pattern == searched_ && results_->currentItem()) {
+        const int row = results_->indexOfTopLevelItem(results_->currentItem());
+        if (row >= 0 && static_cast<std::size_t>(row) < hits_.size()) current = hits_[static_cast<std::size_t>(row)];
+    }
+    searched_ = pattern;
+    results_->clear();
+    hits_.clear();
+    show_setters(-1);
     if (pattern.isEmpty()) {
         summary_->setText(QStringLiteral("输入配置名的全部或一部分"));
         return;
     }
-    const auto hits = search_(to_utf8(pattern));
+    hits_ = sources_.search(to_utf8(pattern));
     QList<QTreeWidgetItem*> rows;
-    for (std::size_t index = 0; index < hits.size() && index < shown_hits; ++index) {
-        const SettingHit& hit = hits[index];
+    for (std::size_t index = 0; index < hits_.size() && index < shown_hits; ++index) {
+        const SettingHit& hit = hits_[index];
         auto* row = new QTreeWidgetItem;
         row->setText(name_column, to_qstring(hit.name));
         row->setText(file_column, to_qstring(hit.rel_path));
         row->setText(default_column, to_qstring(hit.default_text));
-        QString note = hit.matched_description ? QStringLiteral("描述中含有") : QString();
-        if (hit.defined_in > 1)
-            note = QStringLiteral("⚠ 冲突：%1 个文件定义了此名称").arg(hit.defined_in) + (note.isEmpty() ? "" : "；" + note);
-        row->setText(note_column, note);
-        if (hit.defined_in > 1) row->setForeground(note_column, QColor("#b45309"));
+        QStringList notes;
+        QStringList note_tips{QStringLiteral("定义于:\n") + joined_paths(hit.defined_in_files)};
+        const auto conflicting = sources_.conflicting_files(hit.name);
+        if (!conflicting.empty()) {
+            notes << QStringLiteral("⚠ 冲突：%1 个必须文件都定义了此名称").arg(conflicting.size());
+            note_tips << QStringLiteral("必须文件中的定义:\n") + joined_paths(conflicting);
+            row->setForeground(note_column, QColor("#b45309"));
+        }
+        notes << QStringLiteral("定义于 %1 个文件").arg(hit.defined_in);
+        if (!hit.condition.empty()) notes << QStringLiteral("条件: ") + to_qstring(hit.condition);
+        if (hit.matched_description) notes << QStringLiteral("描述: ") + to_qstring(hit.excerpt);
+        row->setText(note_column, notes.join(QStringLiteral("；")));
+        row->setToolTip(note_column, note_tips.join(QStringLiteral("\n\n")));
         row->setToolTip(name_column, to_qstring(hit.description));
         row->setToolTip(file_column, to_qstring(hit.rel_path));
-        row->setData(name_column, file_role, QByteArray::fromStdString(hit.rel_path));
-        row->setData(name_column, name_role, QByteArray::fromStdString(hit.name));
+        row->setData(name_column, hit_role, static_cast<qulonglong>(index));
         rows << row;
     }
     results_->addTopLevelItems(rows);
-    summary_->setText(hits.size() > shown_hits ? QStringLiteral("找到 %1 项，显示前 %2 项").arg(hits.size()).arg(shown_hits)
-                                               : QStringLiteral("找到 %1 项").arg(hits.size()));
+    for (int row = 0; current && row < results_->topLevelItemCount(); ++row) {
+        const SettingHit& hit = hits_[static_cast<std::size_t>(row)];
+        if (hit.name == current->name && hit.rel_path == current->rel_path && hit.condition == current->condition) {
+            results_->setCurrentItem(results_->topLevelItem(row));
+            break;
+        }
+    }
+    summary_->setText(hits_.size() > shown_hits
+                          ? QStringLiteral("找到 %1 项，显示前 %2 项").arg(hits_.size()).arg(shown_hits)
+                          : QStringLiteral("找到 %1 项").arg(hits_.size()));
+}
+
+void FindDialog::show_setters(int hit) {
+    setters_->clear();
+    if (hit < 0 || static_cast<std::size_t>(hit) >= hits_.size()) {
+        setters_label_->setText(setters_title + QStringLiteral("：选中一项后显示"));
+        return;
+    }
+    const QString name = to_qstring(hits_[static_cast<std::size_t>(hit)].name);
+    const auto setters = sources_.setters(hits_[static_cast<std::size_t>(hit)].name);
+    if (setters.empty()) {
+        setters_label_->setText(setters_title + QStringLiteral("：没有文件设置 %1 的值，使用其定义的默认值").arg(name));
+        return;
+    }
+    setters_label_->setText(setters_title + QStringLiteral("：%1 个位置设置 %2 的值").arg(setters.size()).arg(name));
+    QList<QTreeWidgetItem*> rows;
+    for (const SettingSetter& setter : setters) {
+        auto* row = new QTreeWidgetItem;
+        row->setText(setter_file_column, to_qstring(setter.rel_path));
+        row->setText(setter_value_column, to_qstring(setter.value));
+        row->setText(setter_condition_column, to_qstring(setter.condition));
+        row->setToolTip(setter_file_column, to_qstring(setter.rel_path));
+        rows << row;
+    }
+    setters_->addTopLevelItems(rows);
 }
 
 }  // namespace velmora
