@@ -131,8 +131,13 @@ std::string shown_in_message(std::string_view text) {
 }  // namespace
 
 std::optional<std::string_view> unwritable_reason(std::string_view name, const HeaderEntry& entry) {
-    if (!word_characters().matches(name)) return "its name is not made of letters, digits and underscores";
-    if (entry.value.find_first_of("\r\n") != std::string::npos) return "its value holds a line break";
+    // Real names are ASCII identifiers, told apart without the regex; others
+    // take the reader's own Unicode rule.
+    if (!names_a_macro(name) && !word_characters().matches(name))
+        return "its name is not made of letters, digits and underscores";
+    // Two scans for one byte each are much faster than one for either byte.
+    if (entry.value.find('\n') != std::string::npos || entry.value.find('\r') != std::string::npos)
+        return "its value holds a line break";
     return std::nullopt;
 }
 
