@@ -35,6 +35,7 @@ public:
     void warning(const QString&, const QString& text) override { std::printf("warning: %s\n", qPrintable(text)); }
     void error(const QString&, const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
     bool question(const QString&, const QString&, bool) override { return false; }
+    bool confirm_continue(const QString&, const QString&) override { return false; }
     velmora::SaveChoice ask_to_save(const QString&, const QString&) override { return velmora::SaveChoice::discard; }
     std::optional<QString> choose_directory(const QString&, const QString&) override { return {}; }
     std::optional<QString> choose_open_file(const QString&, const QList<velmora::FileFilter>&) override { return {}; }

@@ -38,6 +38,13 @@ int run_generate(std::span<const std::string_view> arguments) {
         std::cerr << "warning: " << outside.name << " (" << outside.rel_path << ") is set to '" << outside.value
                   << "', outside what its definition allows: " << outside.allowed << '\n';
     warn_unwritable(collection.unwritable);
+    for (const auto& left_out : collection.left_out) {
+        std::cerr << "warning: " << left_out.name << " (" << left_out.rel_path << ") is not written: ";
+        if (left_out.reason == LeftOutChoice::Reason::setting_not_marked)
+            std::cerr << "the value '" << left_out.value << "' is typed, but the setting is not marked\n";
+        else
+            std::cerr << "the setting is marked, but its file is not marked required\n";
+    }
     switch (collection.outcome) {
         case CollectionOutcome::no_required_file:
             std::cerr << "no configuration file is marked required\n";

@@ -31,7 +31,12 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
         const std::string name(entry.name);
         const auto chosen = read_override(*overrides, name);
         if (!chosen) return chosen.failure();
-        if (!chosen->required) continue;
+        if (!chosen->required) {
+            if (chosen->value && !chosen->value->empty())
+                collection.left_out.push_back(
+                    {rel_path, name, *chosen->value, LeftOutChoice::Reason::setting_not_marked});
+            continue;
+        }
 
         const YamlValue fallback = default_value(entry.value);
         const bool typed = chosen->value && !chosen->value->empty();
@@ -56,6 +61,24 @@ Status take_marked_settings(const ConfigDefinitions& definitions, const Json& co
         collection.entries.insert_or_assign(name, std::move(header_entry));
     }
     return success();
+}
+
+// Settings marked 是 in files that are not marked 必须: generation reads no
+// such file, so they are named without reading it.
+void note_marks_of_files_left_out(const Json& file_status, const Json& configurations, HeaderCollection& collection) {
+    if (!configurations.is_object()) return;
+    for (const auto& [rel_path, records] : configurations.items()) {
+        const auto status = file_status.is_object() ? file_status.find(rel_path) : file_status.end();
+        if (file_status.is_object() && status != file_status.end() && is_required_status(*status)) continue;
+        const auto overrides = file_overrides(configurations, rel_path);
+        if (!overrides || !*overrides) continue;
+        for (const auto& [name, record] : (*overrides)->items()) {
+            const auto chosen = read_override(*overrides, name);
+            if (chosen && chosen->required)
+                collection.left_out.push_back(
+                    {rel_path, name, chosen->value.value_or(""), LeftOutChoice::Reason::file_not_required});
+        }
+    }
 }
 
 }  // namespace
@@ -92,6 +115,7 @@ HeaderCollection collect_header_entries(const Json& file_status, const Json& con
         }
     }
     collection.unwritable = take_unwritable_settings(collection.entries);
+    note_marks_of_files_left_out(file_status, configurations, collection);
     for (const auto& [name, differs] : collecting.read_differently)
         if (collection.entries.contains(name)) collection.read_differently += differs;
     if (!any_required)

@@ -36,6 +36,16 @@ struct ValueOutsideRules {
     std::string allowed;  // the definition's choices or range, as a user reads them
 };
 
+// A choice stored in the settings that generation leaves out: a value typed
+// for a setting not marked 是, or a setting marked 是 in a file not marked 必须.
+struct LeftOutChoice {
+    enum class Reason { setting_not_marked, file_not_required };
+    std::string rel_path;
+    std::string name;
+    std::string value;  // the typed value; may be empty for a marked setting
+    Reason reason = Reason::setting_not_marked;
+};
+
 struct HeaderCollection {
     CollectionOutcome outcome = CollectionOutcome::no_required_file;
     HeaderEntries entries;
@@ -44,6 +54,9 @@ struct HeaderCollection {
     // Marked settings a header cannot hold (see unwritable_reason): left out
     // of `entries`, in name order.
     std::vector<UnwritableSetting> unwritable;
+    // What the user chose that the header will not hold, in the order of
+    // the files: said before writing, so that nothing goes missing unseen.
+    std::vector<LeftOutChoice> left_out;
     // Classic form: how many of the settings the firmware's build would write
     // with another meaning (see firmware_reads_differently).
     std::size_t read_differently = 0;

@@ -134,10 +134,10 @@ std::optional<std::string_view> unwritable_reason(std::string_view name, const H
     // Real names are ASCII identifiers, told apart without the regex; others
     // take the reader's own Unicode rule.
     if (!names_a_macro(name) && !word_characters().matches(name))
-        return "its name is not made of letters, digits and underscores";
+        return unwritable_because::name_not_word;
     // Two scans for one byte each are much faster than one for either byte.
     if (entry.value.find('\n') != std::string::npos || entry.value.find('\r') != std::string::npos)
-        return "its value holds a line break";
+        return unwritable_because::value_has_line_break;
     return std::nullopt;
 }
 

@@ -166,6 +166,26 @@ TEST(CliGenerate, NamesAndValuesWithLineBreaksAreLeftOutWithAWarning) {
     EXPECT_EQ(read(dir / "stderr.txt"), "warning: A is not written to the header: its value holds a line break\n");
 }
 
+// A value typed for a setting not marked, or a setting marked in a file not
+// marked required, is not written: generation says so.
+TEST(CliGenerate, NamesTheChoicesItLeavesOut) {
+    testing::TempDir dir;
+    WorkingDirectory in(dir.path());
+    write(dir / "a/syscfg.yml", "syscfg.defs:\n  NAME: {value: 1}\n  OTHER: {value: 2}\n");
+    write(dir / "b/syscfg.yml", "syscfg.defs:\n  B_SET: {value: 3}\n");
+    write(dir / "velmora_manager_config.json",
+          R"({"file_status": {"a/syscfg.yml": "必须", "b/syscfg.yml": "可选"}, "configurations": {
+             "a/syscfg.yml": {"NAME": {"required": true}, "OTHER": {"value": "7"}},
+             "b/syscfg.yml": {"B_SET": {"required": true}}}})");
+    const auto run = run_syscfg("generate", "2>" + quoted(dir / "stderr.txt"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, generate_header_content({{"NAME", {"1", "int"}}}));
+    EXPECT_EQ(read(dir / "stderr.txt"),
+              "warning: OTHER (a/syscfg.yml) is not written: the value '7' is typed, but the setting is not marked\n"
+              "warning: B_SET (b/syscfg.yml) is not written: the setting is marked, but its file is not marked "
+              "required\n");
+}
+
 TEST(CliGenerate, ExitStatusesOfItsFailures) {
     testing::TempDir dir;
     WorkingDirectory in(dir.path());

@@ -107,10 +107,15 @@ private slots:
         auto& m = h.start();
         const auto target = h.work / "out.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
+        h.ui.question_answers.push_back(true);  // what is left out is said first
         generate_header_button(m)->click();
 
-        QCOMPARE(h.ui.summary(), (QStringList{"save||syscfg.h", "information|成功|文件已保存到: " + QString::fromStdString(target.string())}));
-        const auto& request = h.ui.calls[0].save_request;
+        QCOMPARE(h.ui.summary(),
+                 (QStringList{"continue question|确认|以下选择不会写入 syscfg.h:\n"
+                              "COUNT (two/syscfg.yml): 填写了修改值 9，但“是否配置”为否\n"
+                              "NAME (three/syscfg.yml): 标记为配置，但文件未标记为必须\n\n是否继续生成？",
+                              "save||syscfg.h", "information|成功|文件已保存到: " + QString::fromStdString(target.string())}));
+        const auto& request = h.ui.calls[1].save_request;
         QCOMPARE(request.default_suffix, QString(".h"));
         QCOMPARE(request.directory, QDir::currentPath());
         QCOMPARE(request.filters.size(), 2);
@@ -144,6 +149,7 @@ private slots:
         form->setCurrentIndex(form->findText("固件格式"));
         const auto firmware_target = h.work / "firmware.h";
         h.ui.chooser_answers.push_back(QString::fromStdString(firmware_target.string()));
+        h.ui.question_answers.push_back(true);
         generate_header_button(m)->click();
         QCOMPARE(status_bar(m)->text(), "syscfg.h 已生成: " + QString::fromStdString(firmware_target.string()));
         const std::string firmware = *read_file_bytes(firmware_target);
@@ -192,8 +198,30 @@ private slots:
         h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
         m.generate_header();
         QCOMPARE(h.ui.summary().first(),
-                 QString("warning|警告|以下配置项未写入 syscfg.h:\nINJECTED: its value holds a line break"));
+                 QString("warning|警告|以下配置项未写入 syscfg.h:\nINJECTED: 值中含有换行"));
         QCOMPARE(*read_file_bytes(target), to_platform_line_endings(generate_header_content({{"GOOD", {"1", "int"}}})));
+    }
+
+    // What generation leaves out is asked about once, before the chooser.
+    void generation_asks_about_the_choices_it_leaves_out() {
+        ManagerHarness h;
+        write_text(h.work / "a/syscfg.yml", "syscfg.defs:\n  NAME: {value: 1}\n  OTHER: {value: 2}\n");
+        write_text(h.work / "b/syscfg.yml", "syscfg.defs:\n  B_SET: {value: 3}\n");
+        h.work.write("velmora_manager_config.json",
+                     "{\"file_status\": {\"a/syscfg.yml\": \"必须\", \"b/syscfg.yml\": \"可选\"}, \"configurations\": {"
+                     "\"a/syscfg.yml\": {\"NAME\": {\"required\": true}, \"OTHER\": {\"value\": \"7\"}},"
+                     "\"b/syscfg.yml\": {\"B_SET\": {\"required\": true}}}}");
+        auto& m = h.start();
+        m.generate_header();  // cancelled: no chooser
+        QCOMPARE(h.ui.summary(),
+                 QStringList{"continue question|确认|以下选择不会写入 syscfg.h:\n"
+                             "OTHER (a/syscfg.yml): 填写了修改值 7，但“是否配置”为否\n"
+                             "B_SET (b/syscfg.yml): 标记为配置，但文件未标记为必须\n\n是否继续生成？"});
+        const auto target = h.work / "out.h";
+        h.ui.question_answers.push_back(true);
+        h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
+        m.generate_header();
+        QCOMPARE(*read_file_bytes(target), to_platform_line_endings(generate_header_content({{"NAME", {"1", "int"}}})));
     }
 
     void cancelling_or_failing_to_write_changes_nothing() {

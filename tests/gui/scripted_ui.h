@@ -13,7 +13,9 @@ namespace velmora::testing {
 
 // One message box or chooser as the controller asked for it.
 struct UiCall {
-    QString kind;  // "information", "warning", "error", "question", "save question", "directory", "open", "save"
+    // "information", "warning", "error", "question", "continue question", "save question", "directory",
+    // "open", "save"
+    QString kind;
     QString title;
     QString text;
     SaveFileRequest save_request = {};  // for "save"
@@ -38,6 +40,11 @@ public:
     void error(const QString& title, const QString& text) override { record({"error", title, text}); }
     bool question(const QString& title, const QString& text, bool default_answer = true) override {
         record({"question", title, text, {}, {}, default_answer});
+        return take(question_answers).value_or(false);
+    }
+    // Answered from `question_answers`, like a yes/no question.
+    bool confirm_continue(const QString& title, const QString& text) override {
+        record({"continue question", title, text});
         return take(question_answers).value_or(false);
     }
     SaveChoice ask_to_save(const QString& title, const QString& text) override {

@@ -27,9 +27,30 @@ void warn_unwritable(UiSeam& ui, const std::vector<UnwritableSetting>& unwritabl
     constexpr std::size_t listed = 20;
     QString lines;
     for (std::size_t i = 0; i < unwritable.size() && i < listed; ++i)
-        lines += QStringLiteral("\n%1: %2").arg(to_qstring(unwritable[i].shown_name), to_qstring(unwritable[i].reason));
+        lines += QStringLiteral("\n%1: %2").arg(to_qstring(unwritable[i].shown_name),
+                                                unwritable[i].reason == unwritable_because::name_not_word
+                                                    ? QStringLiteral("名称不全是字母、数字和下划线")
+                                                    : QStringLiteral("值中含有换行"));
     if (unwritable.size() > listed) lines += QStringLiteral("\n…（另有 %1 个）").arg(unwritable.size() - listed);
     ui.warning(box_title::warning, QStringLiteral("以下配置项未写入 syscfg.h:") + lines);
+}
+
+// Once, before the chooser: the typed values and marks the header will not
+// hold, and why; the user may go on or go back and mark them.
+bool confirm_left_out(UiSeam& ui, const std::vector<LeftOutChoice>& left_out) {
+    if (left_out.empty()) return true;
+    constexpr std::size_t listed = 20;
+    QString lines;
+    for (std::size_t i = 0; i < left_out.size() && i < listed; ++i) {
+        const LeftOutChoice& choice = left_out[i];
+        const QString where = QStringLiteral("\n%1 (%2): ").arg(to_qstring(choice.name), to_qstring(choice.rel_path));
+        lines += where + (choice.reason == LeftOutChoice::Reason::setting_not_marked
+                              ? QStringLiteral("填写了修改值 %1，但“是否配置”为否").arg(to_qstring(choice.value))
+                              : QStringLiteral("标记为配置，但文件未标记为必须"));
+    }
+    if (left_out.size() > listed) lines += QStringLiteral("\n…（另有 %1 个）").arg(left_out.size() - listed);
+    return ui.confirm_continue(box_title::confirm,
+                               QStringLiteral("以下选择不会写入 syscfg.h:") + lines + QStringLiteral("\n\n是否继续生成？"));
 }
 
 }  // namespace
@@ -62,6 +83,7 @@ void VelmoraManager::generate_header() {
         ui.warning(box_title::warning, QStringLiteral("以下修改值不在其定义允许的值之内，仍按所填写入 syscfg.h:") + lines);
     }
     warn_unwritable(ui, collection.unwritable);
+    if (!confirm_left_out(ui, collection.left_out)) return;
     // Once, in the status bar: what the classic form writes that the firmware would read otherwise.
     const QString note =
         collection.read_differently == 0

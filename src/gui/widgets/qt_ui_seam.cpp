@@ -33,6 +33,16 @@ public:
                                      default_answer ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
     }
 
+    bool confirm_continue(const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
+        QPushButton* go_on = box.addButton(QStringLiteral("继续"), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(go_on);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == go_on;
+    }
+
     SaveChoice ask_to_save(const QString& title, const QString& text) override {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
         QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);

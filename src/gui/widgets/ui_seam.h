@@ -45,6 +45,8 @@ public:
     // A yes/no question; true for yes. Enter answers what `default_answer`
     // says: no where yes could lose or spoil work.
     virtual bool question(const QString& title, const QString& text, bool default_answer = true) = 0;
+    // Whether to go on: "继续" (the default) or "取消"; true to go on.
+    virtual bool confirm_continue(const QString& title, const QString& text) = 0;
     // Whether to save before going on: "保存", "不保存" or "取消".
     virtual SaveChoice ask_to_save(const QString& title, const QString& text) = 0;
 
