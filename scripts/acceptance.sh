@@ -24,7 +24,7 @@ done
 
 if [[ "${1:-}" == "--update-docs" ]]; then
   mkdir -p "$repo_root/docs/screenshots"
-  for shot in main-window file-table value-dialog header-mode finder check; do
+  for shot in main-window file-table value-dialog header-mode finder check small-window left-out-question; do
     cp "$out_dir/$shot.png" "$repo_root/docs/screenshots/$shot.png"
   done
   echo "Screenshots copied to docs/screenshots/"

@@ -181,12 +181,18 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     wait_cell(d, config_tree, 0, 4, "8")
     check.that(True, "Enter in the value dialog saves the typed value")
 
-    # Mark the file required, save the settings and look at the JSON.
-    app.press("标记为必须")
+    # Mark the file required from the keyboard alone: Shift+Tab back to the
+    # file list, Shift+F10 for its menu, its first entry; then Ctrl+S saves.
+    d.key("shift+Tab")
+    d.key("shift+F10")
+    time.sleep(0.5)  # the menu is a popup of its own, which the accessibility tree does not list
+    d.key("Down")
+    d.key("Return")
     wait_cell(d, file_tree, file_row, 2, "必须")
+    check.that(True, "Shift+F10 opens the file list's menu from the keyboard")
     d.screenshot(os.path.join(out_dir, "file-marked.png"))
-    app.press("保存配置")
-    check.that("配置已保存" in message_text(d, app, "成功"), "保存配置 reports success")
+    d.key("ctrl+s")
+    check.that("配置已保存" in message_text(d, app, "成功"), "Ctrl+S saves as 保存配置 does")
     press_box_button(d, app, "成功", "确定")
     app.find("label", "配置已保存")
     with open(os.path.join(work, "velmora_manager_config.json"), encoding="utf-8") as settings_file:
@@ -197,16 +203,35 @@ def scenario_with_window_manager(d, check, binary, out_dir):
                and records[settings[1][0]]["required"] is True and records[settings[2][0]]["required"] is True,
                "the settings file holds the mark, the toggles and the value")
 
+    # A value typed for a setting then marked 否 is not written: generation
+    # says so in one question before the chooser.
+    left_out = settings[1][0]
+    click_cell(d, config_tree, 1, 0)
+    d.key("Return")
+    app.window("编辑配置: " + left_out)
+    d.type_text("5")
+    d.key("Return")
+    app.window_gone("编辑配置: " + left_out)
+    click_cell(d, config_tree, 1, 3, double=True)
+    wait_cell(d, config_tree, 1, 3, "否")
+
     # Generate the header through the save chooser and compile it.
     header = os.path.join(work, "include", "syscfg.h")
     os.makedirs(os.path.dirname(header))
     app.press("生成 syscfg.h")
+    question = message_text(d, app, "确认")
+    d.screenshot(os.path.join(out_dir, "left-out-question.png"))
+    check.that(f"{left_out} ({CONTROLLER_FILE}): 填写了修改值 5，但“是否配置”为否" in question,
+               "generation names the typed value it leaves out before the chooser")
+    press_box_button(d, app, "确认", "继续")
     type_into_chooser(d, app, newest_dialog(d, app), header)
     check.that(("文件已保存到: " + header) in message_text(d, app, "成功"), "the header is written where it was typed")
     press_box_button(d, app, "成功", "确定")
     with open(header, encoding="utf-8") as text:
         content = text.read()
-    check.that(all(f"#define MYNEWT_VAL_{name} " in content for name, _ in settings)
+    written = [name for name, _ in settings if name != left_out]
+    check.that(all(f"#define MYNEWT_VAL_{name} " in content for name in written)
+               and f"#define MYNEWT_VAL_{left_out} " not in content
                and f"#define MYNEWT_VAL_{project_tree.LONG_DESCRIPTION_SETTING} (8)" in content,
                "the header holds the marked settings with the typed value")
     source = os.path.join(work, "use.c")
@@ -220,12 +245,12 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     app.press("加载 syscfg.h")
     type_into_chooser(d, app, app.window("选择 syscfg.h 文件"), header)
     loaded = message_text(d, app, "成功")
-    check.that(f"已加载 {len(settings)} 个配置项" in loaded, "loading the header reports its settings")
-    d.wait_for(lambda: d.row_count(config_tree) == len(settings), "the header's rows behind the success box")
+    check.that(f"已加载 {len(written)} 个配置项" in loaded, "loading the header reports its settings")
+    d.wait_for(lambda: d.row_count(config_tree) == len(written), "the header's rows behind the success box")
     d.screenshot(os.path.join(out_dir, "header-loaded-box.png"))
     press_box_button(d, app, "成功", "确定")
     app.find("label", "已加载 .h 文件: syscfg.h")
-    described = {d.cell_text(config_tree, row, 0): d.cell_text(config_tree, row, 1) for row in range(len(settings))}
+    described = {d.cell_text(config_tree, row, 0): d.cell_text(config_tree, row, 1) for row in range(len(written))}
     check.that(all(text and text != "未找到描述" for text in described.values()), "header mode shows the descriptions")
     d.screenshot(os.path.join(out_dir, "header-mode.png"))
 
@@ -254,7 +279,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     check.that(True, "a click on the selected file leaves header mode")
 
     filter_and_find(d, check, app, config_tree, out_dir, len(settings))
-    check_window(d, check, app, out_dir)
+    check_window(d, check, app, out_dir, project)
 
     # Unsaved marks: the close request asks first; cancel keeps the window, not saving ends it.
     app.press("标记为可选")
@@ -271,6 +296,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
         check.that(json.load(settings_file)["file_status"] == {CONTROLLER_FILE: "必须"}, "and the settings file is unchanged")
 
     close_during_scan(d, check, binary, out_dir)
+    small_window(d, check, binary, out_dir)
 
 
 def filter_and_find(d, check, app, config_tree, out_dir, row_total):
@@ -302,16 +328,56 @@ def filter_and_find(d, check, app, config_tree, out_dir, row_total):
     app.window_gone("查找配置项")
 
 
-def check_window(d, check, app, out_dir):
+def check_window(d, check, app, out_dir, project):
     """检查 reads the tree behind the busy dialog and lists what it found."""
+    # A package written since the scan, with the slips real trees hold.
+    os.makedirs(os.path.join(project, "apps", "sensor"), exist_ok=True)
+    with open(os.path.join(project, "apps", "sensor", "syscfg.yml"), "w") as slips:
+        slips.write("syscfg.defs:\n"
+                    "    SENSOR_RATE:\n        descrition: 'Samples per second.'\n        value: 9\n"
+                    "        range: 0..4\n"
+                    "    SENSOR_BUS:\n        value: 1\n        restrictions: '!SENSOR_LEGACY_BUS'\n"
+                    "    SENSOR_COUNT: 1\n")
     app.press("检查")
     is_check_window = lambda name: (name or "").startswith("检查 — ")
     app.window(is_check_window)
-    summary = app.find("label", predicate=lambda text: "个错误" in text or text == "没有发现问题")
-    check.that(summary is not None, f"检查 opens its window with a summary ({summary.name})")
+    summary = app.find("label", predicate=lambda text: text.startswith("0 个错误，4 个警告"))
+    check.that(summary is not None,
+               f"检查 opens its window with a summary ({summary.name})")
     d.screenshot(os.path.join(out_dir, "check.png"))
     d.run("wmctrl", "-c", "检查 — ")
     app.window_gone(is_check_window)
+
+
+SMALL_WINDOW_BUTTONS = ["选择目录", "扫描文件", "全选", "反选", "清除选择", "标记为必须", "标记为可选", "清除标记",
+                        "◀ 收起左侧", "查找配置项", "检查", "生成 syscfg.h", "保存配置", "加载 syscfg.h",
+                        "标记为配置", "标记为不配置", "编辑选中项", "保存到 syscfg.h"]
+
+
+def small_window(d, check, binary, out_dir):
+    """At 1024×640 every button is on screen; with 文件名 hidden from the
+    headings' menu and the path narrowed, the file list shows every other column."""
+    work = tempfile.mkdtemp(prefix="velmora-small-")
+    project = os.path.join(work, "project")
+    project_tree.write_tree(project)
+    with open(os.path.join(work, "velmora_manager_config.json"), "w", encoding="utf-8") as settings:
+        json.dump({"scan_directory": project, "column_widths": {"file_tree_#0": 0, "file_tree_路径": 130}}, settings)
+    process, app = start_program(d, binary, work)
+    covers_screen(d, True)
+    d.run("wmctrl", "-r", TITLE, "-b", "remove,maximized_vert,maximized_horz")
+    d.run("wmctrl", "-r", TITLE, "-e", "0,0,0,1024,640")
+    d.wait_for(lambda: window_geometry(d)[2] == 1024 and abs(window_geometry(d)[3] - 640) <= 40,
+               "the window at 1024×640")
+    app.press("扫描文件")
+    app.find("label", predicate=lambda text: text.startswith("找到 "))
+    x, y, width, height = window_geometry(d)
+    outside = [name for name in SMALL_WINDOW_BUTTONS
+               if not (lambda at: x <= at[0] < x + width and y <= at[1] < y + height)(
+                   d.centre(app.find("push button", name)))]
+    check.that(not outside, f"at 1024×640 every button is on screen (outside: {outside})")
+    d.screenshot(os.path.join(out_dir, "small-window.png"))
+    process.terminate()
+    process.wait(10)
 
 
 def close_during_scan(d, check, binary, out_dir):
