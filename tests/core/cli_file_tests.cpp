@@ -91,6 +91,61 @@ TEST(CliHostileInput, EveryReaderFailsCleanlyWithoutHangingOrAborting) {
     }
 }
 
+// A setting whose `field` holds aliases over a text of 63 control characters,
+// each printed as "\x01": 98 × 98 × 98 copies when `levels` is 3 (past the
+// limit of what aliases may add), 98 × 160 when 2 (just within it, 4 MB of text).
+std::string amplified_setting(const std::string& name, const std::string& field, int levels) {
+    const auto list = [](const std::string& alias, int copies) {
+        std::string out = "[";
+        for (int i = 0; i < copies; ++i) out += alias + (i + 1 < copies ? ", " : "]\n");
+        return out;
+    };
+    std::string yaml = "syscfg.defs:\n  " + name + ":\n    other0: &s \"";
+    for (int i = 0; i < 63; ++i) yaml += "\\x01";
+    yaml += "\"\n    other1: &l1 " + list("*s", 98);
+    if (levels == 3)
+        yaml += "    other2: &l2 " + list("*l1", 98) + "    " + field + ": " + list("*l2", 98);
+    else
+        yaml += "    " + field + ": " + list("*l1", 160);
+    return yaml + "  PLAIN: {description: plain, value: 1}\n";
+}
+
+TEST(CliHostileInput, AliasesThatMultiplyTextEndWithinSecondsAndMegabytes) {
+    testing::TempDir dir;
+    for (int copy = 0; copy < 4; ++copy) {
+        const std::string field = copy % 2 ? "description" : "value";
+        const std::string package = "p" + std::to_string(copy) + "/syscfg.yml";
+        write(dir / "amp" / package, amplified_setting("AMP", field, 3));
+        write(dir / "near" / package, amplified_setting("NEAR_" + std::to_string(copy), field, 2));
+    }
+    struct Use {
+        std::vector<std::string> arguments;
+        int status;
+        std::string printed;
+    };
+    const std::string too_much = "aliases expand the document's text past 4194304 bytes";
+    const Use uses[] = {
+        {{"show", "amp/p0/syscfg.yml"}, 1, too_much},
+        {{"show", "amp/p1/syscfg.yml"}, 1, too_much},
+        {{"show", "near/p0/syscfg.yml"}, 0, "\"name\": \"NEAR_0\""},
+        {{"show", "near/p1/syscfg.yml"}, 0, "\"name\": \"NEAR_1\""},
+        {{"find", "amp", "AMP"}, 0, "[]"},
+        {{"find", ".", "NEAR"}, 0, "\"name\": \"NEAR_3\""},
+        {{"find", ".", "zzz"}, 0, "[]"},
+        {{"find", ".", "plain"}, 0, "\"file\": \"near/p3/syscfg.yml\""},
+    };
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.arguments[0] + " " + use.arguments.back());
+        const auto run = run_program(VELMORA_SYSCFG_PROGRAM, use.arguments, dir.path(),
+                                     {.seconds = 10, .address_space = std::uint64_t{512} << 20});
+        ASSERT_TRUE(run.exited) << run.describe().substr(0, 2000);
+        EXPECT_EQ(run.status, use.status) << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find(use.printed), std::string::npos) << run.output.substr(0, 2000);
+        // At most the 4 MB a file's aliases may add, as JSON.
+        EXPECT_LT(run.output.size(), std::size_t{8} << 20);
+    }
+}
+
 TEST(CliOutput, AStandardOutputThatCannotBeWrittenIsStatusOne) {
     testing::TempDir dir;
     write(dir / "syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n");
