@@ -29,6 +29,8 @@ inline constexpr std::uint64_t yaml_max_alias_nodes = 1'000'000;
 // megabytes. A real syscfg.yml is at most a few dozen kilobytes and repeats a
 // block, if at all, a handful of times; 4 MiB is a hundred times that, while
 // whatever prints the whole document stays within some tens of megabytes.
+// As every node counts at least 8 bytes, this limit is reached before the
+// node limit above, which stays as the bound of what a walk visits.
 inline constexpr std::uint64_t yaml_max_alias_text_bytes = std::uint64_t{4} << 20;
 
 // A key written a second time in one mapping, whose value replaced the first.
