@@ -37,12 +37,13 @@ struct SettingSetter {
 std::string description_excerpt(std::string_view description, std::string_view pattern);
 
 // The descriptions, defaults and set values an index keeps for a whole tree,
-// in bytes. A real tree of thousands of files keeps a few dozen megabytes;
-// files added past the budget keep their names and what they define and set,
-// so finding by name, the defining files and the setters still work, but not
-// their texts. Each file's texts are already bounded (summary_text_limit,
-// and the YAML reader's limits on aliases), so a tree of hostile files cannot
-// make the index keep much more than this.
+// in bytes: more than a tree of 30,000 files needs (the whole program holds
+// about 150 MB after scanning one). Files added past the budget keep their
+// names and what they define and set, so finding by name, the defining files
+// and the setters still work, but not their texts. Each file's texts are
+// already bounded (summary_text_limit, and the YAML reader's limits on
+// aliases), so a tree of hostile files cannot make the index keep much more
+// than this.
 inline constexpr std::size_t setting_index_text_budget = std::size_t{128} << 20;
 
 // Every setting of a scanned tree, searchable by name or description, with
