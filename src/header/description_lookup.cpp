@@ -7,6 +7,7 @@
 #include "common/ordered_parallel.h"
 #include "definitions/config_definitions.h"
 #include "scan/path_order.h"
+#include "scan/setting_index.h"
 #include "scan/syscfg_search.h"
 
 namespace velmora {
@@ -70,13 +71,26 @@ Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path&
         auto found = find_syscfg_files(working_directory, {.threads = threads == 0 ? every_core() : threads});
         if (!found) return found.failure();
         const auto& files = *found;
+        std::size_t kept_bytes = 0;
         // Files are read in parallel but taken in the search's order, so the
         // first definition met is the one a single pass would keep.
         run_in_order<std::vector<ConfigDescriptions::Item>>(
             files.size(), threads == 0 ? every_core() : threads,
             [&](std::size_t index) { return file_descriptions(working_directory, files[index]); },
             [&](std::size_t, std::vector<ConfigDescriptions::Item>&& items) {
-                for (auto& item : items) descriptions.add_if_new(std::move(item.name), std::move(item.description));
+                for (auto& item : items) {
+                    // The setting index's budget: past it, names only.
+                    ConfigDescription& description = item.description;
+                    const std::size_t bytes =
+                        item.name.size() + description.description.size() + description.default_text.size();
+                    if (kept_bytes + bytes > setting_index_text_budget) {
+                        description.description.clear();
+                        description.default_text.clear();
+                    }
+                    const std::size_t size =
+                        item.name.size() + description.description.size() + description.default_text.size();
+                    if (descriptions.add_if_new(std::move(item.name), std::move(description))) kept_bytes += size;
+                }
             });
     } catch (const std::exception& error) {
         return failure_of(error);

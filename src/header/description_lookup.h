@@ -55,7 +55,9 @@ private:
 // lookup's failure, and so is running out of memory while the results are
 // gathered. Touches no shared state; runs on any thread.
 // The files are read on `threads` threads (0: one per core); the result is the
-// same on any number.
+// same on any number. Texts are kept as the setting index keeps them: each cut
+// to summary_text_limit, and past setting_index_text_budget bytes in all the
+// names alone.
 Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory,
                                                     unsigned threads = 0);
 

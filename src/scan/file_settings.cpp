@@ -4,10 +4,24 @@
 
 namespace velmora {
 
+std::size_t append_summary_text(std::string& out, std::string_view text) {
+    if (text.size() <= summary_text_limit) {
+        out.append(text);
+        return text.size();
+    }
+    static constexpr std::string_view ellipsis = "…";
+    std::size_t cut = summary_text_limit - ellipsis.size();
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    out.append(text.substr(0, cut)).append(ellipsis);
+    return cut + ellipsis.size();
+}
+
 void PackedSettings::add(std::string_view name, std::string_view description, std::string_view default_text) {
-    texts.append(name).append(description).append(default_text);
-    sizes.push_back({static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(description.size()),
-                     static_cast<std::uint32_t>(default_text.size())});
+    texts.append(name);
+    const std::size_t description_size = append_summary_text(texts, description);
+    const std::size_t default_size = append_summary_text(texts, default_text);
+    sizes.push_back({static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(description_size),
+                     static_cast<std::uint32_t>(default_size)});
 }
 
 std::vector<SettingSummary> PackedSettings::unpacked() const {
@@ -20,9 +34,11 @@ std::vector<SettingSummary> PackedSettings::unpacked() const {
 }
 
 void PackedValues::add(std::string_view name, std::string_view value, std::uint32_t condition) {
-    records_.push_back({static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(name.size()),
-                        static_cast<std::uint32_t>(value.size()), condition});
-    texts_.append(name).append(value);
+    const auto offset = static_cast<std::uint32_t>(texts_.size());
+    texts_.append(name);
+    const std::size_t value_size = append_summary_text(texts_, value);
+    records_.push_back(
+        {offset, static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(value_size), condition});
 }
 
 std::uint32_t OtherBlocks::condition_number(std::string_view condition) {

@@ -9,6 +9,16 @@
 
 namespace velmora {
 
+// The longest description, default or set value text that a summary keeps,
+// in bytes: a longer one is cut on a character boundary and ends in "…".
+// A table cell, tooltip or find hit shows a few hundred characters at most,
+// and real descriptions are a few hundred characters long; without a cap a
+// few aliases could make each of them megabytes long, copied for every hit.
+inline constexpr std::size_t summary_text_limit = 4096;
+
+// `text` cut as a summary keeps it, appended to `out`; its size there.
+std::size_t append_summary_text(std::string& out, std::string_view text);
+
 // One setting as the table shows it: its name, its whole description on one
 // line and the value text of its default.
 struct SettingSummary {
@@ -25,6 +35,7 @@ struct PackedSettings {
     std::string texts;
     std::vector<std::array<std::uint32_t, 3>> sizes;
 
+    // The description and default are kept cut to summary_text_limit.
     void add(std::string_view name, std::string_view description, std::string_view default_text);
     std::size_t size() const { return sizes.size(); }
     bool empty() const { return sizes.empty(); }
@@ -46,8 +57,10 @@ struct PackedSettings {
 // and value text of each, and the number of its block's condition.
 class PackedValues {
 public:
+    // The value is kept cut to summary_text_limit.
     void add(std::string_view name, std::string_view value, std::uint32_t condition);
     std::size_t size() const { return records_.size(); }
+    std::size_t text_bytes() const { return texts_.size(); }
     bool empty() const { return records_.empty(); }
     std::string_view name(std::size_t at) const { return text(records_[at].offset, records_[at].name); }
     std::string_view value(std::size_t at) const {

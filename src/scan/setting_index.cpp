@@ -87,8 +87,32 @@ std::vector<std::uint64_t> SettingIndex::hash_names(const FileSettings& read) {
     return hashes;
 }
 
+namespace {
+
+// The same settings with their names only.
+PackedSettings names_of(const PackedSettings& settings) {
+    PackedSettings names;
+    settings.for_each([&](std::string_view name, std::string_view, std::string_view) { names.add(name, {}, {}); });
+    return names;
+}
+
+}  // namespace
+
 void SettingIndex::add(const std::string& rel_path, FileSettings&& read, std::vector<std::uint64_t>&& name_hashes) {
     setting_count_ += read.settings.size() + read.other.settings.size();
+    const std::size_t bytes =
+        read.settings.texts.size() + read.other.settings.texts.size() + read.other.values.text_bytes();
+    if (text_bytes_ + bytes > text_budget_) {
+        // Names stay, as the finder and the tables of definers and setters need them.
+        kept_every_text_ = false;
+        read.settings = names_of(read.settings);
+        read.other.settings = names_of(read.other.settings);
+        PackedValues names;
+        for (std::size_t at = 0; at < read.other.values.size(); ++at)
+            names.add(read.other.values.name(at), {}, read.other.values.condition(at));
+        read.other.values = std::move(names);
+    }
+    text_bytes_ += read.settings.texts.size() + read.other.settings.texts.size() + read.other.values.text_bytes();
     files_.push_back({rel_path, std::move(read.settings), std::move(read.other), std::move(name_hashes)});
 }
 

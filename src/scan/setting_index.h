@@ -36,6 +36,16 @@ struct SettingSetter {
 // either side, "…" where text is left out. Empty when nothing matches.
 std::string description_excerpt(std::string_view description, std::string_view pattern);
 
+// The descriptions, defaults and set values an index keeps for a whole tree,
+// in bytes: more than a tree of 30,000 files needs (the whole program holds
+// about 150 MB after scanning one). Files added past the budget keep their
+// names and what they define and set, so finding by name, the defining files
+// and the setters still work, but not their texts. Each file's texts are
+// already bounded (summary_text_limit, and the YAML reader's limits on
+// aliases), so a tree of hostile files cannot make the index keep much more
+// than this.
+inline constexpr std::size_t setting_index_text_budget = std::size_t{128} << 20;
+
 // Every setting of a scanned tree, searchable by name or description, with
 // the values the tree sets. Built by the scan from the reads it does anyway;
 // kept until the next scan. Each file's texts stay in the blocks they were
@@ -44,6 +54,9 @@ std::string description_excerpt(std::string_view description, std::string_view p
 // of them.
 class SettingIndex {
 public:
+    SettingIndex() = default;
+    explicit SettingIndex(std::size_t text_budget) : text_budget_(text_budget) {}
+
     // Adds what a file defines and sets, whose names have the keyed hashes
     // `name_hashes` (see hash_names); files are added in the scan's order.
     void add(const std::string& rel_path, FileSettings&& read, std::vector<std::uint64_t>&& name_hashes);
@@ -92,6 +105,8 @@ public:
     std::vector<SettingSetter> setters(std::string_view name) const;
 
     std::size_t size() const { return setting_count_; }
+    // False once a file was added without its texts, past the text budget.
+    bool kept_every_text() const { return kept_every_text_; }
 
 private:
     // One file's records, as the scan handed them on. The blocks are kept,
@@ -131,6 +146,9 @@ private:
 
     std::vector<File> files_;
     std::size_t setting_count_ = 0;
+    std::size_t text_budget_ = setting_index_text_budget;
+    std::size_t text_bytes_ = 0;  // of the texts kept so far, names included
+    bool kept_every_text_ = true;
     // Once finished, sorted by the names' hashes, each file once per name:
     // the files that define each name, and every value set.
     std::vector<NameRecord> definers_;

@@ -162,6 +162,7 @@ private:
     std::unordered_map<std::string, Anchor, KeyedTextHash, std::equal_to<>> anchors_;
     std::uint64_t anchor_generation_ = 0;
     std::uint64_t alias_nodes_ = 0;
+    std::uint64_t alias_text_bytes_ = 0;
     bool seen_document_ = false;
     bool finished_ = false;
     YamlValue root_;
@@ -281,7 +282,7 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
     if (value.kind() == YamlKind::text) value = YamlValue::text(storage_->copy(text));
 
     // A long text costs more to show or copy than a short one.
-    const YamlExtent extent{1 + text.size() / 64, 0};
+    const YamlExtent extent{1 + text.size() / 64, 0, yaml_scalar_text_bound(text.size())};
     if (scalar.anchor) define_anchor(view(scalar.anchor), value, extent, false);
     return add_node(value, extent, event.start_mark, is_merge_key);
 }
@@ -380,6 +381,10 @@ std::optional<Failure> Composer::on_alias(const yaml_event_t& event) {
         if (alias_nodes_ > yaml_max_alias_nodes)
             return failure_at(event.start_mark, "aliases expand the document past " +
                                                     std::to_string(yaml_max_alias_nodes) + " nodes");
+        alias_text_bytes_ += anchor.extent.text_bytes;
+        if (alias_text_bytes_ > yaml_max_alias_text_bytes)
+            return failure_at(event.start_mark, "aliases expand the document's text past " +
+                                                    std::to_string(yaml_max_alias_text_bytes) + " bytes");
     }
     return add_node(anchor.value, anchor.extent, event.start_mark, false);
 }
@@ -397,6 +402,7 @@ std::optional<Failure> Composer::add_node(YamlValue value, YamlExtent extent, co
     }
     Frame& parent = stack_.back();
     parent.extent.nodes += extent.nodes;
+    parent.extent.text_bytes += extent.text_bytes;
     const bool is_merge_source = parent.has_key && parent.key_is_merge;
     if (!is_merge_source) parent.extent.height = std::max(parent.extent.height, extent.height + 1);
     switch (parent.kind) {

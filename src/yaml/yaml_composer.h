@@ -21,6 +21,18 @@ inline constexpr std::size_t yaml_max_nesting = 512;
 // billions of nodes whose text would never finish.
 inline constexpr std::uint64_t yaml_max_alias_nodes = 1'000'000;
 
+// Aliases may add at most this many bytes to the value texts of the document
+// (counted by YamlExtent::text_bytes, an upper bound), so that a node count
+// within the limit above cannot stand for hundreds of megabytes of text:
+// a short text of control characters prints four times its size, and a
+// million copies of it would take a `show` seconds and its output hundreds of
+// megabytes. A real syscfg.yml is at most a few dozen kilobytes and repeats a
+// block, if at all, a handful of times; 4 MiB is a hundred times that, while
+// whatever prints the whole document stays within some tens of megabytes.
+// As every node counts at least 8 bytes, this limit is reached before the
+// node limit above, which stays as the bound of what a walk visits.
+inline constexpr std::uint64_t yaml_max_alias_text_bytes = std::uint64_t{4} << 20;
+
 // A key written a second time in one mapping, whose value replaced the first.
 struct YamlRepeatedKey {
     std::vector<std::string> path;  // the value texts of the keys above the mapping, outermost first

@@ -48,6 +48,21 @@ class YamlSequence;
 class YamlMapping;
 class YamlStorage;
 
+// What each node may add to a value text around its own: brackets, quotes,
+// ", " or ": " between items and "(" ")" around listed pairs, "[...]" for a
+// collection inside itself.
+inline constexpr std::uint64_t yaml_text_bytes_per_node = 8;
+
+// An upper bound of what a scalar written as `source` (the characters its
+// event holds) adds to a value text: inside a collection a byte of text or
+// binary data prints as at most 4 ("\x01"); decimal digits of an integer
+// written in hex, octal or binary are fewer than 4 per character; and no other
+// kind's text (a float, a date and time, None) is longer than 32.
+constexpr std::uint64_t yaml_scalar_text_bound(std::size_t source_size) {
+    const std::uint64_t escaped = 4 * std::uint64_t{source_size};
+    return yaml_text_bytes_per_node + (escaped > 32 ? escaped : 32);
+}
+
 // A value as loaded from a YAML 1.1 document: a small handle, copied freely.
 // Its texts and collections live in the document's YamlStorage and stay valid
 // as long as that storage does. Collections are shared, so an alias refers to
@@ -117,10 +132,12 @@ private:
 // What walking a collection in full costs, counted while it is built so that
 // limits hold without walking it: `nodes` counts every node an expansion of its
 // aliases would visit (long texts count one per 64 bytes), `height` the
-// deepest nesting, both through aliases.
+// deepest nesting, `text_bytes` bounds the size of its value text from above,
+// all through aliases.
 struct YamlExtent {
     std::uint64_t nodes = 1;
     std::uint32_t height = 1;
+    std::uint64_t text_bytes = yaml_text_bytes_per_node;
 };
 
 class YamlSequence {

@@ -11,6 +11,7 @@
 #include "cli_runner.h"
 #include "common/file_reading.h"
 #include "temp_dir.h"
+#include "text_amplifier.h"
 
 namespace velmora {
 namespace {
@@ -88,6 +89,42 @@ TEST(CliHostileInput, EveryReaderFailsCleanlyWithoutHangingOrAborting) {
             const std::string& expected = use.printed.empty() ? kind.reason : use.printed;
             EXPECT_NE(run.output.find(expected), std::string::npos) << run.describe();
         }
+    }
+}
+
+TEST(CliHostileInput, AliasesThatMultiplyTextEndWithinSecondsAndMegabytes) {
+    testing::TempDir dir;
+    for (int copy = 0; copy < 4; ++copy) {
+        const std::string field = copy % 2 ? "description" : "value";
+        const std::string package = "p" + std::to_string(copy) + "/syscfg.yml";
+        write(dir / "amp" / package, testing::amplified_setting("AMP", field, 3));
+        write(dir / "near" / package, testing::amplified_setting("NEAR_" + std::to_string(copy), field, 2));
+    }
+    struct Use {
+        std::vector<std::string> arguments;
+        int status;
+        std::string printed;
+    };
+    const std::string too_much = "aliases expand the document's text past 4194304 bytes";
+    const Use uses[] = {
+        {{"show", "amp/p0/syscfg.yml"}, 1, too_much},
+        {{"show", "amp/p1/syscfg.yml"}, 1, too_much},
+        {{"show", "near/p0/syscfg.yml"}, 0, "\"name\": \"NEAR_0\""},
+        {{"show", "near/p1/syscfg.yml"}, 0, "\"name\": \"NEAR_1\""},
+        {{"find", "amp", "AMP"}, 0, "[]"},
+        {{"find", ".", "NEAR"}, 0, "\"name\": \"NEAR_3\""},
+        {{"find", ".", "zzz"}, 0, "[]"},
+        {{"find", ".", "plain"}, 0, "\"file\": \"near/p3/syscfg.yml\""},
+    };
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.arguments[0] + " " + use.arguments.back());
+        const auto run = run_program(VELMORA_SYSCFG_PROGRAM, use.arguments, dir.path(),
+                                     {.seconds = 10, .address_space = std::uint64_t{512} << 20});
+        ASSERT_TRUE(run.exited) << run.describe().substr(0, 2000);
+        EXPECT_EQ(run.status, use.status) << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find(use.printed), std::string::npos) << run.output.substr(0, 2000);
+        // At most the 4 MB a file's aliases may add, as JSON.
+        EXPECT_LT(run.output.size(), std::size_t{8} << 20);
     }
 }
 

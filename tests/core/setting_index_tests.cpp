@@ -67,6 +67,25 @@ SettingIndex four_packages() {
     return index;
 }
 
+TEST(SettingIndex, PastItsTextBudgetKeepsNamesOnly) {
+    EXPECT_TRUE(four_packages().kept_every_text());
+
+    SettingIndex index(60);
+    index.add("a/syscfg.yml", file_of({{"UART", "Console port of the board.", "0"}}));
+    OtherBlocks values;
+    values.add_setting("BOOT", "LOG_BOOT", "Log while booting.", "0");
+    values.add_value("", "UART", "3");
+    index.add("b/syscfg.yml", file_of({{"LOG", "Whether to log to the console.", "1"}}, values));
+    index.finish();
+    EXPECT_FALSE(index.kept_every_text());
+    // The second file's texts are gone; its names are found and counted.
+    EXPECT_EQ(described(index.find("console")), std::vector<std::string>{"UART@a/syscfg.yml=0 (d)"});
+    EXPECT_EQ(described(index.find("log")),
+              (std::vector<std::string>{"LOG@b/syscfg.yml=", "LOG_BOOT@b/syscfg.yml= if BOOT"}));
+    EXPECT_EQ(described(index.setters("UART")), std::vector<std::string>{"b/syscfg.yml="});
+    EXPECT_EQ(index.size(), 3u);
+}
+
 TEST(SettingIndex, RanksExactNamesThenBeginningsThenPartsThenDescriptions) {
     const SettingIndex index = four_packages();
     struct Case {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/position_index.h"
+#include "common/utf8.h"
 #include "definitions/config_definitions.h"
 #include "definitions/config_summary.h"
 #include "temp_dir.h"
@@ -334,6 +335,50 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
     }
 }
 
+TEST(ConfigSummary, LongTextsAreKeptCutOnACharacterBoundary) {
+    const std::string at_limit(summary_text_limit, 'a');
+    const std::string ascii(summary_text_limit + 1, 'd');
+    std::string accented;  // "é" is two bytes: the cut falls inside one
+    while (accented.size() < 2 * summary_text_limit) accented += "\xC3\xA9";
+    struct Case {
+        std::string document;
+        std::string whole;  // the text before it is cut
+    };
+    const Case cases[] = {
+        {"syscfg.defs: {A: {description: " + at_limit + "}}\n", at_limit},
+        {"syscfg.defs: {A: {description: " + ascii + "}}\n", ascii},
+        {"syscfg.defs: {A: {value: '" + accented + "'}}\n", accented},
+        {"syscfg.defs.X: {A: {description: '" + accented + "'}}\n", accented},
+        {"syscfg.vals: {A: " + ascii + "}\n", ascii},
+        // through an alias, which the walk leaves to the full reader
+        {"t: &t " + ascii + "\nsyscfg.defs: {A: {description: *t}}\n", ascii},
+    };
+    for (const Case& row : cases) {
+        const FileSettings walked = summarize_config_bytes(row.document);
+        const FileSettings read = summarize_with_full_reader(row.document);
+        EXPECT_EQ(walked.settings, read.settings) << row.document;
+        EXPECT_EQ(walked.other, read.other) << row.document;
+        std::vector<std::string> kept;
+        const auto take = [&](std::string_view, std::string_view description, std::string_view default_text) {
+            kept.emplace_back(description.empty() ? default_text : description);
+        };
+        read.settings.for_each(take);
+        read.other.settings.for_each(take);
+        if (!read.other.values.empty()) kept.emplace_back(read.other.values.value(0));
+        ASSERT_EQ(kept.size(), 1u) << row.document;
+        const std::string& text = kept.front();
+        if (row.whole.size() <= summary_text_limit) {
+            EXPECT_EQ(text, row.whole);
+            continue;
+        }
+        EXPECT_LE(text.size(), summary_text_limit);
+        EXPECT_GE(text.size(), summary_text_limit - 4);
+        ASSERT_TRUE(text.ends_with("…")) << text.substr(text.size() - 8);
+        EXPECT_TRUE(row.whole.starts_with(text.substr(0, text.size() - std::string_view("…").size())));
+        EXPECT_TRUE(is_valid_utf8(text));
+    }
+}
+
 TEST(ConfigDefinitions, LineEndsAndAByteOrderMarkChangeNothing) {
     const std::string lf =
         "syscfg.defs:\n  A:\n    description: |\n      one\n      two\n    value: 'x'\n"
@@ -437,9 +482,12 @@ TEST(YamlHostileInput, AnAliasBombFailsWithoutExpanding) {
         yaml += "a" + std::to_string(level) + ": &a" + std::to_string(level) + " [";
         for (int i = 0; i < 10; ++i) yaml += previous + (i < 9 ? ", " : "]\n");
     }
+    // Each node counts at least 8 bytes of text, so the text limit comes
+    // before the node limit.
     const auto description = failure_of(yaml);
-    EXPECT_NE(description.find("aliases expand the document past 1000000 nodes"), std::string::npos) << description;
-    EXPECT_TRUE(description.starts_with("line 6, column ")) << description;
+    EXPECT_NE(description.find("aliases expand the document's text past 4194304 bytes"), std::string::npos)
+        << description;
+    EXPECT_TRUE(description.starts_with("line 5, column ")) << description;
 
     // Long texts count by their length: a few hundred copies of one
     // megabyte would already be hundreds of megabytes.
@@ -447,14 +495,48 @@ TEST(YamlHostileInput, AnAliasBombFailsWithoutExpanding) {
     std::string copies = big;
     for (int i = 0; i < 200; ++i) copies += "*t, ";
     copies += "*t]\n";
-    EXPECT_NE(failure_of(copies).find("aliases expand the document past"), std::string::npos);
+    EXPECT_NE(failure_of(copies).find("aliases expand the document"), std::string::npos);
 
     // Merges of merges grow by copying; they count as aliases do.
     std::string merges = "m0: &m0 {k0: 0}\n";
     for (int level = 1; level < 3000; ++level)
         merges += "m" + std::to_string(level) + ": &m" + std::to_string(level) + " {<<: *m" +
                   std::to_string(level - 1) + ", k" + std::to_string(level) + ": 0}\n";
-    EXPECT_NE(failure_of(merges).find("aliases expand the document past"), std::string::npos);
+    EXPECT_NE(failure_of(merges).find("aliases expand the document"), std::string::npos);
+}
+
+// Three levels of 98 aliases over a text of control characters: under a
+// million nodes, yet its value text would be hundreds of megabytes, as each
+// byte prints as "\x01".
+std::string text_amplifier(std::size_t top_copies) {
+    std::string yaml = "s: &s \"";
+    for (int i = 0; i < 63; ++i) yaml += "\\x01";
+    yaml += "\"\n";
+    const auto list = [](const std::string& alias, std::size_t copies) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < copies; ++i) out += alias + (i + 1 < copies ? ", " : "]\n");
+        return out;
+    };
+    yaml += "l1: &l1 " + list("*s", 98);
+    yaml += "l2: &l2 " + list("*l1", top_copies);
+    if (top_copies == 98) yaml += "l3: " + list("*l2", 98);
+    return yaml;
+}
+
+TEST(YamlHostileInput, AliasesCannotMultiplyTextPastTheLimit) {
+    EXPECT_EQ(failure_of(text_amplifier(98)),
+              "line 4, column 6: aliases expand the document's text past 4194304 bytes");
+
+    // Just within the limit: it loads, and its text stays within the bound
+    // the composer counted.
+    const auto document = load_yaml_document(text_amplifier(160));
+    ASSERT_TRUE(document.ok()) << document.error();
+    const YamlValue* l2 = document->root.as_mapping()->find("l2");
+    ASSERT_TRUE(l2);
+    const std::size_t text_size = value_text(*l2).size();
+    EXPECT_GT(text_size, std::size_t{3} << 20);
+    EXPECT_LE(text_size, l2->as_sequence()->extent.text_bytes);
+    EXPECT_LE(value_text(document->root).size(), document->root.as_mapping()->extent.text_bytes);
 }
 
 // Entries shaped like those of real files, named by `prefix` and a number.

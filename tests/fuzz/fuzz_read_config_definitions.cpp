@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the syscfg.yml reader and checks what it promises:
 // it never crashes or hangs, a failed load is a failed read with the same
 // description, setting names are unique, descriptions are one line, and every
-// loaded value has a value text; floats read back from theirs exactly.
+// loaded value has a value text within the bound the composer counted; floats
+// read back from theirs exactly.
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -32,9 +33,18 @@ bool is_decimal_integer(std::string_view text) {
     return true;
 }
 
+// The bound the composer counted for a collection's text, which its limits
+// on aliases rest on.
+std::uint64_t counted_text_bytes(const YamlValue& value) {
+    if (const auto* sequence = value.as_sequence()) return sequence->extent.text_bytes;
+    if (const auto* mapping = value.as_mapping()) return mapping->extent.text_bytes;
+    return UINT64_MAX;
+}
+
 void check_value(const YamlValue& value, std::size_t depth) {
     check(depth <= yaml_max_nesting + 1);
     const std::string text = value_text(value);
+    check(text.size() <= counted_text_bytes(value));
     check(!kind_name(value).empty());
     is_truthy(value);
     if (value.kind() == YamlKind::integer) check(is_decimal_integer(text));
@@ -64,12 +74,6 @@ void check_value(const YamlValue& value, std::size_t depth) {
     }
 }
 
-std::uint64_t extent_nodes(const YamlValue& value) {
-    if (const auto* sequence = value.as_sequence()) return sequence->extent.nodes;
-    if (const auto* mapping = value.as_mapping()) return mapping->extent.nodes;
-    return 1;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check(!std::holds_alternative<Failure>(reading));
-    // Walking costs what the aliases expand to; the limit keeps it bounded,
-    // and big expansions are left to the limit's own tests.
-    if (extent_nodes(document->root) <= 100'000) check_value(document->root, 0);
+    // Walking costs what the aliases expand to, which the composer's limits
+    // keep to a few megabytes of text: every loaded value is walked.
+    check_value(document->root, 0);
 
     if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
         std::set<std::string> names;

@@ -10,6 +10,7 @@
 #include "child_process.h"
 #include "common/file_reading.h"
 #include "temp_dir.h"
+#include "text_amplifier.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -92,6 +93,25 @@ private slots:
         const QString output = QString::fromStdString(run.output);
         QVERIFY2(run.exited && run.status == 0, run.describe().c_str());
         QVERIFY2(output.contains(expected), qPrintable(output));
+    }
+
+    // Files whose aliases multiply a short text: four past the limit, which
+    // fail and are left out, and four just within it, which the scan lists
+    // and indexes with their texts cut.
+    void a_scan_of_text_amplifiers_stays_small() {
+        TempDir dir;
+        for (int copy = 0; copy < 4; ++copy) {
+            const std::string field = copy % 2 ? "description" : "value";
+            const std::string package = "p" + std::to_string(copy) + "/syscfg.yml";
+            write_text(dir / "project/amp" / package, amplified_setting("AMP", field, 3));
+            write_text(dir / "project/near" / package, amplified_setting("NEAR_" + std::to_string(copy), field, 2));
+        }
+        const auto run = run_program(HOSTILE_INPUT_PROBE, {"scan", (dir / "project").string()}, dir.path(),
+                                     {.seconds = 20, .address_space = std::uint64_t{1} << 30});
+        QVERIFY2(run.exited && run.status == 0, run.describe().c_str());
+        QVERIFY2(
+            QString::fromStdString(run.output).contains("status|找到 4 个有效的 syscfg.yml 文件（共扫描 8 个文件）"),
+            run.output.c_str());
     }
 };
 
