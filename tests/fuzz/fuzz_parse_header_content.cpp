@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <string_view>
 
+#include "common/text_file.h"
 #include "common/unicode_space.h"
 #include "header/header_text.h"
 
@@ -19,14 +21,15 @@ void check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Every reader of a header hands the parser its text with LF line ends.
+    const std::string text = velmora::normalize_line_endings(std::string_view(reinterpret_cast<const char*>(data), size));
     const velmora::HeaderSettings settings = velmora::parse_header_content(text);
 
     velmora::HeaderEntries entries;
     std::map<std::string, std::string> by_name;
     for (const auto& [name, value, form] : settings) {
         check(!name.empty());
-        check(value.find('\n') == std::string::npos);
+        check(value.find('\n') == std::string::npos && value.find('\r') == std::string::npos);
         check(by_name.emplace(name, value).second);
         // A value in parentheses reads back whole, one outer pair removed.
         entries[name] = {value, "int"};
