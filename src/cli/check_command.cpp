@@ -16,15 +16,12 @@ int run_check(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"--settings"}, {"--strict"});
     if (!parsed) return usage_failure(check_usage, parsed.error());
     if (parsed->operands.size() != 1) return usage_failure(check_usage);
-    std::optional<AppState> state;
-    if (const auto settings = parsed->option("--settings")) {
-        auto loaded = load_settings_state(std::filesystem::path(std::string(*settings)));
-        if (!loaded) {
-            std::cerr << loaded.error() << '\n';
-            return exit_failure;
-        }
-        state = std::move(*loaded);
+    auto loaded = optional_settings_state(parsed->option("--settings"));
+    if (!loaded) {
+        std::cerr << loaded.error() << '\n';
+        return exit_failure;
     }
+    const std::optional<AppState>& state = *loaded;
     const Json none = Json::object();
     const BuildChoices build{state ? state->file_status : none, state ? state->configurations : none};
     const auto problems = check_definitions(std::filesystem::path(parsed->operands[0]), state ? &build : nullptr,

@@ -17,15 +17,12 @@ int run_find(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"--settings"});
     if (!parsed) return usage_failure(find_usage, parsed.error());
     if (parsed->operands.size() != 2) return usage_failure(find_usage);
-    std::optional<AppState> state;
-    if (const auto settings = parsed->option("--settings")) {
-        auto loaded = load_settings_state(std::filesystem::path(std::string(*settings)));
-        if (!loaded) {
-            std::cerr << loaded.error() << '\n';
-            return exit_failure;
-        }
-        state = std::move(*loaded);
+    auto loaded = optional_settings_state(parsed->option("--settings"));
+    if (!loaded) {
+        std::cerr << loaded.error() << '\n';
+        return exit_failure;
     }
+    const std::optional<AppState>& state = *loaded;
     const auto result = scan_on_every_core(parsed->operands[0], summarize_syscfg_file);
     if (!result) return exit_failure;
     const SettingIndex& index = result->index;

@@ -20,4 +20,11 @@ Result<AppState> load_settings_state(const std::filesystem::path& settings_path)
     return state;
 }
 
+Result<std::optional<AppState>> optional_settings_state(std::optional<std::string_view> settings_option) {
+    if (!settings_option) return std::optional<AppState>{};
+    auto loaded = load_settings_state(std::filesystem::path(std::string(*settings_option)));
+    if (!loaded) return loaded.failure();
+    return std::optional<AppState>(std::move(*loaded));
+}
+
 }  // namespace velmora::cli
