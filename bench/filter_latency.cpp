@@ -13,7 +13,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include "common/platform.h"
 #include "common/text_file.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     double sum = 0;
     for (double step : steps) sum += step;
     std::printf("filter over %d rows: %zu keystrokes, mean %.1f ms, median %.1f ms, longest %.1f ms\n",
-                config_tree(manager)->topLevelItemCount(), steps.size(), sum / static_cast<double>(steps.size()),
+                velmora::testing::config_row_count(manager), steps.size(), sum / static_cast<double>(steps.size()),
                 steps[steps.size() / 2], steps.back());
     return 0;
 }

@@ -3,6 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency scan [FILES]
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency header [SETTINGS]
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency mark [FILES]
+//   QT_QPA_PLATFORM=offscreen build/bench/gui_latency select [SETTINGS]
 // "scan" scans a generated tree of FILES syscfg.yml (default 10,000); "header"
 // loads a header of SETTINGS settings (default 5,000) whose descriptions are
 // looked up in the same tree of 10,000 files. A 1 ms timer records the longest
@@ -11,9 +12,14 @@
 // After a scan it reports the resident memory. "mark" scans FILES (default
 // 20,000), then times marking all of them required, clearing the marks,
 // inverting the selection twice, and a rescan that keeps the marks.
+// "select" shows a syscfg.yml of SETTINGS settings (default 5,700,000, about
+// as many as the largest file the program reads can hold), and then filters
+// its table, timing the event loop's longest pause through both.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <iostream>
@@ -23,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include "common/platform.h"
@@ -93,18 +100,78 @@ void time_command(const char* what, Command command) {
     std::printf("  %s: %.1f ms\n", what, static_cast<double>(timer.nsecsElapsed()) / 1e6);
 }
 
+// A directory holding big/syscfg.yml with `settings` definitions in the
+// fewest bytes ("  Xabc: {}"), made once and kept for later runs.
+std::filesystem::path big_file_tree(int settings) {
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-big-file-" + std::to_string(settings));
+    const auto file = root / "big" / "syscfg.yml";
+    if (std::filesystem::exists(file)) return root;
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string text = "syscfg.defs:\n";
+    text.reserve(static_cast<std::size_t>(settings) * 11 + 16);
+    for (int i = 0; i < settings; ++i) {
+        std::string name = "X";
+        for (int rest = i, place = 0; place < 4; ++place, rest /= 62) name += digits[rest % 62];
+        text += "  " + name + ": {}\n";
+    }
+    std::filesystem::create_directories(file.parent_path());
+    (void)velmora::write_text_file(file, text);
+    return root;
+}
+
+// The event loop's longest pause while `until` becomes true and for half a
+// second more, ticking every millisecond.
+double longest_pause_ms(QApplication& application, const std::function<bool()>& until) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last_tick = 0, longest = 0, done_at = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last_tick);
+        last_tick = now;
+        if (done_at == 0 && until()) done_at = now;
+        if (done_at != 0 && now - done_at >= 500'000'000) application.exit();
+    });
+    ticker.start();
+    application.exec();
+    std::printf("  (%.0f ms until done)\n", static_cast<double>(done_at) / 1e6);
+    return static_cast<double>(longest) / 1e6;
+}
+
+int time_selection(QApplication& application, velmora::VelmoraManager& manager, int settings) {
+    std::printf("resident memory before: %.0f MB\n", resident_megabytes());
+    manager.load_yml_config("big/syscfg.yml");
+    const double selecting = longest_pause_ms(
+        application, [&] { return !manager.running_job() && velmora::testing::config_row_count(manager) == settings; });
+    std::printf("select a file of %d settings: %d rows, longest event-loop gap %.1f ms, resident memory %.0f MB\n",
+                settings, velmora::testing::config_row_count(manager), selecting, resident_megabytes());
+    velmora::testing::config_filter(manager)->setText("X1");
+    const double filtering =
+        longest_pause_ms(application, [&] { return velmora::testing::config_row_count(manager) < settings; });
+    std::printf("filter it by \"X1\": %d rows shown, longest event-loop gap %.1f ms\n",
+                velmora::testing::config_row_count(manager), filtering);
+    return 0;
+}
+
 }  // namespace
 
-using velmora::testing::config_tree;
+using velmora::testing::config_row_count;
 using velmora::testing::file_tree;
 using velmora::testing::stored_file_status;
 
 int main(int argc, char** argv) {
     const bool header_mode = argc > 1 && std::strcmp(argv[1], "header") == 0;
     const bool mark_mode = argc > 1 && std::strcmp(argv[1], "mark") == 0;
-    const int amount = argc > 2 ? std::atoi(argv[2]) : header_mode ? 5000 : mark_mode ? 20000 : 10000;
+    const bool select_mode = argc > 1 && std::strcmp(argv[1], "select") == 0;
+    const int amount = argc > 2      ? std::atoi(argv[2])
+                       : header_mode ? 5000
+                       : mark_mode   ? 20000
+                       : select_mode ? 5'700'000
+                                     : 10000;
     const int tree_files = header_mode ? 10000 : amount;
-    const auto root = velmora::bench::realistic_tree(tree_files);
+    const auto root = select_mode ? big_file_tree(amount) : velmora::bench::realistic_tree(tree_files);
 
     velmora::prepare_allocator();  // as the program does
     QApplication application(argc, argv);
@@ -116,6 +183,7 @@ int main(int argc, char** argv) {
     velmora::VelmoraManager manager(&window, ui);
     std::cout.rdbuf(diagnostics);
 
+    if (select_mode) return time_selection(application, manager, amount);
     if (!header_mode) std::printf("resident memory before the scan: %.0f MB\n", resident_megabytes());
     PostedCallTimer posted_calls;
     manager.posted_calls_target()->installEventFilter(&posted_calls);
@@ -141,12 +209,13 @@ int main(int argc, char** argv) {
         if (finished_at == 0) finished_at = now;
         if (now - finished_at < settle_nanoseconds) return;
         ticker.stop();
-        QTreeWidget* filled = header_mode ? config_tree(manager) : file_tree(manager);
-        std::printf("%s of %d: %.0f ms in all, %d rows, longest event-loop gap %.1f ms (ending at %.0f ms), "
-                    "longest posted call %.1f ms\n",
-                    header_mode ? "header" : "scan", amount, static_cast<double>(finished_at) / 1e6,
-                    filled->topLevelItemCount(), static_cast<double>(longest_gap) / 1e6,
-                    static_cast<double>(longest_gap_end) / 1e6, static_cast<double>(posted_calls.longest) / 1e6);
+        const int rows = header_mode ? config_row_count(manager) : file_tree(manager)->topLevelItemCount();
+        std::printf(
+            "%s of %d: %.0f ms in all, %d rows, longest event-loop gap %.1f ms (ending at %.0f ms), "
+            "longest posted call %.1f ms\n",
+            header_mode ? "header" : "scan", amount, static_cast<double>(finished_at) / 1e6, rows,
+            static_cast<double>(longest_gap) / 1e6, static_cast<double>(longest_gap_end) / 1e6,
+            static_cast<double>(posted_calls.longest) / 1e6);
         if (!header_mode) std::printf("resident memory after the scan: %.0f MB\n", resident_megabytes());
 
         if (mark_mode) {

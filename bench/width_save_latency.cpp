@@ -20,7 +20,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include "common/text_file.h"
 #include "controller_widgets.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     clock.start();
     auto manager = std::make_unique<velmora::VelmoraManager>(&window, ui);
     std::printf("settings file of %d MB: start-up %.0f ms\n", megabytes, milliseconds(clock.nsecsElapsed()));
-    QTreeWidget* tree = velmora::testing::config_tree(*manager);
+    QTableView* tree = velmora::testing::config_tree(*manager);
 
     for (const bool change : {true, false}) {
         std::vector<qint64> spent;

@@ -25,9 +25,9 @@ const QString build_file_tree_line = "[DEBUG] 应用文件树列宽: {'#0': 200,
 const QString build_config_tree_line =
     "[DEBUG] 应用配置树列宽: {'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100}";
 
-QList<int> column_widths(QTreeWidget* tree) {
+QList<int> column_widths(const QHeaderView* headings) {
     QList<int> widths;
-    for (int i = 0; i < tree->columnCount(); ++i) widths << tree->columnWidth(i);
+    for (int i = 0; i < headings->count(); ++i) widths << headings->sectionSize(i);
     return widths;
 }
 
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(dir_label(m)->text(), QString::fromStdString(h.work.path().string()));
         QCOMPARE(current_file_label(m)->text(), QString("未选择文件"));
         QCOMPARE(file_tree(m)->topLevelItemCount(), 0);
-        QCOMPARE(config_tree(m)->topLevelItemCount(), 0);
+        QCOMPARE(config_row_count(m), 0);
         QVERIFY(stored_file_status(m).empty() && stored_configurations(m).empty() &&
                 m.app_state().column_widths.empty());
         QVERIFY(m.app_state().left_panel_visible && !m.app_state().is_header_mode &&
@@ -81,8 +81,8 @@ private slots:
         QCOMPARE(m.app_state().config_file, std::string("velmora_manager_config.json"));
         QCOMPARE(main_container(m)->count(), 2);
         QVERIFY(h.window->windowState() & Qt::WindowMaximized);
-        QCOMPARE(column_widths(file_tree(m)), (QList<int>{200, 300, 80, 80}));
-        QCOMPARE(column_widths(config_tree(m)), (QList<int>{200, 350, 100, 120, 100}));
+        QCOMPARE(column_widths(file_tree(m)->header()), (QList<int>{200, 300, 80, 80}));
+        QCOMPARE(column_widths(config_tree(m)->horizontalHeader()), (QList<int>{200, 350, 100, 120, 100}));
         QCOMPARE(h.output.lines(), (QStringList{build_file_tree_line, build_config_tree_line,
                                                 "[DEBUG] 没有保存的列宽数据，使用默认值"}));
         QVERIFY(h.ui.calls.isEmpty());
@@ -94,16 +94,19 @@ private slots:
         auto& m = h.start();
         QCOMPARE(file_tree(m)->headerItem()->text(0), QString("文件名"));
         QCOMPARE(file_tree(m)->headerItem()->text(3), QString("配置项数"));
-        QCOMPARE(config_tree(m)->headerItem()->text(3), QString("是否配置 (双击切换)"));
-        QCOMPARE(config_tree(m)->headerItem()->text(4), QString("修改值 (双击编辑)"));
-        for (QTreeWidget* tree : {file_tree(m), config_tree(m)}) {
-            QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(config_tree(m)->model()->headerData(3, Qt::Horizontal).toString(), QString("是否配置 (双击切换)"));
+        QCOMPARE(config_tree(m)->model()->headerData(4, Qt::Horizontal).toString(), QString("修改值 (双击编辑)"));
+        const std::pair<QAbstractItemView*, QHeaderView*> lists[] = {
+            {file_tree(m), file_tree(m)->header()}, {config_tree(m), config_tree(m)->horizontalHeader()}};
+        for (const auto& [list, headings] : lists) {
+            QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+            QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
             // Headings cannot be dragged elsewhere; the last column fills the list.
-            QVERIFY(!tree->header()->sectionsMovable());
-            QVERIFY(tree->header()->stretchLastSection());
-            auto* item = add_row(tree, "row");
-            QCOMPARE(tree->visualItemRect(item).height(), 45);
+            QVERIFY(!headings->sectionsMovable());
+            QVERIFY(headings->stretchLastSection());
         }
+        QCOMPARE(file_tree(m)->visualItemRect(add_row(file_tree(m), "row")).height(), 45);
+        QCOMPARE(config_tree(m)->verticalHeader()->defaultSectionSize(), 45);
         QCOMPARE(file_menu(m)->actions().size(), 3);
         QCOMPARE(file_menu(m)->actions()[0]->text(), QString("标记为必须"));
         QCOMPARE(file_menu(m)->actions()[1]->text(), QString("标记为可选"));
@@ -199,8 +202,8 @@ private slots:
         h.work.write("velmora_manager_config.json",
                      "{\"column_widths\": {\"config_tree_修改值\": 140, \"file_tree_#0\": 250, \"other\": 9, \"file_tree_状态\": 1.5}}");
         auto& m = h.start();
-        QCOMPARE(column_widths(file_tree(m)), (QList<int>{250, 300, 80, 80}));
-        QCOMPARE(column_widths(config_tree(m)), (QList<int>{200, 350, 100, 120, 140}));
+        QCOMPARE(column_widths(file_tree(m)->header()), (QList<int>{250, 300, 80, 80}));
+        QCOMPARE(column_widths(config_tree(m)->horizontalHeader()), (QList<int>{200, 350, 100, 120, 140}));
         const QString map = "{'config_tree_修改值': 140, 'file_tree_#0': 250, 'other': 9, 'file_tree_状态': 1.5}";
         QCOMPARE(h.output.lines(), (QStringList{build_file_tree_line, build_config_tree_line,
                                                 "[DEBUG] 从配置文件加载列宽: " + map,
@@ -293,7 +296,7 @@ private slots:
         ManagerHarness h;
         auto& m = h.start();
         h.output.clear();
-        config_tree(m)->setColumnWidth(1, 333);
+        config_tree(m)->horizontalHeader()->resizeSection(1, 333);
         left_click(config_tree(m)->viewport());
         QTRY_COMPARE(h.output.lines().size(), 3);
         auto document = Json::parse(h.work.read("velmora_manager_config.json"));
@@ -372,7 +375,7 @@ private slots:
             // Widths changed just before "保存配置": the whole state is written
             // last, with the newest widths, and no older save lands after it.
             for (int width = 201; width <= 220; ++width) {
-                config_tree(m)->setColumnWidth(1, width);
+                config_tree(m)->horizontalHeader()->resizeSection(1, width);
                 left_click(config_tree(m)->viewport());
             }
             m.save_config();
@@ -384,7 +387,7 @@ private slots:
         // Changed just before the window goes: the file has it once it is gone.
         ManagerHarness h;
         auto& m = h.start();
-        config_tree(m)->setColumnWidth(1, 321);
+        config_tree(m)->horizontalHeader()->resizeSection(1, 321);
         left_click(config_tree(m)->viewport());
         h.manager.reset();
         QVERIFY(stored_widths(h.work)["config_tree_描述"] == Json(321));

@@ -36,18 +36,7 @@ const char* const sample_yml =
     "    FLAG:\n"
     "        value: on\n";
 
-QStringList texts_of(QTreeWidgetItem* row) {
-    QStringList texts;
-    for (const auto& text : row_texts(row)) texts << text;
-    return texts;
-}
-
-QPoint cell_centre(QTreeWidget* tree, QTreeWidgetItem* row, int column) {
-    const QRect rect = tree->visualItemRect(row);
-    return QPoint(tree->header()->sectionViewportPosition(column) + tree->columnWidth(column) / 2, rect.center().y());
-}
-
-void double_click(QTreeWidget* tree, QPoint at) { QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at); }
+void double_click(QAbstractItemView* view, QPoint at) { QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at); }
 
 ValueEditDialog* open_value_dialog(QMainWindow* window) { return window->findChild<ValueEditDialog*>(); }
 
@@ -67,7 +56,13 @@ struct Editor {
             qFatal("the scan did not finish");
     }
     QTreeWidgetItem* file_row(int index) const { return file_tree(*m)->topLevelItem(index); }
-    QTreeWidgetItem* config_row(int index) const { return config_tree(*m)->topLevelItem(index); }
+    QStringList texts_of(int row) const {
+        QStringList texts;
+        for (const auto& text : config_row_texts(*m, row)) texts << text;
+        return texts;
+    }
+    QString text(int row, int column) const { return config_text(*m, row, column); }
+    QString tooltip(int row, int column) const { return config_cell(*m, row, column).data(Qt::ToolTipRole).toString(); }
     // Selects one file and waits for the queued notification to show it.
     void show_file(int index) {
         file_tree(*m)->clearSelection();
@@ -96,12 +91,12 @@ private slots:
         e.show_file(0);
         QCOMPARE(current_file_label(*e.m)->text(), QString("文件: a/syscfg.yml"));
         QCOMPARE(current_file_label(*e.m)->property("textColor").toString(), QString("black"));
-        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 3);
-        QCOMPARE(texts_of(e.config_row(0)), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "否", ""}));
-        QCOMPARE(texts_of(e.config_row(1)), (QStringList{"LABEL", "Label shown to peers.", "pool", "是", " x "}));
-        QCOMPARE(texts_of(e.config_row(2)), (QStringList{"FLAG", "", "True", "否", ""}));
-        QCOMPARE(e.config_row(1)->toolTip(name_column), QString("<p><b>LABEL</b></p><p>Label shown to peers.</p>"));
-        QCOMPARE(e.config_row(1)->toolTip(description_column), e.config_row(1)->toolTip(name_column));
+        QCOMPARE(config_row_count(*e.m), 3);
+        QCOMPARE(e.texts_of(0), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "否", ""}));
+        QCOMPARE(e.texts_of(1), (QStringList{"LABEL", "Label shown to peers.", "pool", "是", " x "}));
+        QCOMPARE(e.texts_of(2), (QStringList{"FLAG", "", "True", "否", ""}));
+        QCOMPARE(e.tooltip(1, name_column), QString("<p><b>LABEL</b></p><p>Label shown to peers.</p>"));
+        QCOMPARE(e.tooltip(1, description_column), e.tooltip(1, name_column));
         QCOMPARE(status_bar(*e.m)->text(), QString("加载了 4 个配置项"));
         QCOMPARE(stored_configurations(*e.m).dump(),
                  std::string("{\"a/syscfg.yml\":{\"LABEL\":{\"required\":true,\"value\":\" x \"}}}"));
@@ -120,7 +115,7 @@ private slots:
         e.m->clear_selection();
         QTest::qWait(20);
         QCOMPARE(status_bar(*e.m)->text(), QString("已清除选择"));
-        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 2);
+        QCOMPARE(config_row_count(*e.m), 2);
     }
 
     void files_without_definitions_or_unreadable_report() {
@@ -128,7 +123,7 @@ private slots:
         write_text(e.h.work / "a/syscfg.yml", "other: 1\n");
         e.show_file(0);
         QCOMPARE(status_bar(*e.m)->text(), QString("该文件没有配置项定义"));
-        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 0);
+        QCOMPARE(config_row_count(*e.m), 0);
 
         write_text(e.h.work / "b/syscfg.yml", "syscfg.defs: [1\n");
         e.show_file(1);
@@ -150,40 +145,40 @@ private slots:
         QCOMPARE(e.h.ui.calls.size(), 1);
         QVERIFY(e.h.ui.calls[0].text.startsWith("加载配置文件失败: "));
         QCOMPARE(status_bar(*e.m)->text(), QString("加载失败"));
-        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 1);  // the rows before it stay
+        QCOMPARE(config_row_count(*e.m), 1);  // the rows before it stay
     }
 
     void double_clicks_toggle_and_edit_only_their_columns() {
         Editor e;
         e.show_file(0);
-        auto* row = e.config_row(0);
+        const int row = 0;
         for (int column : {name_column, description_column, default_column})
-            double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, column));
+            double_click(config_tree(*e.m), config_cell_centre(*e.m, row, column));
         double_click(config_tree(*e.m), QPoint(5, config_tree(*e.m)->viewport()->height() - 3));
         QVERIFY(stored_configurations(*e.m).empty());
 
-        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, configured_column));
-        QCOMPARE(row->text(configured_column), QString("是"));
+        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, configured_column));
+        QCOMPARE(e.text(row, configured_column), QString("是"));
         QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"required\": true}"));
-        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, configured_column));
-        QCOMPARE(row->text(configured_column), QString("否"));
+        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, configured_column));
+        QCOMPARE(e.text(row, configured_column), QString("否"));
         QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"required\": false}"));
 
         // A double-click on the override column makes the record first; cancelling keeps it empty.
-        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), e.config_row(1), override_column));
+        double_click(config_tree(*e.m), config_cell_centre(*e.m, 1, override_column));
         auto* dialog = open_value_dialog(e.h.window.get());
         QVERIFY(dialog);
         QVERIFY(e.record("LABEL") == Json::object());
         dialog->findChild<QPushButton*>("value_cancel_button")->click();
         QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
         QVERIFY(e.record("LABEL") == Json::object());
-        QCOMPARE(e.config_row(1)->text(override_column), QString(""));
+        QCOMPARE(e.text(1, override_column), QString(""));
     }
 
     void the_value_dialog_saves_exactly_what_was_typed() {
         Editor e;
         e.show_file(0);
-        e.config_row(0)->setSelected(true);
+        select_config_rows(*e.m, {0});
         edit_selected_button(*e.m)->click();
         auto* dialog = open_value_dialog(e.h.window.get());
         QVERIFY(dialog);
@@ -205,7 +200,7 @@ private slots:
         QTest::keyClick(entry, Qt::Key_Return);
         QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
         QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"value\": \"  0x20 \"}"));
-        QCOMPARE(e.config_row(0)->text(override_column), QString("  0x20 "));
+        QCOMPARE(e.text(0, override_column), QString("  0x20 "));
 
         // Saving an emptied entry stores the empty text; "required" comes after "value" here.
         e.m->mark_config_required();
@@ -215,7 +210,7 @@ private slots:
         dialog->findChild<QPushButton*>("value_save_button")->click();
         QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
         QCOMPARE(e.record("POOL_SIZE").dump(), std::string("{\"value\":\"\",\"required\":true}"));
-        QCOMPARE(texts_of(e.config_row(0)), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "是", ""}));
+        QCOMPARE(e.texts_of(0), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "是", ""}));
     }
 
     void a_long_description_scrolls_and_a_short_one_shows_whole() {
@@ -226,11 +221,11 @@ private slots:
                                                    "'\n        value: 1\n    SHORT:\n        description: 'x'\n        value: 2\n");
         e.show_file(0);
         // The table wraps the description; its tooltip holds the whole of it.
-        QVERIFY(e.config_row(0)->text(description_column).contains('\n'));
-        QVERIFY(e.config_row(0)->toolTip(description_column).contains(QString::fromStdString(long_description)));
+        QVERIFY(e.text(0, description_column).contains('\n'));
+        QVERIFY(e.tooltip(0, description_column).contains(QString::fromStdString(long_description)));
 
         for (int row : {0, 1}) {
-            config_tree(*e.m)->setCurrentItem(e.config_row(row));
+            choose_config_row(*e.m, row);
             e.m->edit_selected_config();
             auto* dialog = open_value_dialog(e.h.window.get());
             QVERIFY(dialog);
@@ -260,12 +255,12 @@ private slots:
         Editor e;
         e.show_file(0);
         auto* tree = config_tree(*e.m);
-        tree->setCurrentItem(e.config_row(1));
+        choose_config_row(*e.m, 1);
         QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(e.config_row(1)->text(configured_column), QString("是"));
+        QCOMPARE(e.text(1, configured_column), QString("是"));
         QVERIFY(e.record("LABEL") == Json::parse("{\"required\": true}"));
         QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(e.config_row(1)->text(configured_column), QString("否"));
+        QCOMPARE(e.text(1, configured_column), QString("否"));
 
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2}) {
             QTest::keyClick(tree, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -278,15 +273,15 @@ private slots:
 
         // In header mode Space changes nothing, as a double click there does.
         e.load_header();
-        tree->setCurrentItem(e.config_row(1));
+        choose_config_row(*e.m, 1);
         QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(e.config_row(1)->text(configured_column), QString("是"));
+        QCOMPARE(e.text(1, configured_column), QString("是"));
     }
 
     void the_close_request_reaches_the_main_window_behind_the_value_dialog() {
         Editor e;
         e.show_file(0);
-        config_tree(*e.m)->setCurrentItem(e.config_row(0));
+        choose_config_row(*e.m, 0);
         e.m->edit_selected_config();
         QVERIFY(open_value_dialog(e.h.window.get()));
         request_close(e.h.window.get());
@@ -312,7 +307,7 @@ private slots:
         QCOMPARE(stored_configurations(*e.m)["c/syscfg.yml"].dump(),
                  std::string("{\"C_2\":{\"value\":\"kept\",\"required\":false},\"C_1\":{\"required\":false},\"C_3\":{"
                              "\"required\":false}}"));
-        for (int i = 0; i < 3; ++i) QCOMPARE(e.config_row(i)->text(configured_column), QString("否"));
+        for (int i = 0; i < 3; ++i) QCOMPARE(e.text(i, configured_column), QString("否"));
 
         e.load_header();
         e.m->mark_config_required();
@@ -323,15 +318,15 @@ private slots:
         Editor e;
         e.show_file(0);
         e.load_header();
-        auto* row = e.config_row(1);
-        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, configured_column));
-        QCOMPARE(row->text(configured_column), QString("是"));
-        double_click(config_tree(*e.m), cell_centre(config_tree(*e.m), row, override_column));
+        const int row = 1;
+        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, configured_column));
+        QCOMPARE(e.text(row, configured_column), QString("是"));
+        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, override_column));
         auto* dialog = open_value_dialog(e.h.window.get());
         QVERIFY(dialog);
         dialog->findChild<QLineEdit*>("value_entry")->setText("new");
         dialog->findChild<QPushButton*>("value_save_button")->click();
-        QCOMPARE(row->text(override_column), QString("new"));
+        QCOMPARE(e.text(row, override_column), QString("new"));
         QVERIFY(stored_configurations(*e.m).empty());
     }
 
@@ -345,7 +340,7 @@ private slots:
         QTest::mouseClick(file_tree(*e.m)->viewport(), Qt::LeftButton, {}, on_row);
         QTRY_VERIFY(!e.m->app_state().is_header_mode);
         QCOMPARE(e.m->app_state().current_yml.value_or(""), std::string("b/syscfg.yml"));
-        QCOMPARE(config_tree(*e.m)->topLevelItemCount(), 2);
+        QCOMPARE(config_row_count(*e.m), 2);
     }
 
     void selecting_a_file_leaves_header_mode() {

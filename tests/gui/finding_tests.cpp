@@ -54,11 +54,11 @@ struct Tree {
             file_tree(*m)->topLevelItem(i)->setSelected(row_relative_path(file_tree(*m)->topLevelItem(i)) == rel_path);
         QTRY_COMPARE(m->app_state().current_yml.value_or(""), rel_path);
     }
-    QStringList shown_names() const {
-        QStringList names;
-        for (int i = 0; i < config_tree(*m)->topLevelItemCount(); ++i)
-            if (!config_tree(*m)->topLevelItem(i)->isHidden()) names << config_tree(*m)->topLevelItem(i)->text(0);
-        return names;
+    QStringList shown_names() const { return config_names(*m); }
+    // The name of the table's current row; empty when there is none.
+    QString current_name() const {
+        const QModelIndex current = config_tree(*m)->currentIndex();
+        return current.isValid() ? config_text(*m, current.row(), name_column) : QString();
     }
 };
 
@@ -114,7 +114,7 @@ private slots:
 
         emit results->itemActivated(results->topLevelItem(3), 0);
         QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("uart/syscfg.yml"));
-        QTRY_VERIFY(config_tree(*t.m)->currentItem() && config_tree(*t.m)->currentItem()->text(0) == "LOG_LEVEL");
+        QTRY_COMPARE(t.current_name(), QString("LOG_LEVEL"));
         QCOMPARE(file_tree(*t.m)->selectedItems().size(), 1);
     }
 
@@ -181,10 +181,10 @@ private slots:
     void a_value_outside_the_definition_asks_before_it_is_kept() {
         Tree t;
         t.show_file("uart/syscfg.yml");
-        QTreeWidgetItem* baud = config_tree(*t.m)->topLevelItem(0);
-        QVERIFY(baud->toolTip(name_column).contains("可选值: 9600, 115200"));
+        const int baud = 0;
+        QVERIFY(config_cell(*t.m, baud, name_column).data(Qt::ToolTipRole).toString().contains("可选值: 9600, 115200"));
         for (bool keep : {false, true}) {
-            config_tree(*t.m)->setCurrentItem(baud);
+            choose_config_row(*t.m, baud);
             t.m->edit_selected_config();
             auto* dialog = t.h.window->findChild<ValueEditDialog*>();
             QCOMPARE(dialog->findChild<QLabel*>("value_rules_label")->text(), QString("可选值: 9600, 115200"));
@@ -199,7 +199,7 @@ private slots:
             QCOMPARE(t.h.ui.calls.last().kind, QString("question"));
             QVERIFY(t.h.ui.calls.last().text.contains("允许: 9600, 115200"));
             QVERIFY(!t.h.ui.calls.last().default_answer);  // Enter keeps editing
-            QCOMPARE(baud->text(override_column), keep ? QString("4800") : QString());
+            QCOMPARE(config_text(*t.m, baud, override_column), keep ? QString("4800") : QString());
             if (!keep) {
                 QVERIFY(dialog->isVisible());  // left open for a correction
                 dialog->reject();
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(t.h.ui.calls.last().kind, QString("information"));
         QVERIFY(t.h.ui.calls.last().text.startsWith("此文件的 syscfg.defs 中没有配置项，所以不在文件列表中"));
         emit problems->itemActivated(problems->topLevelItem(1), 0);
-        QTRY_VERIFY(config_tree(*t.m)->currentItem() && config_tree(*t.m)->currentItem()->text(0) == "LOG_LEVEL");
+        QTRY_COMPARE(t.current_name(), QString("LOG_LEVEL"));
     }
 
     // The window lists what the command lists: nothing for a legal build of a
@@ -285,7 +285,7 @@ private slots:
     void a_cancelled_edit_leaves_nothing_unsaved() {
         Tree t;
         t.show_file("uart/syscfg.yml");
-        config_tree(*t.m)->setCurrentItem(config_tree(*t.m)->topLevelItem(1));
+        choose_config_row(*t.m, 1);
         t.m->edit_selected_config();
         auto* dialog = t.h.window->findChild<ValueEditDialog*>();
         QVERIFY(dialog);

@@ -43,8 +43,8 @@ const char* const second_yml =
 
 // Selects `row`, opens its value dialog and saves `text` in it, as a user
 // does; false when no dialog opened.
-bool save_in_value_dialog(ManagerHarness& h, QTreeWidgetItem* row, const QString& text) {
-    row->setSelected(true);
+bool save_in_value_dialog(ManagerHarness& h, int row, const QString& text) {
+    select_config_rows(*h.manager, {row});
     h.manager->edit_selected_config();
     auto* dialog = h.window->findChild<ValueEditDialog*>();
     if (!dialog) return false;
@@ -60,25 +60,16 @@ QStringList header_lines(const std::string& text) {
     return lines;
 }
 
-// Records every text the status bar is drawn with.
-struct StatusPainted : QObject {
-    QLabel* label;
-    QStringList texts;
-    explicit StatusPainted(QLabel* watched) : label(watched) { label->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != label->text())) texts << label->text();
-        return false;
-    }
-};
-
 // Notes whether the table was drawn holding `rows` rows.
 struct TablePainted : QObject {
-    QTreeWidget* tree;
+    QTableView* table;
     int rows;
     bool painted_full = false;
-    TablePainted(QTreeWidget* watched, int full) : tree(watched), rows(full) { tree->viewport()->installEventFilter(this); }
+    TablePainted(QTableView* watched, int full) : table(watched), rows(full) {
+        table->viewport()->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && tree->topLevelItemCount() == rows) painted_full = true;
+        if (event->type() == QEvent::Paint && table->model()->rowCount() == rows) painted_full = true;
         return false;
     }
 };
@@ -251,7 +242,6 @@ private slots:
         h.work.write("in/syscfg.h", header_text);
         write_text(h.work / "pkg/syscfg.yml", yml_with_settings(25));
         auto& m = h.start();
-        StatusPainted painted(status_bar(m));
 
         // The full table is drawn before the success box opens over it.
         TablePainted table_painted(config_tree(m), 26);
@@ -281,24 +271,18 @@ private slots:
         QVERIFY(!m.app_state().left_panel_visible);
         QCOMPARE(current_file_label(m)->text(), QString("已加载 .h 文件: syscfg.h"));
         QCOMPARE(current_file_label(m)->property("textColor").toString(), QString("blue"));
-        QCOMPARE(config_tree(m)->topLevelItemCount(), 26);
-        const auto first = row_texts(config_tree(m)->topLevelItem(0));
+        QCOMPARE(config_row_count(m), 26);
+        const auto first = config_row_texts(m, 0);
         QCOMPARE((QStringList{first.begin(), first.end()}), (QStringList{"SETTING_1", "Setting 1.", "1", "是", "10"}));
-        const auto unknown = row_texts(config_tree(m)->topLevelItem(25));
+        const auto unknown = config_row_texts(m, 25);
         QCOMPARE((QStringList{unknown.begin(), unknown.end()}), (QStringList{"UNKNOWN", "未找到描述", "", "是", "x"}));
         QCOMPARE(status_bar(m)->text(), QString("已加载 26 个配置项"));
         QVERIFY(drawn_before_the_box);
-        QCOMPARE(config_tree(m)->topLevelItem(25)->toolTip(name_column),
+        QCOMPARE(config_cell(m, 25, name_column).data(Qt::ToolTipRole).toString(),
                  QString("<p><b>UNKNOWN</b></p><p>未找到描述</p>"));
-        // Progress is drawn while the table fills: the first and the last step
-        // at once, the steps between as often as the screen can show them.
-        QVERIFY(painted.texts.contains("正在显示... 10/26"));
-        QVERIFY(painted.texts.contains("正在显示... 26/26"));
-        for (const auto& text : painted.texts)
-            QVERIFY2(!text.startsWith("正在显示") || text.endsWith("0/26") || text.endsWith("26/26"), qPrintable(text));
 
         // The marking commands refuse, the configured column does not react.
-        config_tree(m)->topLevelItem(0)->setSelected(true);
+        select_config_rows(m, {0});
         m.mark_config_optional();
         QCOMPARE(h.ui.calls.last().text, QString(".h文件模式下所有配置项默认都需要配置"));
     }
@@ -373,7 +357,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(h.ui.calls.size(), 2, 20000);
 
         // Edit NUM through the dialog: only the row changes.
-        QVERIFY(save_in_value_dialog(h, config_tree(m)->topLevelItem(1), "abc"));
+        QVERIFY(save_in_value_dialog(h, 1, "abc"));
         QVERIFY(stored_configurations(m).empty());
 
         const auto target = h.work / "saved.h";
@@ -406,7 +390,7 @@ private slots:
         const auto unsaved = [&] { return m.main_window()->windowTitle().endsWith(" *"); };
         QVERIFY(!unsaved());
 
-        QVERIFY(save_in_value_dialog(h, config_tree(m)->topLevelItem(0), "9"));
+        QVERIFY(save_in_value_dialog(h, 0, "9"));
         QVERIFY(unsaved());
         QVERIFY(stored_configurations(m).empty());  // a header's edit is no mark of the settings file
 
@@ -415,7 +399,7 @@ private slots:
         QVERIFY(!m.confirm_close());
         QCOMPARE(h.ui.summary(),
                  QStringList{"save question|确认|加载的 .h 文件有未保存的修改。是否先保存到 syscfg.h？"});
-        QCOMPARE(config_tree(m)->topLevelItem(0)->text(4), QString("9"));
+        QCOMPARE(config_text(m, 0, override_column), QString("9"));
 
         // A click on a file asks too; 取消 keeps header mode and the edit.
         m.toggle_left_panel();
@@ -450,9 +434,9 @@ private slots:
         h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
         m.load_header_file();
         QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode, 20000);
-        QTreeWidgetItem* mcu = config_tree(m)->topLevelItem(0);
-        QCOMPARE(mcu->text(1), QString("The chip."));
-        QCOMPARE(mcu->text(2), QString("a1"));
+        const int mcu = 0;
+        QCOMPARE(config_text(m, mcu, description_column), QString("The chip."));
+        QCOMPARE(config_text(m, mcu, default_column), QString("a1"));
 
         h.ui.calls.clear();
         h.ui.question_answers = {true};
@@ -482,8 +466,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode, 20000);
 
         // An edited value keeps its row's form too.
-        QTreeWidgetItem* level = config_tree(m)->topLevelItem(3);
-        QCOMPARE(level->text(0), QString("LEVEL"));
+        const int level = 3;
+        QCOMPARE(config_text(m, level, name_column), QString("LEVEL"));
         QVERIFY(save_in_value_dialog(h, level, "3"));
 
         const auto saved = h.work / "saved.h";

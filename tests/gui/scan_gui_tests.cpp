@@ -347,9 +347,9 @@ private slots:
 
         row->setSelected(true);
         QTRY_COMPARE(m.app_state().current_yml.value_or(""), identity);
-        QCOMPARE(config_tree(m)->topLevelItemCount(), 1);
+        QCOMPARE(config_row_count(m), 1);
         mark_required_button(m)->click();
-        config_tree(m)->topLevelItem(0)->setSelected(true);
+        select_config_rows(m, {0});
         m.mark_config_required();
         QVERIFY(h.ui.calls.isEmpty());
         QVERIFY(stored_file_status(m)[identity] == Json("必须"));

@@ -13,11 +13,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/busy_dialog.h"
 #include "gui/widgets/check_dialog.h"
+#include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/find_dialog.h"
 
 namespace velmora::testing {
@@ -37,7 +39,7 @@ VELMORA_WIDGET(QLabel, dir_label)
 VELMORA_WIDGET(QTreeWidget, file_tree)
 VELMORA_WIDGET(QMenu, file_menu)
 VELMORA_WIDGET(QLabel, current_file_label)
-VELMORA_WIDGET(QTreeWidget, config_tree)
+VELMORA_WIDGET(QTableView, config_tree)
 VELMORA_WIDGET(QLineEdit, config_filter)
 VELMORA_WIDGET(QLabel, status_bar)
 VELMORA_WIDGET(QPushButton, toggle_button)
@@ -66,6 +68,41 @@ VELMORA_WIDGET(FindDialog, find_dialog)
 VELMORA_WIDGET(CheckDialog, check_dialog)
 
 #undef VELMORA_WIDGET
+
+// The configuration table's rows as the user sees them: those the filter shows.
+inline int config_row_count(const VelmoraManager& m) { return config_tree(m)->model()->rowCount(); }
+inline QModelIndex config_cell(const VelmoraManager& m, int row, int column) {
+    return config_tree(m)->model()->index(row, column);
+}
+inline ConfigRowTexts config_row_texts(const VelmoraManager& m, int row) {
+    ConfigRowTexts texts;
+    for (int column = 0; column < config_column_count; ++column)
+        texts[static_cast<std::size_t>(column)] = config_cell(m, row, column).data().toString();
+    return texts;
+}
+inline QString config_text(const VelmoraManager& m, int row, int column) {
+    return config_cell(m, row, column).data().toString();
+}
+// The names of the shown rows, in table order.
+inline QStringList config_names(const VelmoraManager& m) {
+    QStringList names;
+    for (int row = 0; row < config_row_count(m); ++row) names << config_text(m, row, name_column);
+    return names;
+}
+inline QPoint config_cell_centre(const VelmoraManager& m, int row, int column) {
+    config_tree(m)->scrollTo(config_cell(m, row, column));
+    return config_tree(m)->visualRect(config_cell(m, row, column)).center();
+}
+// Makes a row the current one and the only one selected, as a click does.
+inline void choose_config_row(const VelmoraManager& m, int row) {
+    config_tree(m)->setCurrentIndex(config_cell(m, row, name_column));
+}
+inline void select_config_rows(const VelmoraManager& m, std::initializer_list<int> rows) {
+    auto* selection = config_tree(m)->selectionModel();
+    selection->clearSelection();
+    for (int row : rows)
+        selection->select(config_cell(m, row, name_column), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
 
 // Copies of the stored marks and values, which a test may index freely.
 inline Json stored_file_status(const VelmoraManager& m) { return m.app_state().file_status; }

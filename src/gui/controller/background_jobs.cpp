@@ -48,6 +48,13 @@ JobTexts texts_of(BackgroundJob job) {
                     .first_status = QStringLiteral("正在读取扫描目录中的定义..."),
                     .busy_notice = QStringLiteral("正在检查中，请稍候..."),
                     .failure_prefix = QStringLiteral("检查失败: ")};
+        case BackgroundJob::file_load:
+            return {.title = QStringLiteral("加载中"),
+                    .heading = QStringLiteral("🔄 正在加载配置文件"),
+                    .first_status = QStringLiteral("正在读取配置文件..."),
+                    .busy_notice = QStringLiteral("正在加载配置文件，请稍候..."),
+                    .failure_prefix = ui_text::load_file_failed,
+                    .failure_status = ui_text::load_failed};
     }
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "gui/controller/velmora_manager.h"
@@ -13,44 +14,47 @@
 
 namespace velmora {
 
-QTreeWidget* VelmoraManager::list_view(const ListSpec& list) const {
-    return list.member == file_tree_list.member ? file_tree : config_tree;
+QHeaderView* VelmoraManager::list_headings(const ListSpec& list) const {
+    return list.member == file_tree_list.member ? file_tree->header() : config_tree->horizontalHeader();
 }
 
-void VelmoraManager::show_column_menu(QTreeWidget* tree, const ListSpec& list, const QPoint& at) {
-    auto* menu = new QMenu(tree->header());
-    menu->setObjectName(list.member == file_tree_list.member ? "file_tree_column_menu"
-                                                                          : "config_tree_column_menu");
+void VelmoraManager::show_column_menu(const ListSpec& list, const QPoint& at) {
+    QHeaderView* headings = list_headings(list);
+    const bool is_file_tree = list.member == file_tree_list.member;
+    auto* menu = new QMenu(headings);
+    menu->setObjectName(is_file_tree ? "file_tree_column_menu" : "config_tree_column_menu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     int shown = 0;
-    for (int column = 0; column < tree->columnCount(); ++column) shown += !tree->isColumnHidden(column);
+    for (int column = 0; column < headings->count(); ++column) shown += !headings->isSectionHidden(column);
     for (int column = 0; column < static_cast<int>(list.columns.size()); ++column) {
         QAction* action = menu->addAction(to_qstring(list.columns[static_cast<std::size_t>(column)].heading));
         action->setCheckable(true);
-        action->setChecked(!tree->isColumnHidden(column));
-        action->setEnabled(tree->isColumnHidden(column) || shown > 1);  // one column always stays
-        QObject::connect(action, &QAction::toggled, post_target, [this, tree, &list, column](bool show) {
-            tree->setColumnHidden(column, !show);
-            // A hidden column is stored with width 0, so the next start hides it too.
-            record_column_widths_of(tree, list,
-                                    tree == file_tree ? diagnostic::file_tree_changed : diagnostic::config_tree_changed);
-        });
+        action->setChecked(!headings->isSectionHidden(column));
+        action->setEnabled(headings->isSectionHidden(column) || shown > 1);  // one column always stays
+        QObject::connect(action, &QAction::toggled, post_target,
+                         [this, headings, &list, is_file_tree, column](bool show) {
+                             headings->setSectionHidden(column, !show);
+                             // A hidden column is stored with width 0, so the next start hides it too.
+                             record_column_widths_of(
+                                 list, is_file_tree ? diagnostic::file_tree_changed : diagnostic::config_tree_changed);
+                         });
     }
-    menu->popup(tree->header()->mapToGlobal(at));
+    menu->popup(headings->mapToGlobal(at));
 }
 
 void VelmoraManager::on_file_tree_column_resize(QEvent*) {
-    record_column_widths_of(file_tree, file_tree_list, diagnostic::file_tree_changed);
+    record_column_widths_of(file_tree_list, diagnostic::file_tree_changed);
 }
 
 void VelmoraManager::on_config_tree_column_resize(QEvent*) {
-    record_column_widths_of(config_tree, config_tree_list, diagnostic::config_tree_changed);
+    record_column_widths_of(config_tree_list, diagnostic::config_tree_changed);
 }
 
-void VelmoraManager::record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view changed) {
+void VelmoraManager::record_column_widths_of(const ListSpec& list, std::string_view changed) {
+    const QHeaderView* headings = list_headings(list);
     std::vector<int> widths;
     for (int column = 0; column < static_cast<int>(list.columns.size()); ++column)
-        widths.push_back(tree->columnWidth(column));
+        widths.push_back(headings->sectionSize(column));
     record_column_widths(state.column_widths, list, widths);
     print_diagnostic(std::string(changed) + format_width_map(state.column_widths));
     save_column_widths();
@@ -81,15 +85,15 @@ void VelmoraManager::apply_column_widths() {
     }
     print_diagnostic(std::string(diagnostic::applying) + format_width_map(state.column_widths));
     for (const auto& list : all_lists) {
-        QTreeWidget* tree = list_view(list);
+        QHeaderView* headings = list_headings(list);
         for (std::size_t column = 0; column < list.columns.size(); ++column) {
             const auto width = stored_width(state.column_widths, width_key(list, list.columns[column]));
             if (!width) continue;
             // Width 0 is a column the user hid; it keeps its width for when it is shown again.
             if (*width == 0)
-                tree->setColumnHidden(static_cast<int>(column), true);
+                headings->setSectionHidden(static_cast<int>(column), true);
             else
-                tree->setColumnWidth(static_cast<int>(column), *width);
+                headings->resizeSection(static_cast<int>(column), *width);
             print_diagnostic(diagnostic::setting_width(list, list.columns[column], *width));
         }
     }

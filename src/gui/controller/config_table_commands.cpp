@@ -1,15 +1,18 @@
 // The configuration table: showing a file's settings and the commands on its rows.
-#include <QHeaderView>
-#include <QItemSelectionModel>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
+
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include "definitions/config_definitions.h"
-#include "definitions/description_wrap.h"
 #include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_model.h"
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/qt_text.h"
@@ -21,9 +24,52 @@
 namespace velmora {
 namespace {
 
-QString reading_error(const DefinitionsReading& reading) {
-    if (const auto* failure = std::get_if<Failure>(&reading)) return to_qstring(failure->description);
-    return to_qstring(std::get<MalformedDefinitions>(reading).description);
+// Real syscfg.yml files stay far below this; a larger file is read on a
+// worker behind the busy dialog, so that the window never waits for it.
+constexpr std::uintmax_t read_on_worker_above_bytes = std::uintmax_t{1} << 20;
+
+// A file's settings as the table shows them, with the number of entries its
+// syscfg.defs holds; nothing when it defines none. A stored record that
+// cannot be read ends the rows, and the rows before it stay.
+struct FileRows {
+    std::vector<ConfigRow> rows;
+    std::size_t entries = 0;
+    std::optional<std::string> unreadable_record;
+};
+using FileRowsReading = Result<std::optional<FileRows>>;
+
+// Reads a syscfg.yml and joins its definitions with the file's stored
+// records; reads no application state, so that a worker can run it.
+FileRowsReading read_file_rows(const std::filesystem::path& path, const Json* overrides) {
+    const auto reading = read_config_definitions(path);
+    if (std::holds_alternative<NoDefinitions>(reading)) return std::optional<FileRows>{};
+    if (const auto* failure = std::get_if<Failure>(&reading)) return *failure;
+    if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) return Failure{malformed->description};
+    const auto& definitions = std::get<ConfigDefinitions>(reading);
+
+    FileRows table;
+    table.entries = definitions.size();
+    for (const auto& entry : definitions) {
+        if (!is_definition(entry.value)) continue;
+        const auto chosen = read_override(overrides, std::string(entry.name));
+        if (!chosen) {
+            table.unreadable_record = chosen.error();
+            break;
+        }
+        table.rows.push_back({.name = std::string(entry.name),
+                              .description = description_text(entry.value),
+                              .default_text = value_text(default_value(entry.value)),
+                              .override_text = chosen->value.value_or(""),
+                              .configured = chosen->required,
+                              .rules = shared_rules(definition_rules(entry.value))});
+    }
+    return std::optional<FileRows>(std::move(table));
+}
+
+bool read_on_worker(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && size > read_on_worker_above_bytes;
 }
 
 }  // namespace
@@ -33,19 +79,6 @@ void VelmoraManager::on_file_select() {
     if (rows.isEmpty()) return;
     if (!settle_header_edits()) return;  // the loaded header stays, with its edits
     load_yml_config(row_relative_path(rows.first()));
-    apply_config_filter();
-}
-
-void VelmoraManager::apply_config_filter() {
-    const QString needle = config_filter->text();
-    config_tree->setUpdatesEnabled(false);
-    for (int index = 0; index < config_tree->topLevelItemCount(); ++index) {
-        QTreeWidgetItem* row = config_tree->topLevelItem(index);
-        const bool hidden = !needle.isEmpty() && !row_matches_filter(row, needle);
-        if (hidden && row->isSelected()) row->setSelected(false);
-        if (row->isHidden() != hidden) row->setHidden(hidden);
-    }
-    config_tree->setUpdatesEnabled(true);
 }
 
 void VelmoraManager::load_yml_config(const std::string& rel_path) {
@@ -59,54 +92,53 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
     }
     current_file_label->setText(QStringLiteral("文件: ") + to_qstring(rel_path));
     set_text_colour(current_file_label, TextColour::black);
-    config_tree->clear();
-
-    const auto reading = read_config_definitions(state.scan_directory / std::filesystem::path(rel_path));
-    if (std::holds_alternative<NoDefinitions>(reading)) {
-        set_status(QStringLiteral("该文件没有配置项定义"));
-        return;
-    }
-    const auto fail = [this](const QString& error) {
-        ui.error(box_title::error, QStringLiteral("加载配置文件失败: ") + error);
-        set_status(ui_text::load_failed);
-    };
-    const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
-    if (!definitions) return fail(reading_error(reading));
+    show_config_rows({});
 
     const auto overrides = file_overrides(state.configurations, rel_path);
-    if (!overrides) return fail(to_qstring(overrides.error()));
-    for (const auto& entry : *definitions) {
-        if (!is_definition(entry.value)) continue;
-        const auto chosen = read_override(*overrides, std::string(entry.name));
-        if (!chosen) return fail(to_qstring(chosen.error()));
-        auto* row = new QTreeWidgetItem(config_tree);
-        const QString name = to_qstring(entry.name);
-        const std::string description = description_text(entry.value);
-        rewrite_row(row, {name, to_qstring(wrap_description_text(description)),
-                          to_qstring(value_text(default_value(entry.value))),
-                          chosen->required ? configured_yes : configured_no, to_qstring(chosen->value.value_or(""))});
-        const DefinitionRules rules = definition_rules(entry.value);
-        set_value_rules(row, rules);
-        set_whole_description(row, name, to_qstring(description), rules_summary(rules));
-    }
-    set_status(QStringLiteral("加载了 %1 个配置项").arg(definitions->size()));
+    const auto fail = [this](const std::string& error) {
+        ui.error(box_title::error, ui_text::load_file_failed + to_qstring(error));
+        set_status(ui_text::load_failed);
+    };
+    const auto show = [this, rel_path, fail](FileRowsReading reading) {
+        if (state.current_yml != rel_path || state.is_header_mode) return;  // another table took its place
+        if (!reading) return fail(reading.error());
+        std::optional<FileRows>& table = *reading;
+        if (!table) {
+            set_status(QStringLiteral("该文件没有配置项定义"));
+            return;
+        }
+        show_config_rows(std::move(table->rows));
+        if (table->unreadable_record) return fail(*table->unreadable_record);
+        set_status(QStringLiteral("加载了 %1 个配置项").arg(table->entries));
+    };
+    if (!overrides) return fail(overrides.error());
+
+    const auto path = state.scan_directory / std::filesystem::path(rel_path);
+    if (!read_on_worker(path)) return show(read_file_rows(path, *overrides));
+    // The worker reads its own copy of the file's records.
+    auto records =
+        std::make_shared<const std::optional<Json>>(*overrides ? std::optional<Json>(**overrides) : std::nullopt);
+    start_background_job(BackgroundJob::file_load, {}, [path, records, show]() -> JobResult {
+        auto reading = std::make_shared<FileRowsReading>(read_file_rows(path, *records ? &**records : nullptr));
+        return ShowJobResult([show, reading] { show(std::move(*reading)); });
+    });
 }
 
 void VelmoraManager::edit_config_value(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    edit_config_cell(config_tree->itemAt(at), config_tree->header()->logicalIndexAt(at.x()));
+    edit_config_cell(config_tree->indexAt(event->position().toPoint()));
 }
 
-void VelmoraManager::edit_config_cell(QTreeWidgetItem* row, int column) {
+void VelmoraManager::edit_config_cell(const QModelIndex& cell) {
     if (!state.current_yml && !state.is_header_mode) return;
-    if (!row || (column != configured_column && column != override_column)) return;
+    const int column = cell.column();
+    if (!cell.isValid() || (column != configured_column && column != override_column)) return;
 
-    auto texts = row_texts(row);
-    const QString& name = texts[name_column];
+    const std::size_t source = config_model->source_row(cell.row());
+    const ConfigRow& row = config_model->row(source);
     Json* record = nullptr;
     if (!state.is_header_mode) {
         // The record exists from the first double-click on, even if the edit is then cancelled.
-        auto ensured = ensure_override_record(state.configurations, *state.current_yml, to_utf8(name));
+        auto ensured = ensure_override_record(state.configurations, *state.current_yml, row.name);
         if (!ensured) {
             ui.error(box_title::error, ui_text::invalid_record + to_qstring(ensured.error()));
             return;
@@ -115,29 +147,30 @@ void VelmoraManager::edit_config_cell(QTreeWidgetItem* row, int column) {
     }
     if (column == override_column) {
         refresh_unsaved_marker();  // the record the double-click made counts
-        edit_value_dialog(row, name, texts);
+        edit_value_dialog(source);
         return;
     }
     if (state.is_header_mode) return;
-    const bool configured = texts[configured_column] != configured_yes;
-    texts[configured_column] = configured ? configured_yes : configured_no;
+    const bool configured = !row.configured;
     (*record)["required"] = configured;
-    rewrite_row(row, texts);
+    config_model->set_configured(source, configured);
     refresh_unsaved_marker();
 }
 
 bool VelmoraManager::on_config_tree_key(QKeyEvent* event) {
     if (event->modifiers() & ~Qt::KeypadModifier) return false;
-    QTreeWidgetItem* current = config_tree->currentItem();
-    if (current && current->isHidden()) current = nullptr;  // filtered out: not the user's to change
+    const QModelIndex current = config_tree->currentIndex();
+    const auto cell_of_current = [&](int column) {
+        return current.isValid() ? config_model->index(current.row(), column) : QModelIndex();
+    };
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
-        edit_config_cell(current, override_column);
+        edit_config_cell(cell_of_current(override_column));
         return true;
     case Qt::Key_Space:
-        edit_config_cell(current, configured_column);
+        edit_config_cell(cell_of_current(configured_column));
         return true;
     default:
         return false;
@@ -157,22 +190,20 @@ void VelmoraManager::mark_selected_configs(bool required) {
         ui.information(box_title::notice, QStringLiteral("请先选择一个文件"));
         return;
     }
-    const auto rows = selected_rows_in_order(config_tree);
-    if (rows.isEmpty()) {
+    const auto rows = selected_config_rows();
+    if (rows.empty()) {
         ui.information(box_title::notice, QStringLiteral("请先选择要标记的配置项"));
         return;
     }
-    for (auto* row : rows) {
-        auto texts = row_texts(row);
-        texts[configured_column] = required ? configured_yes : configured_no;
-        auto record = ensure_override_record(state.configurations, *state.current_yml, to_utf8(texts[name_column]));
+    for (const std::size_t source : rows) {
+        auto record = ensure_override_record(state.configurations, *state.current_yml, config_model->row(source).name);
         if (!record) {
             refresh_unsaved_marker();
             ui.error(box_title::error, ui_text::invalid_record + to_qstring(record.error()));
             return;
         }
         (**record)["required"] = required;
-        rewrite_row(row, texts);
+        config_model->set_configured(source, required);
     }
     refresh_unsaved_marker();
     set_status((required ? QStringLiteral("已将 %1 个配置项标记为配置") : QStringLiteral("已将 %1 个配置项标记为不配置"))
@@ -184,8 +215,8 @@ void VelmoraManager::edit_selected_config() {
         ui.information(box_title::notice, QStringLiteral("请先选择一个文件或加载.h文件"));
         return;
     }
-    const auto rows = selected_rows_in_order(config_tree);
-    if (rows.isEmpty()) {
+    const auto rows = selected_config_rows();
+    if (rows.empty()) {
         ui.information(box_title::notice, QStringLiteral("请先选择一个配置项"));
         return;
     }
@@ -193,8 +224,7 @@ void VelmoraManager::edit_selected_config() {
         ui.information(box_title::notice, QStringLiteral("一次只能编辑一个配置项，请只选择一项"));
         return;
     }
-    const auto texts = row_texts(rows.first());
-    edit_value_dialog(rows.first(), texts[name_column], texts);
+    edit_value_dialog(rows.front());
 }
 
 }  // namespace velmora

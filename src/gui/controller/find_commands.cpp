@@ -1,10 +1,13 @@
 // "查找配置项": finding a setting in the whole scanned tree and going to it.
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "gui/controller/velmora_manager.h"
-#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/config_table_model.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/find_dialog.h"
 #include "gui/widgets/qt_text.h"
@@ -86,17 +89,18 @@ bool VelmoraManager::show_listed_file(const std::string& rel_path) {
 }
 
 void VelmoraManager::select_config_row(const std::string& name) {
-    const QString wanted = to_qstring(name);
-    for (int index = 0; index < config_tree->topLevelItemCount(); ++index) {
-        QTreeWidgetItem* row = config_tree->topLevelItem(index);
-        if (row->text(name_column) != wanted) continue;
-        if (row->isHidden()) config_filter->clear();  // the filter must not hide what was asked for
-        config_tree->clearSelection();
-        config_tree->setCurrentItem(row);
-        config_tree->scrollToItem(row);
-        config_tree->setFocus();
-        return;
-    }
+    const auto& rows = config_model->rows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const ConfigRow& row) { return row.name == name; });
+    if (found == rows.end()) return;
+    const auto source = static_cast<std::size_t>(found - rows.begin());
+    if (!config_model->shown_row(source)) config_filter->clear();  // the filter must not hide what was asked for
+    const auto shown = config_model->shown_row(source);
+    if (!shown) return;
+    const QModelIndex cell = config_model->index(*shown, name_column);
+    config_tree->clearSelection();
+    config_tree->setCurrentIndex(cell);
+    config_tree->scrollTo(cell);
+    config_tree->setFocus();
 }
 
 }  // namespace velmora

@@ -104,13 +104,10 @@ void VelmoraManager::save_header_file() {
         return;
     }
     std::vector<HeaderRow> rows;
-    rows.reserve(static_cast<std::size_t>(config_tree->topLevelItemCount()));
-    for (int index = 0; index < config_tree->topLevelItemCount(); ++index) {
-        const QTreeWidgetItem* row = config_tree->topLevelItem(index);
-        const auto texts = row_texts(row);
-        rows.push_back({to_utf8(texts[name_column]), to_utf8(texts[default_column]), to_utf8(texts[override_column]),
-                        header_form(row), header_defined(row), value_rules(row).choices});
-    }
+    rows.reserve(config_model->rows().size());
+    for (const ConfigRow& row : config_model->rows())  // the filtered-out rows too
+        rows.push_back({row.name, row.default_text, row.override_text, row.header_form, row.header_defined,
+                        row_rules(row).choices});
     const HeaderForm form = chosen_header_form();
     // The chooser opens where the loaded header is: saving it again is the usual wish.
     const QString folder = QFileInfo(to_qstring(*state.current_header_file)).absolutePath();

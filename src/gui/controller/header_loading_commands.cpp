@@ -5,15 +5,13 @@
 #include <utility>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
-#include <QTreeWidget>
 
-#include "definitions/description_wrap.h"
 #include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_model.h"
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
@@ -26,7 +24,24 @@
 namespace velmora {
 namespace {
 
-constexpr qint64 progress_draw_interval_ms = 16;
+// A loaded header's settings as the table shows them: each with the
+// description and rules its definition gave, where the lookup found one.
+std::vector<ConfigRow> header_config_rows(const std::vector<HeaderSetting>& header,
+                                          const ConfigDescriptions& descriptions) {
+    std::vector<ConfigRow> rows;
+    for (auto& setting : header_rows(header, descriptions)) {
+        const ConfigDescription* found = descriptions.find(setting.name);
+        rows.push_back({.name = std::move(setting.name),
+                        .description = found ? found->description : std::string("未找到描述"),
+                        .default_text = std::move(setting.default_text),
+                        .override_text = std::move(setting.override_text),
+                        .configured = true,
+                        .rules = found ? shared_rules(found->rules) : nullptr,
+                        .header_form = setting.header_form,
+                        .header_defined = setting.defined});
+    }
+    return rows;
+}
 
 }  // namespace
 
@@ -71,55 +86,13 @@ JobResult VelmoraManager::load_thread(const QString& chosen_path, const std::fil
             add_found_descriptions(shown, header, *scanned, scan_directory);
     }
 
-    auto loaded = std::make_shared<const std::pair<std::vector<HeaderSetting>, ConfigDescriptions>>(std::move(header),
-                                                                                                    std::move(shown));
-    return ShowJobResult([manager, chosen_path, loaded] {
-        manager->_display_header_configs(chosen_path, loaded->first, loaded->second);
-    });
+    // The table's rows are made here too: the event loop only shows them.
+    auto rows = std::make_shared<std::vector<ConfigRow>>(header_config_rows(header, shown));
+    return ShowJobResult(
+        [manager, chosen_path, rows] { manager->_display_header_configs(chosen_path, std::move(*rows)); });
 }
 
-void VelmoraManager::fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions) {
-    const QString no_description = QStringLiteral("未找到描述");
-    const auto total = rows.size();
-    // The table is drawn once it is full; while it fills, only the status
-    // bar's progress is drawn, which stays cheap however long the table is.
-    config_tree->setUpdatesEnabled(false);
-    const struct RedrawWhenDone {
-        QTreeWidget* tree;
-        ~RedrawWhenDone() { tree->setUpdatesEnabled(true); }
-    } redraw_when_done{config_tree};
-    QElapsedTimer since_drawn;
-    QList<QTreeWidgetItem*> batch;  // rows join the table ten at a time, at each progress step
-    for (std::size_t index = 0; index < total; ++index) {
-        const auto& setting = rows[index];
-        const ConfigDescription* found = descriptions.find(setting.name);
-        auto* row = new QTreeWidgetItem;
-        const QString name = to_qstring(setting.name);
-        rewrite_row(row, {name, found ? to_qstring(wrap_description_text(found->description)) : no_description,
-                          to_qstring(setting.default_text), configured_yes, to_qstring(setting.override_text)});
-        set_whole_description(row, name, found ? to_qstring(found->description) : no_description);
-        set_header_origin(row, setting.header_form, setting.defined);
-        if (found) set_value_rules(row, found->rules);  // shown and checked as for a syscfg.yml
-        batch << row;
-        const std::size_t number = index + 1;
-        if (number % 10 == 0 || number == total) {
-            config_tree->addTopLevelItems(batch);
-            batch.clear();
-            set_status(QStringLiteral("正在显示... %1/%2").arg(number).arg(total));
-            // Draw the progress now, the first and the last at once and the
-            // others no more often than the screen can show them, so that
-            // drawing does not slow a long fill down.
-            if (number == total || !since_drawn.isValid() || since_drawn.elapsed() >= progress_draw_interval_ms) {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                status_bar->repaint();
-                since_drawn.start();
-            }
-        }
-    }
-}
-
-void VelmoraManager::_display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
-                                             const ConfigDescriptions& descriptions) {
+void VelmoraManager::_display_header_configs(const QString& chosen_path, std::vector<ConfigRow> rows) {
     try {
         state.is_header_mode = true;
         state.header_edited = false;
@@ -129,12 +102,8 @@ void VelmoraManager::_display_header_configs(const QString& chosen_path, const s
         if (state.left_panel_visible) toggle_left_panel();
         current_file_label->setText(QStringLiteral("已加载 .h 文件: ") + QFileInfo(chosen_path).fileName());
         set_text_colour(current_file_label, TextColour::blue);
-        config_tree->clear();
-
-        const auto rows = header_rows(header, descriptions);
-        fill_header_rows(rows, descriptions);
-        apply_config_filter();
         const QString loaded = QStringLiteral("已加载 %1 个配置项").arg(rows.size());
+        show_config_rows(std::move(rows));
         set_status(loaded);
         // The table and the window round it are drawn, up to date, before
         // the success box opens over them.

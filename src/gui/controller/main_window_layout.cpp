@@ -15,12 +15,13 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "common/version.h"
 #include "gui/controller/velmora_manager.h"
-#include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/config_table_model.h"
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/qt_text.h"
@@ -305,7 +306,7 @@ void VelmoraManager::create_right_pane() {
     });
 
     auto* table_row = add_row(pane, "config_frame", 5, 5, 1);
-    config_tree = create_list_view(config_tree_list, diagnostic::building_config_tree);
+    config_tree = create_config_table(diagnostic::building_config_tree);
     config_tree->setObjectName("config_tree");
     config_tree->setItemDelegateForColumn(configured_column, new StatusCueDelegate(config_tree));
     row_layout(table_row)->addWidget(config_tree);
@@ -359,28 +360,57 @@ QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_
     tree->setRootIsDecorated(false);
     // Every row is 45 pixels high, so the view need not measure each one.
     tree->setUniformRowHeights(true);
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    prepare_list_headings(tree, tree->header(), list, building_diagnostic);
+    return tree;
+}
+
+QTableView* VelmoraManager::create_config_table(std::string_view building_diagnostic) {
+    // A table view over a model of plain rows: it lays out millions of rows
+    // at once, where a tree of items would build and measure each one.
+    auto* table = new QTableView;
+    QStringList headings;
+    for (const auto& column : config_tree_list.columns) headings << to_qstring(column.heading);
+    config_model = new ConfigTableModel(headings, table);
+    table->setModel(config_model);
+    table->setShowGrid(false);
+    table->setWordWrap(true);
+    table->setCornerButtonEnabled(false);
+    table->verticalHeader()->hide();
+    // Every row is 45 pixels high, as in the file list.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setMinimumSectionSize(list_row_height);
+    table->verticalHeader()->setDefaultSectionSize(list_row_height);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->horizontalHeader()->setHighlightSections(false);
+    prepare_list_headings(table, table->horizontalHeader(), config_tree_list, building_diagnostic);
+    return table;
+}
+
+void VelmoraManager::prepare_list_headings(QAbstractItemView* view, QHeaderView* headings, const ListSpec& list,
+                                           std::string_view building_diagnostic) {
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Headings stay where they are: commands find columns by position. The
     // last column takes whatever width the others leave.
-    tree->header()->setSectionsMovable(false);
-    tree->header()->setStretchLastSection(true);
+    headings->setSectionsMovable(false);
+    headings->setStretchLastSection(true);
 
     print_diagnostic(std::string(building_diagnostic) + format_default_widths(list));
     for (int i = 0; i < static_cast<int>(list.columns.size()); ++i)
-        tree->setColumnWidth(i, list.columns[static_cast<std::size_t>(i)].default_width);
+        headings->resizeSection(i, list.columns[static_cast<std::size_t>(i)].default_width);
 
     // A menu on the headings hides and shows columns.
-    tree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(tree->header(), &QWidget::customContextMenuRequested, post_target,
-                     [this, tree, &list](const QPoint& at) { show_column_menu(tree, list, at); });
+    headings->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(headings, &QWidget::customContextMenuRequested, post_target,
+                     [this, &list](const QPoint& at) { show_column_menu(list, at); });
 
     // A left-button release on the rows, the empty area or the headings (the
     // end of a column resize included) records the widths; the scroll bar is
     // a widget of its own and does not.
     const bool is_file_tree = list.member == file_tree_list.member;
-    for (QWidget* area : {tree->viewport(), tree->header()->viewport()}) {
+    for (QWidget* area : {view->viewport(), headings->viewport()}) {
         on_event(area, QEvent::MouseButtonRelease, [this, is_file_tree](QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return;
             if (is_file_tree)
@@ -389,7 +419,6 @@ QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_
                 on_config_tree_column_resize(event);
         });
     }
-    return tree;
 }
 
 void VelmoraManager::create_status_bar() {

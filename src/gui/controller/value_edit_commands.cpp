@@ -4,6 +4,7 @@
 
 #include "definitions/definition_rules.h"
 #include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_model.h"
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/ui_texts.h"
@@ -12,17 +13,18 @@
 
 namespace velmora {
 
-void VelmoraManager::edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts) {
-    new ValueEditDialog(root, row, name, texts, [this](ValueEditDialog& dialog) { return save_value(dialog); });
+void VelmoraManager::edit_value_dialog(std::size_t source_row) {
+    const ConfigRow& row = config_model->row(source_row);
+    new ValueEditDialog(root, source_row, config_model->generation(), row_texts(row), row_rules(row),
+                        [this](ValueEditDialog& dialog) { return save_value(dialog); });
 }
 
 bool VelmoraManager::save_value(ValueEditDialog& dialog) {
-    auto texts = dialog.texts();
+    if (dialog.table_generation() != config_model->generation()) return true;  // its table is gone
     const QString value = dialog.entry()->text();  // exactly as typed: spaces kept, empty allowed
-    texts[override_column] = value;
     // A value the definition does not allow is kept only when the user says so: they may know better.
     if (!value.isEmpty()) {
-        if (const auto allowed = allowed_values_if_outside(value_rules(dialog.row()), to_utf8(value))) {
+        if (const auto allowed = allowed_values_if_outside(dialog.rules(), to_utf8(value))) {
             const QString question = QStringLiteral("值 \"%1\" 不在配置项 %2 允许的值之内。\n允许: %3\n\n仍然保存这个值吗？")
                                          .arg(value, dialog.name(), to_qstring(*allowed));
             // Enter keeps editing: saving a value the definition refuses takes a deliberate yes.
@@ -39,7 +41,7 @@ bool VelmoraManager::save_value(ValueEditDialog& dialog) {
     } else if (state.is_header_mode && value != dialog.texts()[override_column]) {
         state.header_edited = true;
     }
-    rewrite_row(dialog.row(), texts);
+    config_model->set_override_text(dialog.row(), to_utf8(value));
     refresh_unsaved_marker();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,9 +15,11 @@
 #include "header/header_text.h"
 #include "state/app_state.h"
 
+class QAbstractItemView;
 class QComboBox;
 class QEvent;
 class QFrame;
+class QHeaderView;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -27,10 +30,11 @@ class QObject;
 class QPoint;
 class QProgressBar;
 class QPushButton;
+class QModelIndex;
 class QSplitter;
 class QString;
+class QTableView;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace velmora {
@@ -39,6 +43,8 @@ class BusyDialog;
 class CheckDialog;
 class FindDialog;
 class ConfigDescriptions;
+class ConfigTableModel;
+struct ConfigRow;
 class ValueEditDialog;
 struct HeaderSetting;
 struct HeaderRow;
@@ -120,6 +126,11 @@ private:
     void create_right_pane();
     void create_status_bar();
     QTreeWidget* create_list_view(const ListSpec& list, std::string_view building_diagnostic);
+    QTableView* create_config_table(std::string_view building_diagnostic);
+    // What both lists share: the headings' column menu, the default widths,
+    // and the mouse releases that record widths.
+    void prepare_list_headings(QAbstractItemView* view, QHeaderView* headings, const ListSpec& list,
+                               std::string_view building_diagnostic);
     void maximize_window();
     void load_config();
 
@@ -131,9 +142,9 @@ private:
     void report_width_save(const Status& saved, const Json& widths);
     void on_file_tree_column_resize(QEvent* event);
     void on_config_tree_column_resize(QEvent* event);
-    void record_column_widths_of(QTreeWidget* tree, const ListSpec& list, std::string_view diagnostic);
-    // The list whose columns `list` describes.
-    QTreeWidget* list_view(const ListSpec& list) const;
+    void record_column_widths_of(const ListSpec& list, std::string_view diagnostic);
+    // The headings of the list whose columns `list` describes.
+    QHeaderView* list_headings(const ListSpec& list) const;
 
     // --- background jobs (scan, header load, check) ---
     // Starts `work` on a worker behind the job's busy dialog, with
@@ -159,7 +170,7 @@ private:
     // The file list's menu at the current row, for the Menu key and Shift+F10.
     void show_file_menu_from_keyboard();
     // The menu of a list's headings: a check box per column, to hide or show it.
-    void show_column_menu(QTreeWidget* tree, const ListSpec& list, const QPoint& at);
+    void show_column_menu(const ListSpec& list, const QPoint& at);
     // Hides the rows the file list's mark filter leaves out.
     void apply_file_mark_filter();
     void show_file_menu(QMouseEvent* event);
@@ -172,15 +183,24 @@ private:
     // --- configuration editor ---
     void edit_config_value(QMouseEvent* event);
     // What a double click on a cell does; the keyboard reaches it too.
-    void edit_config_cell(QTreeWidgetItem* row, int column);
+    void edit_config_cell(const QModelIndex& cell);
     // Enter or F2 edits the current row's value, Space toggles its mark;
     // returns whether the key was one of these.
     bool on_config_tree_key(QKeyEvent* event);
     void mark_selected_configs(bool required);
     // Shows the table's rows that match the filter text and hides the others
-    // (deselected, so that no command touches them).
+    // (deselected, so that no command touches them). A long table is
+    // searched a slice per turn of the event loop.
     void apply_config_filter();
-    void edit_value_dialog(QTreeWidgetItem* row, const QString& name, const std::array<QString, 5>& texts);
+    void continue_config_filter(std::uint64_t pass);
+    // Shows the given source rows (every row for nothing), keeping the
+    // selection and the current row where they stay shown.
+    void show_filtered_config_rows(std::optional<std::vector<std::size_t>> shown);
+    // Shows `rows` in the table, keeping the filter.
+    void show_config_rows(std::vector<ConfigRow> rows);
+    // The source rows of the table's selected rows, in table order.
+    std::vector<std::size_t> selected_config_rows() const;
+    void edit_value_dialog(std::size_t source_row);
     // False when the user chose to correct a value the definition does not allow.
     bool save_value(ValueEditDialog& dialog);
     // The check's worker body; like the scan's, it reaches the window only
@@ -198,12 +218,9 @@ private:
     // window only through `post_box`.
     static JobResult load_thread(const QString& chosen_path, const std::filesystem::path& scan_directory,
                                  const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager);
-    void _display_header_configs(const QString& chosen_path, const std::vector<HeaderSetting>& header,
-                                 const ConfigDescriptions& descriptions);
+    void _display_header_configs(const QString& chosen_path, std::vector<ConfigRow> rows);
     // The form chosen for headers.
     HeaderForm chosen_header_form() const;
-    // Puts a loaded header's rows into the table, showing the progress.
-    void fill_header_rows(const std::vector<HeaderRow>& rows, const ConfigDescriptions& descriptions);
     // Asks where to write `text`, starting in `directory`; true when it was written.
     bool write_header(const std::string& text, const QString& directory, const QString& saved_message,
                       const QString& saved_status, const QString& status_note = {});
@@ -234,7 +251,12 @@ private:
     QMenu* file_menu = nullptr;
     QPushButton* toggle_button = nullptr;
     QLabel* current_file_label = nullptr;
-    QTreeWidget* config_tree = nullptr;
+    QTableView* config_tree = nullptr;
+    ConfigTableModel* config_model = nullptr;
+    // The filter's search of a long table, done a slice per turn of the event loop.
+    struct ConfigFilterPass;
+    std::shared_ptr<ConfigFilterPass> config_filter_pass;  // shared: its type is complete only where it is used
+    std::uint64_t config_filter_passes = 0;
     QLineEdit* config_filter = nullptr;
     QLabel* status_bar = nullptr;
 

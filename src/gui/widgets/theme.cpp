@@ -17,7 +17,7 @@ const QStringList chinese_families = {"Microsoft YaHei", "PingFang SC", "Noto Sa
 
 // The whole light theme. Buttons and labels pick their look by the dynamic
 // properties "role", "outline" and "textColor". Both lists share one list
-// style: rows 45 pixels high, a solid 1-pixel border round the body and each
+// style: rows list_row_height pixels high, a solid 1-pixel border round the body and each
 // heading.
 const char* const style_sheet = R"(
 QMainWindow, QDialog { background: #f5f7fa; }
@@ -41,11 +41,11 @@ QLabel[textColor="green"] { color: #15803d; }
 QLabel[textColor="grey"]  { color: #6b7280; }
 QLabel[textColor="black"] { color: #000000; }
 
-QTreeView { border: 1px solid #c9d0d9; background: #ffffff; selection-background-color: #dbeafe; selection-color: #111827; }
+QTreeView, QTableView { border: 1px solid #c9d0d9; background: #ffffff; selection-background-color: #dbeafe; selection-color: #111827; }
 QTreeView::item { height: 45px; }
-QTreeView::item:selected { background: #dbeafe; color: #111827; }
+QTreeView::item:selected, QTableView::item:selected { background: #dbeafe; color: #111827; }
 /* The keyboard's current cell, where Space and Enter act, stands out plainly. */
-QTreeView::item:focus { border: 2px solid #1d4ed8; }
+QTreeView::item:focus, QTableView::item:focus { border: 2px solid #1d4ed8; }
 QHeaderView::section { border: 1px solid #c9d0d9; background: #f1f5f9; padding: 4px 6px; color: #1f2937; }
 
 QLabel#status_bar { border: 1px solid #c9d0d9; border-style: inset; padding: 3px 6px; background: #eef2f7; }

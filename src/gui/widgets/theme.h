@@ -8,6 +8,9 @@ class QPushButton;
 
 namespace velmora {
 
+// The height of every row of both lists; the style sheet says it too.
+inline constexpr int list_row_height = 45;
+
 // Colour roles of buttons.
 enum class ButtonRole { plain, primary, info, success, warning, secondary };
 

@@ -18,6 +18,8 @@ inline const QString mark_optional = QStringLiteral("标记为可选");
 inline const QString clear_mark = QStringLiteral("清除标记");
 inline const QString no_file_selected = QStringLiteral("未选择文件");
 inline const QString load_failed = QStringLiteral("加载失败");
+// Prefix of the error shown when a selected syscfg.yml cannot be shown.
+inline const QString load_file_failed = QStringLiteral("加载配置文件失败: ");
 // Prefix of the error shown when a hand-edited settings file holds an override
 // record that is not a mapping where a command must change it.
 inline const QString invalid_record = QStringLiteral("配置记录无效: ");

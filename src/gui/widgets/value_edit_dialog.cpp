@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/widgets/dialog_geometry.h"
 #include "gui/widgets/event_hook.h"
@@ -68,9 +69,11 @@ QScrollArea* description_view(const QString& text) {
 
 }  // namespace
 
-ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QString& name,
-                                 const ConfigRowTexts& texts, std::function<bool(ValueEditDialog&)> on_save)
-    : QDialog(owner), row_(row), name_(name), texts_(texts) {
+ValueEditDialog::ValueEditDialog(QWidget* owner, std::size_t row, std::uint64_t table_generation,
+                                 const ConfigRowTexts& texts, DefinitionRules rules,
+                                 std::function<bool(ValueEditDialog&)> on_save)
+    : QDialog(owner), row_(row), table_generation_(table_generation), texts_(texts), rules_(std::move(rules)) {
+    const QString& name = texts_[name_column];
     setObjectName("value_edit_dialog");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("编辑配置: ") + name);
@@ -92,7 +95,7 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
 
     add_centred(layout, make_label(QStringLiteral("默认值: ") + texts[default_column], "value_default_label"), 5, 5);
     // What the definition allows, when it says so.
-    if (const QString rules = rules_summary(value_rules(row)); !rules.isEmpty()) {
+    if (const QString rules = rules_summary(rules_); !rules.isEmpty()) {
         auto* rules_label = make_label(rules, "value_rules_label");
         rules_label->setWordWrap(true);
         rules_label->setFixedWidth(350 + 20);
@@ -104,7 +107,7 @@ ValueEditDialog::ValueEditDialog(QWidget* owner, QTreeWidgetItem* row, const QSt
     entry_->setObjectName("value_entry");
     entry_->setFixedWidth(entry_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40 + 12);
     add_centred(layout, entry_, 5, 5);
-    offer_choices(value_rules(row));
+    offer_choices(rules_);
 
     auto* buttons = new QWidget;
     auto* button_row = new QHBoxLayout(buttons);

@@ -1,0 +1,83 @@
+#include "gui/widgets/config_table_model.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gui/widgets/config_table_rows.h"
+
+namespace velmora {
+
+ConfigTableModel::ConfigTableModel(QStringList headings, QObject* parent)
+    : QAbstractTableModel(parent), headings_(std::move(headings)) {}
+
+int ConfigTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return static_cast<int>(shown_ ? shown_->size() : rows_.size());
+}
+
+int ConfigTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : config_column_count;
+}
+
+QVariant ConfigTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const ConfigRow& row = rows_[source_row(index.row())];
+    // Texts are made when a cell is drawn: only the rows on screen cost anything.
+    switch (role) {
+        case Qt::DisplayRole:
+            return cell_text(row, index.column());
+        case Qt::ToolTipRole:
+            if (index.column() == name_column || index.column() == description_column) return row_tooltip(row);
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant ConfigTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headings_.size())
+        return headings_[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void ConfigTableModel::reset_rows(std::vector<ConfigRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    shown_.reset();
+    ++generation_;
+    endResetModel();
+}
+
+void ConfigTableModel::show_only(std::optional<std::vector<std::size_t>> shown) {
+    beginResetModel();
+    shown_ = std::move(shown);
+    endResetModel();
+}
+
+void ConfigTableModel::set_configured(std::size_t source, bool configured) {
+    rows_[source].configured = configured;
+    redraw(source, configured_column);
+}
+
+void ConfigTableModel::set_override_text(std::size_t source, std::string text) {
+    rows_[source].override_text = std::move(text);
+    redraw(source, override_column);
+}
+
+void ConfigTableModel::redraw(std::size_t source, int column) {
+    if (const auto shown = shown_row(source)) emit dataChanged(index(*shown, column), index(*shown, column));
+}
+
+std::size_t ConfigTableModel::source_row(int shown) const {
+    const auto at = static_cast<std::size_t>(shown);
+    return shown_ ? (*shown_)[at] : at;
+}
+
+std::optional<int> ConfigTableModel::shown_row(std::size_t source) const {
+    if (!shown_) return source < rows_.size() ? std::optional<int>(static_cast<int>(source)) : std::nullopt;
+    const auto found = std::lower_bound(shown_->begin(), shown_->end(), source);
+    if (found == shown_->end() || *found != source) return std::nullopt;
+    return static_cast<int>(found - shown_->begin());
+}
+
+}  // namespace velmora

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include "definitions/definition_rules.h"
+#include "header/header_text.h"
+
+namespace velmora {
+
+// Columns of the configuration table, by their place among the shown columns.
+enum ConfigColumn { name_column = 0, description_column, default_column, configured_column, override_column };
+inline constexpr int config_column_count = 5;
+
+// The texts of the configured column.
+inline const QString configured_yes = QStringLiteral("是");
+inline const QString configured_no = QStringLiteral("否");
+
+// One setting of the table, as plain data: rows are built off the event loop
+// and a table of millions of them costs only what its texts cost.
+struct ConfigRow {
+    std::string name;
+    std::string description;  // whole; the cell shows it wrapped
+    std::string default_text;
+    std::string override_text;
+    bool configured = false;
+    // What the definition allows (choices, range, restrictions); null when it says nothing.
+    std::shared_ptr<const DefinitionRules> rules;
+    // Header mode: the form the loaded header gave the value, and whether its
+    // definition was found, so that saving can keep them.
+    ValueForm header_form = ValueForm::bare;
+    bool header_defined = false;
+};
+
+// The table's rows, of which a filter may show some. Rows are addressed two
+// ways: by their place on screen (the model's row) and by their place among
+// all rows (the source row), which stays the same while a filter changes.
+class ConfigTableModel final : public QAbstractTableModel {
+public:
+    ConfigTableModel(QStringList headings, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Replaces every row and shows them all.
+    void reset_rows(std::vector<ConfigRow> rows);
+    // Shows only the given source rows, in increasing order; every row when nothing.
+    void show_only(std::optional<std::vector<std::size_t>> shown);
+
+    const std::vector<ConfigRow>& rows() const { return rows_; }
+    const ConfigRow& row(std::size_t source) const { return rows_[source]; }
+    // Change a row and redraw it where it is shown.
+    void set_configured(std::size_t source, bool configured);
+    void set_override_text(std::size_t source, std::string text);
+    std::size_t source_row(int shown) const;
+    std::optional<int> shown_row(std::size_t source) const;
+    // Counts the tables this model has held, so that whoever keeps a source
+    // row can tell that it belongs to an earlier table.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    void redraw(std::size_t source, int column);
+
+    QStringList headings_;
+    std::vector<ConfigRow> rows_;
+    std::optional<std::vector<std::size_t>> shown_;  // nothing: every row, in order
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace velmora
