@@ -47,9 +47,13 @@ class SilentUi final : public velmora::UiSeam {
 public:
     QString chosen;
     bool success_shown = false;
+    bool failed = false;
     void information(const QString& title, const QString&) override { success_shown = title == "成功"; }
     void warning(const QString&, const QString& text) override { std::printf("warning: %s\n", qPrintable(text)); }
-    void error(const QString&, const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
+    void error(const QString&, const QString& text) override {
+        failed = true;
+        std::printf("error: %s\n", qPrintable(text));
+    }
     bool question(const QString&, const QString&, bool) override { return false; }
     bool confirm_continue(const QString&, const QString&) override { return false; }
     velmora::SaveChoice ask_to_save(const QString&, const QString&) override { return velmora::SaveChoice::discard; }
@@ -60,12 +64,15 @@ public:
     std::optional<QString> choose_save_file(const velmora::SaveFileRequest&) override { return chosen; }
 };
 
+// A header of `settings` defines. Above 200,000 each is one line, as the
+// guarded form of a million settings is larger than any header the program reads.
 std::string header_of(int settings) {
+    const bool one_line_each = settings > 200'000;
     std::string text = "/* generated for the benchmark */\n";
     for (int i = 0; i < settings; ++i) {
         const std::string name = "PKG" + std::to_string(i / 20 * 2) + "_SETTING_" + std::to_string(i % 20);
-        text += "#ifndef MYNEWT_VAL_" + name + "\n#define MYNEWT_VAL_" + name + " (" + std::to_string(i) +
-                ")\n#endif\n\n";
+        const std::string define = "#define MYNEWT_VAL_" + name + " (" + std::to_string(i) + ")\n";
+        text += one_line_each ? define : "#ifndef MYNEWT_VAL_" + name + "\n" + define + "#endif\n\n";
     }
     return text;
 }
@@ -101,18 +108,18 @@ void time_command(const char* what, Command command) {
 }
 
 // A directory holding big/syscfg.yml with `settings` definitions in the
-// fewest bytes ("  Xabc: {}"), made once and kept for later runs.
+// fewest bytes (" Xabc: {}"), made once and kept for later runs.
 std::filesystem::path big_file_tree(int settings) {
     const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-big-file-" + std::to_string(settings));
     const auto file = root / "big" / "syscfg.yml";
     if (std::filesystem::exists(file)) return root;
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string text = "syscfg.defs:\n";
-    text.reserve(static_cast<std::size_t>(settings) * 11 + 16);
+    text.reserve(static_cast<std::size_t>(settings) * 10 + 16);
     for (int i = 0; i < settings; ++i) {
         std::string name = "X";
         for (int rest = i, place = 0; place < 4; ++place, rest /= 62) name += digits[rest % 62];
-        text += "  " + name + ": {}\n";
+        text += " " + name + ": {}\n";
     }
     std::filesystem::create_directories(file.parent_path());
     (void)velmora::write_text_file(file, text);
@@ -140,11 +147,13 @@ double longest_pause_ms(QApplication& application, const std::function<bool()>& 
     return static_cast<double>(longest) / 1e6;
 }
 
-int time_selection(QApplication& application, velmora::VelmoraManager& manager, int settings) {
+int time_selection(QApplication& application, velmora::VelmoraManager& manager, const SilentUi& ui, int settings) {
     std::printf("resident memory before: %.0f MB\n", resident_megabytes());
     manager.load_yml_config("big/syscfg.yml");
     const double selecting = longest_pause_ms(
-        application, [&] { return !manager.running_job() && velmora::testing::config_row_count(manager) == settings; });
+        application, [&] {
+            return ui.failed || (!manager.running_job() && velmora::testing::config_row_count(manager) == settings);
+        });
     std::printf("select a file of %d settings: %d rows, longest event-loop gap %.1f ms, resident memory %.0f MB\n",
                 settings, velmora::testing::config_row_count(manager), selecting, resident_megabytes());
     velmora::testing::config_filter(manager)->setText("X1");
@@ -183,7 +192,7 @@ int main(int argc, char** argv) {
     velmora::VelmoraManager manager(&window, ui);
     std::cout.rdbuf(diagnostics);
 
-    if (select_mode) return time_selection(application, manager, amount);
+    if (select_mode) return time_selection(application, manager, ui, amount);
     if (!header_mode) std::printf("resident memory before the scan: %.0f MB\n", resident_megabytes());
     PostedCallTimer posted_calls;
     manager.posted_calls_target()->installEventFilter(&posted_calls);
@@ -194,6 +203,7 @@ int main(int argc, char** argv) {
     QTimer ticker;
     ticker.setInterval(1);
     const auto finished = [&] {
+        if (ui.failed) return true;
         return header_mode ? ui.success_shown : manager.running_job() != velmora::BackgroundJob::scan;
     };
     QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -236,11 +246,13 @@ int main(int argc, char** argv) {
         application.quit();
     });
 
-    clock.start();
-    if (header_mode) {
+    if (header_mode) {  // written before the clock starts: the program does not write it
         const auto header = std::filesystem::temp_directory_path() / "velmora-bench-header.h";
         (void)velmora::write_text_file(header, header_of(amount));
         ui.chosen = QString::fromStdString(header.string());
+    }
+    clock.start();
+    if (header_mode) {
         manager.load_header_file();
     } else {
         manager.scan_files();  // the scan directory is the working directory, root

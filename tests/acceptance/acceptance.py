@@ -69,10 +69,11 @@ def covers_screen(d, with_window_manager):
 
 
 def trees(d, app):
+    """The file list (a tree of four columns) and the settings table (five)."""
     main = app.window(TITLE)
     found = {}
     for node in d.walk(main):
-        if d.safe(node.getRoleName) == "tree":
+        if d.safe(node.getRoleName) in ("tree", "table"):
             found[d.safe(lambda: node.queryTable().nColumns)] = node
     return found[4], found[5]
 
