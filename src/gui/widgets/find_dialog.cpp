@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "gui/widgets/event_hook.h"
@@ -40,25 +41,42 @@ QString joined_paths(const std::vector<std::string>& paths) {
 FoundSettings::FoundSettings(std::vector<SettingHit> hits,
                              const std::function<std::vector<std::string>(const std::string& name)>& conflicting_files)
     : hits_(std::move(hits)) {
+    // What the notes say of a name is the same for each of its hits, and
+    // alternatives (boards of one family) give hundreds of hits of one name,
+    // each defined in hundreds of files: each name's is made once and its
+    // texts are shared by its rows.
+    struct NameNotes {
+        QString conflict;  // empty when it is no conflict
+        QString tip;
+    };
+    std::unordered_map<std::string, NameNotes> names;
     for (std::size_t index = 0; index < hits_.size() && index < shown_hits; ++index) {
         SettingHit& hit = hits_[index];
+        auto [known, added] = names.try_emplace(hit.name);
+        NameNotes& of_name = known->second;
+        if (added) {
+            QStringList tips{QStringLiteral("定义于:\n") + joined_paths(hit.defined_in_files)};
+            const auto conflicting = conflicting_files(hit.name);
+            if (!conflicting.empty()) {
+                of_name.conflict = QStringLiteral("⚠ 冲突：%1 个必须文件都定义了此名称").arg(conflicting.size());
+                tips << QStringLiteral("必须文件中的定义:\n") + joined_paths(conflicting);
+            }
+            of_name.tip = tips.join(QStringLiteral("\n\n"));
+        }
         auto* row = new QTreeWidgetItem;
         row->setText(name_column, to_qstring(hit.name));
         row->setText(file_column, to_qstring(hit.rel_path));
         row->setText(default_column, to_qstring(hit.default_text));
         QStringList notes;
-        QStringList note_tips{QStringLiteral("定义于:\n") + joined_paths(hit.defined_in_files)};
-        const auto conflicting = conflicting_files(hit.name);
-        if (!conflicting.empty()) {
-            notes << QStringLiteral("⚠ 冲突：%1 个必须文件都定义了此名称").arg(conflicting.size());
-            note_tips << QStringLiteral("必须文件中的定义:\n") + joined_paths(conflicting);
+        if (!of_name.conflict.isEmpty()) {
+            notes << of_name.conflict;
             row->setForeground(note_column, QColor("#b45309"));
         }
         notes << QStringLiteral("定义于 %1 个文件").arg(hit.defined_in);
         if (!hit.condition.empty()) notes << QStringLiteral("条件: ") + to_qstring(hit.condition);
         if (hit.matched_description) notes << QStringLiteral("描述: ") + to_qstring(hit.excerpt);
         row->setText(note_column, notes.join(QStringLiteral("；")));
-        row->setToolTip(note_column, note_tips.join(QStringLiteral("\n\n")));
+        row->setToolTip(note_column, of_name.tip);
         row->setToolTip(name_column, to_qstring(hit.description));
         row->setToolTip(file_column, to_qstring(hit.rel_path));
         row->setData(name_column, hit_role, static_cast<qulonglong>(index));
