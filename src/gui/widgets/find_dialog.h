@@ -35,7 +35,6 @@ public:
     FoundSettings& operator=(FoundSettings&& other) noexcept;
     ~FoundSettings();
 
-    const std::vector<SettingHit>& hits() const { return hits_; }
     const QString& failure_text() const { return failure_; }
     // Hands the rows over; the caller puts them into a view, which owns them.
     QList<QTreeWidgetItem*> take_rows();
