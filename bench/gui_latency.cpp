@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency header [SETTINGS]
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency mark [FILES]
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency select [SETTINGS]
+//   QT_QPA_PLATFORM=offscreen build/bench/gui_latency find [FILES]
 // "scan" scans a generated tree of FILES syscfg.yml (default 10,000); "header"
 // loads a header of SETTINGS settings (default 5,000) whose descriptions are
 // looked up in the same tree of 10,000 files. A 1 ms timer records the longest
@@ -15,6 +16,13 @@
 // "select" shows a syscfg.yml of SETTINGS settings (default 5,700,000, about
 // as many as the largest file the program reads can hold), and then filters
 // its table, timing the event loop's longest pause through both.
+// "find" scans FILES (default 10,000), marks them all required (so every
+// board setting is a conflict of hundreds of files), opens the finder and
+// types a pattern one character every 30 ms, then reports the longest gap of
+// the 1 ms timer from the first keystroke until the last pattern's hits are
+// shown and half a second after; beside it, what the same searches, hits and
+// rows cost when done one after the other on one thread, as they were done
+// on the event loop before.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTimer>
 #include <QLineEdit>
@@ -35,9 +44,12 @@
 #include "common/platform.h"
 #include "common/text_file.h"
 #include "controller_widgets.h"
+#include "definitions/config_definitions.h"
 #include "gui/controller/velmora_manager.h"
+#include "gui/widgets/find_dialog.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/ui_seam.h"
+#include "scan/file_scan.h"
 #include "syscfg_generator.h"
 
 namespace {
@@ -164,6 +176,81 @@ int time_selection(QApplication& application, velmora::VelmoraManager& manager, 
     return 0;
 }
 
+// The pattern typed into the finder: its first letters match thousands of
+// names and descriptions, and BSP_* are defined by every board.
+const QString typed_pattern = QStringLiteral("bsp_flash");
+
+// Each prefix of the typed pattern searched, and its rows built, one after
+// the other on this thread, as the finder did on the event loop: the longest
+// and the total in ms.
+std::pair<double, double> searching_on_one_thread(const std::filesystem::path& root, const velmora::Json& file_status) {
+    auto scanned = velmora::scan_syscfg_files(root, file_status, velmora::summarize_syscfg_file);
+    if (!scanned) return {0, 0};
+    const velmora::SettingIndex& index = scanned->index;
+    double longest = 0, total = 0;
+    for (qsizetype length = 1; length <= typed_pattern.size(); ++length) {
+        QElapsedTimer timer;
+        timer.start();
+        velmora::FoundSettings found(
+            index.find(typed_pattern.left(length).toStdString()), [&](const std::string& name) {
+                return index.is_conflict(name, file_status) ? index.required_files_defining(name, file_status)
+                                                            : std::vector<std::string>{};
+            });
+        const double step = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, step);
+        total += step;
+    }
+    return {longest, total};
+}
+
+// Types the pattern into the finder of a scanned and marked tree while a
+// 1 ms timer records the longest gap between its ticks.
+int time_finding(QApplication& application, velmora::VelmoraManager& manager, int files) {
+    manager.select_all_files();
+    manager.set_file_status(velmora::file_status_text::required);
+    manager.find_setting();
+    velmora::FindDialog* finder = velmora::testing::find_dialog(manager);
+    QLineEdit* pattern = finder->pattern();
+    QApplication::processEvents();
+
+    QElapsedTimer clock;
+    qint64 last_tick = 0, longest_gap = 0, last_key_at = 0, shown_at = 0;
+    constexpr qint64 settle_nanoseconds = 500'000'000;
+    QTimer typist;
+    typist.setInterval(30);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        pattern->setText(typed_pattern.left(pattern->text().size() + 1));
+        if (pattern->text() != typed_pattern) return;
+        typist.stop();
+        last_key_at = clock.nsecsElapsed();
+    });
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest_gap = std::max(longest_gap, now - last_tick);
+        last_tick = now;
+        if (last_key_at == 0 || finder->searching()) return;
+        if (shown_at == 0) shown_at = now;
+        if (now - shown_at < settle_nanoseconds) return;
+        ticker.stop();
+        std::printf(
+            "find \"%s\" typed in %d files: longest event-loop gap %.1f ms; hits shown %.0f ms after the "
+            "last keystroke, %d rows\n",
+            qPrintable(typed_pattern), files, static_cast<double>(longest_gap) / 1e6,
+            static_cast<double>(shown_at - last_key_at) / 1e6, finder->results()->topLevelItemCount());
+        const auto [longest, total] =
+            searching_on_one_thread(QDir::currentPath().toStdString(), velmora::testing::stored_file_status(manager));
+        std::printf("  the same %lld searches one after the other on one thread: longest %.1f ms, %.0f ms in all\n",
+                    static_cast<long long>(typed_pattern.size()), longest, total);
+        application.quit();
+    });
+    clock.start();
+    typist.start();
+    ticker.start();
+    return application.exec();
+}
+
 }  // namespace
 
 using velmora::testing::config_row_count;
@@ -174,6 +261,7 @@ int main(int argc, char** argv) {
     const bool header_mode = argc > 1 && std::strcmp(argv[1], "header") == 0;
     const bool mark_mode = argc > 1 && std::strcmp(argv[1], "mark") == 0;
     const bool select_mode = argc > 1 && std::strcmp(argv[1], "select") == 0;
+    const bool find_mode = argc > 1 && std::strcmp(argv[1], "find") == 0;
     const int amount = argc > 2      ? std::atoi(argv[2])
                        : header_mode ? 5000
                        : mark_mode   ? 20000
@@ -193,6 +281,12 @@ int main(int argc, char** argv) {
     std::cout.rdbuf(diagnostics);
 
     if (select_mode) return time_selection(application, manager, ui, amount);
+    if (find_mode) {
+        manager.scan_files();
+        while (manager.running_job() == velmora::BackgroundJob::scan)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return time_finding(application, manager, amount);
+    }
     if (!header_mode) std::printf("resident memory before the scan: %.0f MB\n", resident_megabytes());
     PostedCallTimer posted_calls;
     manager.posted_calls_target()->installEventFilter(&posted_calls);

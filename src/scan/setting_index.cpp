@@ -196,8 +196,9 @@ SettingHit SettingIndex::hit(const Candidate& candidate, bool by_description, st
     return hit;
 }
 
-std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t limit) const {
-    if (pattern.empty() || limit == 0) return {};
+std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t limit,
+                                           const std::stop_token& stop) const {
+    if (pattern.empty() || limit == 0 || stop.stop_requested()) return {};
     // The groups in rank order; each keeps at most `limit`, and a later
     // exact name still goes before every other hit.
     std::array<std::vector<Candidate>, 4> groups;
@@ -214,7 +215,7 @@ std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t
         } else if (contains_ignoring_ascii_case(name, pattern)) {
             if (by_part.size() < limit) by_part.push_back(candidate);
         }
-        return exact.size() < limit;
+        return exact.size() < limit && !stop.stop_requested();
     });
     if (exact.size() + by_start.size() + by_part.size() < limit) {
         const std::size_t wanted = limit - exact.size() - by_start.size() - by_part.size();
@@ -222,13 +223,13 @@ std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t
             if (!contains_ignoring_ascii_case(candidate.texts.name, pattern) &&
                 contains_ignoring_ascii_case(candidate.texts.description, pattern))
                 by_description.push_back(candidate);
-            return by_description.size() < wanted;
+            return by_description.size() < wanted && !stop.stop_requested();
         });
     }
     std::vector<SettingHit> hits;
     for (std::size_t group = 0; group < groups.size(); ++group)
         for (const Candidate& candidate : groups[group]) {
-            if (hits.size() == limit) return hits;
+            if (hits.size() == limit || stop.stop_requested()) return hits;
             hits.push_back(hit(candidate, group == 3, pattern));
         }
     return hits;

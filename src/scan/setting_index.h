@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,8 +82,10 @@ public:
     // contains it; ASCII letters match either case. Within each group the
     // scan's order: files in turn, each with its "syscfg.defs" settings
     // before its conditional ones. At most `limit` hits; an empty pattern
-    // finds nothing.
-    std::vector<SettingHit> find(std::string_view pattern, std::size_t limit = 1000) const;
+    // finds nothing. Once `stop` is requested the search ends early with what
+    // it has, which is then no answer: a newer search made it moot.
+    std::vector<SettingHit> find(std::string_view pattern, std::size_t limit = 1000,
+                                 const std::stop_token& stop = {}) const;
 
     // How many files define `name`, and which, in the scan's order.
     std::size_t files_defining(std::string_view name) const;

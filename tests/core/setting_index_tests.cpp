@@ -114,6 +114,11 @@ TEST(SettingIndex, RanksExactNamesThenBeginningsThenPartsThenDescriptions) {
         {"nothing", 1000, {}},
     };
     for (const auto& row : cases) EXPECT_EQ(described(index.find(row.pattern, row.limit)), row.hits) << row.pattern;
+
+    // A search a newer one replaced is stopped and answers nothing.
+    std::stop_source replaced;
+    replaced.request_stop();
+    EXPECT_TRUE(index.find("log", 1000, replaced.get_token()).empty());
 }
 
 TEST(SettingIndex, TellsWhichFilesDefineAndWhichSetAName) {

@@ -30,7 +30,17 @@ private slots:
         program.waitForFinished();
     }
 
-    void closing_the_window_during_a_scan_ends_the_program_at_once() {
+    void closing_the_window_during_a_job_ends_the_program_at_once_data() {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QByteArray>("running");
+        QTest::newRow("scan") << QString("scan") << QByteArray("scanning when closed: 1");
+        // Every file defines the same names, so the finder's hits each list thousands of files.
+        QTest::newRow("finder's search") << QString("find") << QByteArray("searching when closed: 1");
+    }
+
+    void closing_the_window_during_a_job_ends_the_program_at_once() {
+        QFETCH(QString, job);
+        QFETCH(QByteArray, running);
         QTemporaryDir tree;
         std::string settings = "syscfg.defs:\n";
         for (int i = 0; i < 20; ++i)
@@ -42,11 +52,11 @@ private slots:
         }
         QProcess program;
         program.setWorkingDirectory(tree.path());
-        program.start(CLOSE_DURING_SCAN_PROBE, QStringList{tree.path()});
+        program.start(CLOSE_DURING_SCAN_PROBE, QStringList{tree.path(), job});
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QVERIFY(program.readAllStandardOutput().contains("scanning when closed: 1"));
+        QVERIFY(program.readAllStandardOutput().contains(running));
     }
 };
 

@@ -1,30 +1,50 @@
 // Starts the program as main() does, scans the directory given as the first
 // argument and sends the main window the window manager's close request while
-// the scan runs and its busy dialog is open. Prints whether the scan was still
-// running when the request was sent.
+// the scan runs and its busy dialog is open, or, when the second argument is
+// "find", once the scan is done and the finder searches the tree. Prints
+// whether the scan or the search was still running when the request was sent.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTimer>
 
 #include "gui/controller/application.h"
 #include "gui/controller/velmora_manager.h"
+#include "gui/widgets/find_dialog.h"
 #include "window_system.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::filesystem::path tree = argv[1];
+    const bool while_finding = argc > 2 && std::string_view(argv[2]) == "find";
     std::filesystem::current_path(tree);  // the scan reads the directory the program starts in
     const int status = velmora::run_application(argc, argv, [&](velmora::VelmoraManager& manager, QMainWindow& window) {
         manager.scan_files();
-        QTimer::singleShot(50, &window, [&manager, &window] {
-            std::cout << "scanning when closed: " << (manager.running_job() == velmora::BackgroundJob::scan)
-                      << std::endl;
+        if (!while_finding) {
+            QTimer::singleShot(50, &window, [&manager, &window] {
+                std::cout << "scanning when closed: " << (manager.running_job() == velmora::BackgroundJob::scan)
+                          << std::endl;
+                velmora::testing::request_close(&window);
+            });
+            return;
+        }
+        auto* scan_done = new QTimer(&window);
+        scan_done->setInterval(10);
+        QObject::connect(scan_done, &QTimer::timeout, &window, [&manager, &window, scan_done] {
+            if (manager.running_job()) return;
+            scan_done->stop();
+            manager.find_setting();
+            auto* finder = window.findChild<velmora::FindDialog*>();
+            finder->pattern()->setText("s");
+            std::cout << "searching when closed: " << finder->searching() << std::endl;
             velmora::testing::request_close(&window);
         });
+        scan_done->start();
     });
     std::cout.flush();
     std::_Exit(status);

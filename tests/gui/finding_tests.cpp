@@ -18,6 +18,7 @@
 #include "gui/widgets/value_edit_dialog.h"
 #include "manager_harness.h"
 #include "real_tree.h"
+#include "text_amplifier.h"
 #include "yml_fixtures.h"
 
 using namespace velmora;
@@ -62,6 +63,66 @@ struct Tree {
     }
 };
 
+QStringList hits_of(const QTreeWidget* results) {
+    QStringList hits;
+    for (int i = 0; i < results->topLevelItemCount(); ++i)
+        hits << results->topLevelItem(i)->text(0) + "@" + results->topLevelItem(i)->text(1);
+    return hits;
+}
+
+QString summary_of(const FindDialog* finder) { return finder->findChild<QLabel*>("find_summary")->text(); }
+
+// A finder whose searches wait until the test answers them, in any order.
+struct ScriptedFinder {
+    struct Search {
+        std::string pattern;
+        std::stop_token stop;
+        FindDialog::Deliver deliver;
+    };
+    std::vector<Search> searches;
+    QStringList activated;
+    FindDialog dialog{nullptr, sources()};
+
+    FindDialog::Sources sources() {
+        FindDialog::Sources sources;
+        sources.search = [this](const std::string& pattern, std::stop_token stop, FindDialog::Deliver deliver) {
+            searches.push_back({pattern, std::move(stop), std::move(deliver)});
+        };
+        sources.setters = [](const std::string&) { return std::vector<SettingSetter>{}; };
+        sources.activate = [this](const SettingHit& hit) { activated << QString::fromStdString(hit.name); };
+        return sources;
+    }
+    // Answers the search made `number`th (from 0) with one hit per name.
+    void answer(std::size_t number, const std::vector<std::string>& names) {
+        std::vector<SettingHit> hits;
+        for (const auto& name : names) {
+            hits.emplace_back();
+            hits.back().name = name;
+            hits.back().rel_path = "a/syscfg.yml";
+        }
+        searches.at(number).deliver(
+            FoundSettings(std::move(hits), [](const std::string&) { return std::vector<std::string>{}; }));
+    }
+};
+
+// A tree of `files` alias amplifiers, all marked 必须: each file's setting has
+// a description of thousands of control characters, and every file defines
+// PLAIN, so each of its hits lists every file and is a conflict.
+std::map<std::string, std::string> amplifier_files(int files) {
+    std::map<std::string, std::string> tree;
+    for (int i = 0; i < files; ++i)
+        tree["amp" + std::to_string(i) + "/syscfg.yml"] =
+            amplified_setting("AMP_" + std::to_string(i), "description", 2);
+    return tree;
+}
+
+std::string all_required(const std::map<std::string, std::string>& files) {
+    std::string statuses;
+    for (const auto& [rel_path, text] : files)
+        statuses += (statuses.empty() ? "\"" : ", \"") + rel_path + "\": \"必须\"";
+    return "{\"file_status\": {" + statuses + "}}";
+}
+
 }  // namespace
 
 class FindingTests : public QObject {
@@ -104,13 +165,12 @@ private slots:
         QVERIFY(find_dialog(*t.m) && find_dialog(*t.m)->isVisible());
         QTest::keyClicks(find_dialog(*t.m)->pattern(), "log");
         QTreeWidget* results = find_dialog(*t.m)->results();
-        QStringList hits;
-        for (int i = 0; i < results->topLevelItemCount(); ++i)
-            hits << results->topLevelItem(i)->text(0) + "@" + results->topLevelItem(i)->text(1);
         // Names first, in the scan's order; then the setting whose description mentions it.
-        QCOMPARE(hits, (QStringList{"LOG_1@log/syscfg.yml", "LOG_2@log/syscfg.yml", "LOG_3@log/syscfg.yml",
-                                    "LOG_LEVEL@uart/syscfg.yml", "UART_PARITY@uart/syscfg.yml"}));
+        QTRY_COMPARE(hits_of(results),
+                     (QStringList{"LOG_1@log/syscfg.yml", "LOG_2@log/syscfg.yml", "LOG_3@log/syscfg.yml",
+                                  "LOG_LEVEL@uart/syscfg.yml", "UART_PARITY@uart/syscfg.yml"}));
         QCOMPARE(results->topLevelItem(4)->text(3), QString("定义于 1 个文件；描述: Parity bit of the log port."));
+        QCOMPARE(summary_of(find_dialog(*t.m)), QString("找到 5 项"));
 
         emit results->itemActivated(results->topLevelItem(3), 0);
         QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("uart/syscfg.yml"));
@@ -138,8 +198,8 @@ private slots:
             return texts;
         };
         finder->pattern()->setText("uart_baud");
-        QCOMPARE(notes(), (QStringList{"UART_BAUD: ⚠ 冲突：2 个必须文件都定义了此名称；定义于 2 个文件",
-                                       "UART_BAUD: ⚠ 冲突：2 个必须文件都定义了此名称；定义于 2 个文件"}));
+        QTRY_COMPARE(notes(), (QStringList{"UART_BAUD: ⚠ 冲突：2 个必须文件都定义了此名称；定义于 2 个文件",
+                                           "UART_BAUD: ⚠ 冲突：2 个必须文件都定义了此名称；定义于 2 个文件"}));
         QCOMPARE(
             results->topLevelItem(0)->toolTip(3),
             QString(
@@ -156,14 +216,14 @@ private slots:
                  QString("app/syscfg.yml 9600 !BOOT"));
         t.show_file("board/syscfg.yml");
         t.m->set_file_status("可选");
-        QCOMPARE(notes(), (QStringList{"UART_BAUD: 定义于 2 个文件", "UART_BAUD: 定义于 2 个文件"}));
+        QTRY_COMPARE(notes(), (QStringList{"UART_BAUD: 定义于 2 个文件", "UART_BAUD: 定义于 2 个文件"}));
         QCOMPARE(results->currentItem(), results->topLevelItem(1));
         QCOMPARE(setters->topLevelItemCount(), 2);
 
         // Conditional settings: one in a listed file, one in a file that is not listed.
         finder->pattern()->setText("loader");
-        QCOMPARE(notes(), (QStringList{"APP_LOADER: 定义于 1 个文件；条件: !BOOT",
-                                       "BOOT_UART: 定义于 1 个文件；条件: BOOT；描述: Port of the boot loader."}));
+        QTRY_COMPARE(notes(), (QStringList{"APP_LOADER: 定义于 1 个文件；条件: !BOOT",
+                                           "BOOT_UART: 定义于 1 个文件；条件: BOOT；描述: Port of the boot loader."}));
         results->setCurrentItem(results->topLevelItem(1));
         QCOMPARE(finder->setters_label()->text(),
                  QString("设置此值的位置：没有文件设置 BOOT_UART 的值，使用其定义的默认值"));
@@ -176,6 +236,79 @@ private slots:
         QCOMPARE(status_bar(*t.m)->text(), QString("APP_LOADER 定义于条件块 syscfg.defs.!BOOT；文件 app/syscfg.yml 在 "
                                                    "syscfg.defs 中没有定义，不在文件列表中"));
         QVERIFY(t.h.ui.calls.isEmpty());
+    }
+
+    // Answers arrive in any order; only the newest search's is shown.
+    void the_finder_shows_only_the_newest_search() {
+        ScriptedFinder finder;
+        finder.dialog.show();
+        QLineEdit* pattern = finder.dialog.pattern();
+        QTreeWidget* results = finder.dialog.results();
+        QTest::keyClicks(pattern, "ua");
+        QCOMPARE(finder.searches.size(), std::size_t{2});
+        QVERIFY(finder.searches[0].stop.stop_requested());  // replaced: asked to stop
+        QVERIFY(!finder.searches[1].stop.stop_requested());
+        QVERIFY(finder.dialog.searching());
+        QTRY_COMPARE(summary_of(&finder.dialog), QString("正在查找..."));  // a search that takes a while says so
+
+        finder.answer(1, {"UART"});
+        QCOMPARE(hits_of(results), QStringList{"UART@a/syscfg.yml"});
+        QCOMPARE(summary_of(&finder.dialog), QString("找到 1 项"));
+        finder.answer(0, {"U1", "U2"});  // late, and for an older pattern
+        QCOMPARE(hits_of(results), QStringList{"UART@a/syscfg.yml"});
+        QCOMPARE(summary_of(&finder.dialog), QString("找到 1 项"));
+
+        // Enter before the hits arrive goes to the first of the newest pattern's hits.
+        QTest::keyClick(pattern, 'r');
+        QTest::keyClick(pattern, Qt::Key_Return);
+        QVERIFY(finder.activated.isEmpty());
+        QCOMPARE(hits_of(results), QStringList{"UART@a/syscfg.yml"});  // kept until the new hits arrive
+        finder.answer(2, {"UART_BAUD", "UART"});
+        QCOMPARE(finder.activated, QStringList{"UART_BAUD"});
+
+        // Emptied while a search runs: the answer that comes after is dropped.
+        QTest::keyClick(pattern, 't');
+        pattern->clear();
+        QVERIFY(!finder.dialog.searching());
+        QCOMPARE(summary_of(&finder.dialog), QString("输入配置名的全部或一部分"));
+        finder.answer(3, {"UART"});
+        QCOMPARE(results->topLevelItemCount(), 0);
+        QCOMPARE(summary_of(&finder.dialog), QString("输入配置名的全部或一部分"));
+    }
+
+    // Typing on a hostile tree returns at once and the hits of the last
+    // pattern arrive, also when a rescan replaces the index meanwhile.
+    void the_finder_searches_a_hostile_tree_while_the_window_goes_on() {
+        const int files = 40;
+        const auto amplifiers = amplifier_files(files);
+        Tree t(all_required(amplifiers), amplifiers);
+        t.m->find_setting();
+        FindDialog* finder = find_dialog(*t.m);
+        QTreeWidget* results = finder->results();
+        for (const char key : std::string("plai")) {
+            QTest::keyClick(finder->pattern(), key);
+            QVERIFY(finder->searching());       // the keystroke did not wait for its hits
+            QCoreApplication::processEvents();  // some earlier answers arrive between keystrokes
+        }
+        // The main window goes on meanwhile.
+        t.show_file("amp7/syscfg.yml");
+        QCOMPARE(t.shown_names(), (QStringList{"AMP_7", "PLAIN"}));
+        QTRY_VERIFY(!finder->searching());
+        QCOMPARE(results->topLevelItemCount(), files);
+        QCOMPARE(summary_of(finder), QString("找到 %1 项").arg(files));
+        for (int i = 0; i < files; ++i) QCOMPARE(results->topLevelItem(i)->text(0), QString("PLAIN"));
+        QCOMPARE(results->topLevelItem(0)->text(3),
+                 QString("⚠ 冲突：%1 个必须文件都定义了此名称；定义于 %1 个文件").arg(files));
+
+        // A rescan replaces the index while a search reads the old one; the
+        // hits shown are the newest pattern's, from the new index.
+        write_text(t.h.work / "late/syscfg.yml", "syscfg.defs:\n    AMP_LATE:\n        value: 1\n");
+        finder->pattern()->setText("amp_");
+        t.m->scan_files();
+        finder->pattern()->setText("amp_la");
+        QTRY_VERIFY(t.m->running_job() != BackgroundJob::scan && !finder->searching());
+        QCOMPARE(hits_of(results), QStringList{"AMP_LATE@late/syscfg.yml"});
+        QCOMPARE(summary_of(finder), QString("找到 1 项"));
     }
 
     void a_value_outside_the_definition_asks_before_it_is_kept() {

@@ -1,5 +1,9 @@
 // "查找配置项": finding a setting in the whole scanned tree and going to it.
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -10,10 +14,50 @@
 #include "gui/widgets/config_table_model.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/find_dialog.h"
+#include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
 #include "scan/setting_index.h"
 
 namespace velmora {
+namespace {
+
+// The hits of `pattern` in `index`, with the conflicts of the build
+// `file_status` describes, ready to show. Nothing may leave it: it runs on
+// a worker, where an exception would end the program.
+FoundSettings search_index(const SettingIndex& index, const std::string& pattern, const Json& file_status,
+                           const std::stop_token& stop) {
+    try {
+        return FoundSettings(index.find(pattern, 1000, stop), [&](const std::string& name) {
+            return index.is_conflict(name, file_status) ? index.required_files_defining(name, file_status)
+                                                        : std::vector<std::string>{};
+        });
+    } catch (const std::exception& error) {
+        return FoundSettings::failure(QStringLiteral("查找失败: ") + to_qstring(error.what()));
+    }
+}
+
+// Searches on a worker of its own, which keeps the index and a copy of the
+// statuses alive while it reads them: a rescan may replace the controller's
+// index meanwhile. Detached like the scan's worker, so closing the window
+// never waits for it; its result reaches the finder only through the post
+// box, which closes with the controller, and a search a newer one replaced
+// stops early and posts nothing.
+void search_in_background(std::shared_ptr<const SettingIndex> index, Json file_status, std::string pattern,
+                          std::stop_token stop, FindDialog::Deliver deliver, std::shared_ptr<PostBox> post_box) {
+    const auto work = [index, file_status = std::move(file_status), pattern = std::move(pattern), stop, deliver,
+                       post_box] {
+        auto found = std::make_shared<FoundSettings>(search_index(*index, pattern, file_status, stop));
+        if (stop.stop_requested()) return;
+        post_box->post([deliver, found] { deliver(std::move(*found)); });
+    };
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error&) {  // no thread to be had: search here, as it is still wanted
+        deliver(search_index(*index, pattern, file_status, stop));
+    }
+}
+
+}  // namespace
 
 void VelmoraManager::find_setting() {
     if (!setting_index) {
@@ -22,14 +66,11 @@ void VelmoraManager::find_setting() {
     }
     if (!find_dialog) {
         FindDialog::Sources sources;
-        sources.search = [this](const std::string& pattern) {
-            return setting_index ? setting_index->find(pattern) : std::vector<SettingHit>{};
-        };
-        // The statuses as they are when asked, so that marking files changes the notes.
-        sources.conflicting_files = [this](const std::string& name) {
-            if (!setting_index || !setting_index->is_conflict(name, state.file_status))
-                return std::vector<std::string>{};
-            return setting_index->required_files_defining(name, state.file_status);
+        // The index and the statuses as they are when asked, so that a rescan
+        // or marking files changes the hits and their notes.
+        sources.search = [this](const std::string& pattern, std::stop_token stop, FindDialog::Deliver deliver) {
+            search_in_background(setting_index, state.file_status, pattern, std::move(stop), std::move(deliver),
+                                 post_box);
         };
         sources.setters = [this](const std::string& name) {
             return setting_index ? setting_index->setters(name) : std::vector<SettingSetter>{};

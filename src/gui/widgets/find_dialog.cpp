@@ -4,10 +4,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/qt_text.h"
@@ -22,6 +25,10 @@ enum SetterColumn { setter_file_column = 0, setter_value_column, setter_conditio
 constexpr int hit_role = Qt::UserRole;
 constexpr std::size_t shown_hits = 1000;
 const QString setters_title = QStringLiteral("设置此值的位置");
+// Shown when a search takes long enough to be noticed; quicker ones change
+// nothing until their hits arrive.
+const QString searching_text = QStringLiteral("正在查找...");
+constexpr int searching_cue_delay_ms = 100;
 
 QString joined_paths(const std::vector<std::string>& paths) {
     QStringList lines;
@@ -30,6 +37,79 @@ QString joined_paths(const std::vector<std::string>& paths) {
 }
 
 }  // namespace
+
+FoundSettings::FoundSettings(std::vector<SettingHit> hits,
+                             const std::function<std::vector<std::string>(const std::string& name)>& conflicting_files)
+    : hits_(std::move(hits)) {
+    // What the notes say of a name is the same for each of its hits, and
+    // alternatives (boards of one family) give hundreds of hits of one name,
+    // each defined in hundreds of files: each name's is made once and its
+    // texts are shared by its rows.
+    struct NameNotes {
+        QString conflict;  // empty when it is no conflict
+        QString tip;
+    };
+    std::unordered_map<std::string, NameNotes> names;
+    for (std::size_t index = 0; index < hits_.size() && index < shown_hits; ++index) {
+        SettingHit& hit = hits_[index];
+        auto [known, added] = names.try_emplace(hit.name);
+        NameNotes& of_name = known->second;
+        if (added) {
+            QStringList tips{QStringLiteral("定义于:\n") + joined_paths(hit.defined_in_files)};
+            const auto conflicting = conflicting_files(hit.name);
+            if (!conflicting.empty()) {
+                of_name.conflict = QStringLiteral("⚠ 冲突：%1 个必须文件都定义了此名称").arg(conflicting.size());
+                tips << QStringLiteral("必须文件中的定义:\n") + joined_paths(conflicting);
+            }
+            of_name.tip = tips.join(QStringLiteral("\n\n"));
+        }
+        auto* row = new QTreeWidgetItem;
+        row->setText(name_column, to_qstring(hit.name));
+        row->setText(file_column, to_qstring(hit.rel_path));
+        row->setText(default_column, to_qstring(hit.default_text));
+        QStringList notes;
+        if (!of_name.conflict.isEmpty()) {
+            notes << of_name.conflict;
+            row->setForeground(note_column, QColor("#b45309"));
+        }
+        notes << QStringLiteral("定义于 %1 个文件").arg(hit.defined_in);
+        if (!hit.condition.empty()) notes << QStringLiteral("条件: ") + to_qstring(hit.condition);
+        if (hit.matched_description) notes << QStringLiteral("描述: ") + to_qstring(hit.excerpt);
+        row->setText(note_column, notes.join(QStringLiteral("；")));
+        row->setToolTip(note_column, of_name.tip);
+        row->setToolTip(name_column, to_qstring(hit.description));
+        row->setToolTip(file_column, to_qstring(hit.rel_path));
+        row->setData(name_column, hit_role, static_cast<qulonglong>(index));
+        rows_ << row;
+        // The row shows these now; a name many files define would otherwise
+        // keep thousands of paths per hit, freed on the event loop.
+        std::vector<std::string>().swap(hit.defined_in_files);
+        std::string().swap(hit.description);
+        std::string().swap(hit.excerpt);
+    }
+}
+
+FoundSettings FoundSettings::failure(const QString& why) {
+    FoundSettings found;
+    found.failure_ = why;
+    return found;
+}
+
+FoundSettings::FoundSettings(FoundSettings&& other) noexcept
+    : hits_(std::move(other.hits_)), rows_(std::exchange(other.rows_, {})), failure_(std::move(other.failure_)) {}
+
+FoundSettings& FoundSettings::operator=(FoundSettings&& other) noexcept {
+    if (this == &other) return *this;
+    qDeleteAll(rows_);
+    hits_ = std::move(other.hits_);
+    rows_ = std::exchange(other.rows_, {});
+    failure_ = std::move(other.failure_);
+    return *this;
+}
+
+FoundSettings::~FoundSettings() { qDeleteAll(rows_); }
+
+QList<QTreeWidgetItem*> FoundSettings::take_rows() { return std::exchange(rows_, {}); }
 
 FindDialog::FindDialog(QWidget* owner, Sources sources) : QDialog(owner), sources_(std::move(sources)) {
     setObjectName("find_dialog");
@@ -68,14 +148,23 @@ FindDialog::FindDialog(QWidget* owner, Sources sources) : QDialog(owner), source
     setters_->setMaximumHeight(140);
     layout->addWidget(setters_);
 
+    searching_cue_ = new QTimer(this);
+    searching_cue_->setSingleShot(true);
+    searching_cue_->setInterval(searching_cue_delay_ms);
+    connect(searching_cue_, &QTimer::timeout, this, [this] { summary_->setText(searching_text); });
+
     connect(pattern_, &QLineEdit::textChanged, this, [this] { refresh(); });
-    // Enter in the entry or on a hit goes to the first or the current hit.
+    // Enter in the entry or on a hit goes to the first or the current hit;
+    // Enter typed before the hits of the pattern arrived, to their first.
     const auto activate = [this](QTreeWidgetItem* row) {
         const auto hit = static_cast<std::size_t>(row->data(name_column, hit_role).toULongLong());
         if (hit < hits_.size()) sources_.activate(hits_[hit]);
     };
-    connect(pattern_, &QLineEdit::returnPressed, this, [this, activate] {
-        if (results_->topLevelItemCount() > 0) activate(results_->topLevelItem(0));
+    connect(pattern_, &QLineEdit::returnPressed, this, [this] {
+        if (searching_)
+            activate_when_found_ = true;
+        else
+            activate_first_hit();
     });
     filter_event(pattern_, QEvent::KeyPress, [this](QEvent* event) {
         if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Down || results_->topLevelItemCount() == 0) return false;
@@ -90,9 +179,33 @@ FindDialog::FindDialog(QWidget* owner, Sources sources) : QDialog(owner), source
 }
 
 void FindDialog::refresh() {
+    newest_stop_.request_stop();
+    newest_stop_ = std::stop_source();
+    const std::uint64_t search = ++newest_search_;
+    const QString pattern = pattern_->text();
+    if (pattern.isEmpty()) {
+        searching_ = false;
+        activate_when_found_ = false;
+        searching_cue_->stop();
+        searched_.clear();
+        results_->clear();
+        hits_.clear();
+        show_setters(-1);
+        summary_->setText(QStringLiteral("输入配置名的全部或一部分"));
+        return;
+    }
+    searching_ = true;
+    searching_cue_->start();
+    sources_.search(to_utf8(pattern), newest_stop_.get_token(), [this, search, pattern](FoundSettings&& found) {
+        if (search == newest_search_) show_found(pattern, std::move(found));
+    });
+}
+
+void FindDialog::show_found(const QString& pattern, FoundSettings&& found) {
+    searching_ = false;
+    searching_cue_->stop();
     // The same search again (after the statuses or the tree changed) keeps
     // the current hit where it is still found.
-    const QString pattern = pattern_->text();
     std::optional<SettingHit> current;
     if (pattern == searched_ && results_->currentItem()) {
         const int row = results_->indexOfTopLevelItem(results_->currentItem());
@@ -100,39 +213,14 @@ void FindDialog::refresh() {
     }
     searched_ = pattern;
     results_->clear();
-    hits_.clear();
+    hits_ = found.take_hits();
     show_setters(-1);
-    if (pattern.isEmpty()) {
-        summary_->setText(QStringLiteral("输入配置名的全部或一部分"));
+    if (!found.failure_text().isEmpty()) {
+        activate_when_found_ = false;
+        summary_->setText(found.failure_text());
         return;
     }
-    hits_ = sources_.search(to_utf8(pattern));
-    QList<QTreeWidgetItem*> rows;
-    for (std::size_t index = 0; index < hits_.size() && index < shown_hits; ++index) {
-        const SettingHit& hit = hits_[index];
-        auto* row = new QTreeWidgetItem;
-        row->setText(name_column, to_qstring(hit.name));
-        row->setText(file_column, to_qstring(hit.rel_path));
-        row->setText(default_column, to_qstring(hit.default_text));
-        QStringList notes;
-        QStringList note_tips{QStringLiteral("定义于:\n") + joined_paths(hit.defined_in_files)};
-        const auto conflicting = sources_.conflicting_files(hit.name);
-        if (!conflicting.empty()) {
-            notes << QStringLiteral("⚠ 冲突：%1 个必须文件都定义了此名称").arg(conflicting.size());
-            note_tips << QStringLiteral("必须文件中的定义:\n") + joined_paths(conflicting);
-            row->setForeground(note_column, QColor("#b45309"));
-        }
-        notes << QStringLiteral("定义于 %1 个文件").arg(hit.defined_in);
-        if (!hit.condition.empty()) notes << QStringLiteral("条件: ") + to_qstring(hit.condition);
-        if (hit.matched_description) notes << QStringLiteral("描述: ") + to_qstring(hit.excerpt);
-        row->setText(note_column, notes.join(QStringLiteral("；")));
-        row->setToolTip(note_column, note_tips.join(QStringLiteral("\n\n")));
-        row->setToolTip(name_column, to_qstring(hit.description));
-        row->setToolTip(file_column, to_qstring(hit.rel_path));
-        row->setData(name_column, hit_role, static_cast<qulonglong>(index));
-        rows << row;
-    }
-    results_->addTopLevelItems(rows);
+    results_->addTopLevelItems(found.take_rows());
     for (int row = 0; current && row < results_->topLevelItemCount(); ++row) {
         const SettingHit& hit = hits_[static_cast<std::size_t>(row)];
         if (hit.name == current->name && hit.rel_path == current->rel_path && hit.condition == current->condition) {
@@ -143,6 +231,12 @@ void FindDialog::refresh() {
     summary_->setText(hits_.size() > shown_hits
                           ? QStringLiteral("找到 %1 项，显示前 %2 项").arg(hits_.size()).arg(shown_hits)
                           : QStringLiteral("找到 %1 项").arg(hits_.size()));
+    if (std::exchange(activate_when_found_, false)) activate_first_hit();
+}
+
+void FindDialog::activate_first_hit() {
+    if (results_->topLevelItemCount() == 0 || hits_.empty()) return;
+    sources_.activate(hits_[0]);
 }
 
 void FindDialog::show_setters(int hit) {
