@@ -375,6 +375,8 @@ QTableView* VelmoraManager::create_config_table(std::string_view building_diagno
     table->setShowGrid(false);
     table->setWordWrap(true);
     table->setCornerButtonEnabled(false);
+    // Tab leaves the table, as it leaves the file list, instead of walking its cells.
+    table->setTabKeyNavigation(false);
     table->verticalHeader()->hide();
     // Every row is 45 pixels high, as in the file list.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
