@@ -1,13 +1,20 @@
 #include "state/column_width_saver.h"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "state/settings_file.h"
 
 namespace velmora {
 
-ColumnWidthSaver::ColumnWidthSaver(Finished finished) : finished_(std::move(finished)), thread_([this] { run(); }) {}
+ColumnWidthSaver::ColumnWidthSaver(Finished finished) : finished_(std::move(finished)) {
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: each save then runs on the thread that asks for it.
+    }
+}
 
 ColumnWidthSaver::~ColumnWidthSaver() {
     {
@@ -15,10 +22,15 @@ ColumnWidthSaver::~ColumnWidthSaver() {
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void ColumnWidthSaver::save(std::filesystem::path path, Json widths) {
+    if (!thread_.joinable()) {
+        std::lock_guard file(file_mutex_);
+        write(Request{std::move(path), std::move(widths)});
+        return;
+    }
     {
         std::lock_guard lock(queue_mutex_);
         waiting_ = Request{std::move(path), std::move(widths)};
@@ -42,6 +54,16 @@ void ColumnWidthSaver::wait_until_idle() {
     changed_.wait(lock, [this] { return !waiting_ && !running_; });
 }
 
+void ColumnWidthSaver::write(const Request& request) {
+    Status saved = success();
+    try {
+        saved = save_column_widths(request.path, request.widths);
+    } catch (const std::exception& error) {  // nothing may leave the thread
+        saved = failure_of(error);
+    }
+    if (finished_) finished_(saved, request.widths);
+}
+
 void ColumnWidthSaver::run() {
     while (true) {
         std::unique_lock queue(queue_mutex_);
@@ -62,14 +84,8 @@ void ColumnWidthSaver::run() {
         running_ = true;
         queue.unlock();
 
-        Status saved = success();
-        try {
-            saved = save_column_widths(request.path, request.widths);
-        } catch (const std::exception& error) {  // nothing may leave the thread
-            saved = failure_of(error);
-        }
+        write(request);
         file.unlock();
-        if (finished_) finished_(saved, request.widths);
 
         queue.lock();
         running_ = false;

@@ -14,7 +14,8 @@ namespace velmora {
 
 // Saves column widths into the settings file (see save_column_widths) on a
 // thread of its own, so that whoever asks never waits for the disk, however
-// big the file. Saves run one at a time, in the order asked. A save asked
+// big the file (when no thread can be started, a save runs on the caller's
+// thread instead). Saves run one at a time, in the order asked. A save asked
 // while another still waits replaces it: the widths in memory only grow and
 // change, so the newer map holds everything the older one would write.
 //
@@ -47,6 +48,8 @@ private:
         Json widths;
     };
     void run();
+    // Saves and reports; the caller holds file_mutex_.
+    void write(const Request& request);
 
     Finished finished_;
     std::mutex file_mutex_;  // held while a save writes, and by exclusive()

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QItemSelectionModel>
 #include <QTreeWidget>
 
 #include "gui/widgets/config_table_rows.h"
@@ -137,6 +138,36 @@ private slots:
         e.show_file(2);
         QCOMPARE(e.h.ui.calls.size(), 2);
         QVERIFY(e.h.ui.calls[1].text.startsWith("加载配置文件失败: "));
+    }
+
+    // A file far larger than real ones is read on a worker; its table keeps
+    // the selection through the filter as far as the rows stay shown.
+    void a_big_file_is_read_beside_the_window_and_filtered() {
+        ManagerHarness h;
+        write_text(h.work / "big/syscfg.yml", yml_with_settings(30000, "BIG"));
+        auto& m = h.start();
+        m.load_yml_config("big/syscfg.yml");
+        QCOMPARE(m.running_job(), BackgroundJob::file_load);
+        QVERIFY(busy_dialog(m));
+        QCOMPARE(config_row_count(m), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(config_row_count(m), 30000, 20000);
+        QVERIFY(!busy_dialog(m));
+        QCOMPARE(status_bar(m)->text(), QString("加载了 30000 个配置项"));
+        QCOMPARE(config_text(m, 2998, name_column), QString("BIG_2999"));
+
+        select_config_rows(m, {4, 2998});
+        config_tree(m)->selectionModel()->setCurrentIndex(config_cell(m, 2998, name_column),
+                                                          QItemSelectionModel::NoUpdate);
+        config_filter(m)->setText("big_2999");
+        QTRY_COMPARE(config_row_count(m), 11);  // BIG_2999 and BIG_29990 to BIG_29999
+        QCOMPARE(config_text(m, 0, name_column), QString("BIG_2999"));
+        QCOMPARE(config_tree(m)->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(config_tree(m)->currentIndex().row(), 0);
+        config_filter(m)->clear();
+        QCOMPARE(config_row_count(m), 30000);
+        QCOMPARE(config_tree(m)->selectionModel()->selectedRows(), QModelIndexList{config_cell(m, 2998, 0)});
+        m.mark_config_required();  // the hidden row's selection did not come back
+        QCOMPARE(stored_configurations(m)["big/syscfg.yml"].size(), std::size_t{1});
     }
 
     void a_hand_edited_record_that_is_no_mapping_ends_the_load() {
