@@ -2,7 +2,6 @@
 // where the user chooses.
 #include <QDir>
 #include <QFileInfo>
-#include <QTreeWidget>
 
 #include "common/text_file.h"
 #include "gui/controller/velmora_manager.h"
