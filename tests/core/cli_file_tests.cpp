@@ -128,6 +128,33 @@ TEST(CliHostileInput, AliasesThatMultiplyTextEndWithinSecondsAndMegabytes) {
     }
 }
 
+// Shapes whose cost grew with their size: a definition key of 20 MB, which
+// the misspelling test once compared in full against each known key, and a
+// settings file of 64 MiB of '[', once parsed to its end before it was refused.
+TEST(CliHostileInput, CostlyShapesEndWithinSecondsAndMegabytes) {
+    testing::TempDir dir;
+    write(dir / "tree/p/syscfg.yml",
+          "syscfg.defs:\n  HUGE:\n    ? " + std::string(20 << 20, 'k') + "\n    : 1\n    value: 1\n");
+    write(dir / "deep.json", std::string(64 << 20, '['));
+    struct Use {
+        std::vector<std::string> arguments;
+        int status;
+        std::string printed;
+    };
+    const Use uses[] = {
+        {{"check", "tree"}, 0, "\"problems\": []"},
+        {{"generate", "--settings", "deep.json", "--scan-dir", "tree"}, 1, "nests deeper than 256 levels"},
+    };
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.arguments[0]);
+        const auto run = run_program(VELMORA_SYSCFG_PROGRAM, use.arguments, dir.path(),
+                                     {.seconds = 10, .address_space = std::uint64_t{512} << 20});
+        ASSERT_TRUE(run.exited) << run.describe().substr(0, 2000);
+        EXPECT_EQ(run.status, use.status) << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find(use.printed), std::string::npos) << run.output.substr(0, 2000);
+    }
+}
+
 TEST(CliOutput, AStandardOutputThatCannotBeWrittenIsStatusOne) {
     testing::TempDir dir;
     write(dir / "syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n");

@@ -95,6 +95,19 @@ private slots:
         QVERIFY2(output.contains(expected), qPrintable(output));
     }
 
+    // A settings file of 64 MiB of '[' is refused where it grows too deep,
+    // so the window starts as fast as with no file.
+    void a_settings_file_nested_too_deep_is_refused_at_start() {
+        TempDir dir;
+        write_text(dir / "velmora_manager_config.json", std::string(64 << 20, '['));
+        const auto run = run_program(HOSTILE_INPUT_PROBE, {"start"}, dir.path(),
+                                     {.seconds = 10, .address_space = std::uint64_t{1} << 30});
+        QVERIFY2(run.exited && run.status == 0, run.describe().c_str());
+        QVERIFY2(QString::fromStdString(run.output).contains("warning|警告|加载配置失败: ") &&
+                     QString::fromStdString(run.output).contains("the file nests deeper than 256 levels"),
+                 run.output.c_str());
+    }
+
     // Files whose aliases multiply a short text: four past the limit, which
     // fail and are left out, and four just within it, which the scan lists
     // and indexes with their texts cut.
