@@ -55,8 +55,10 @@ void VelmoraManager::apply_config_filter() {
         show_filtered_config_rows(std::nullopt);
         return;
     }
-    config_filter_pass = std::make_shared<ConfigFilterPass>(
-        ConfigFilterPass{.number = number, .table_generation = config_model->generation(), .needle = needle});
+    config_filter_pass = std::make_shared<ConfigFilterPass>();
+    config_filter_pass->number = number;
+    config_filter_pass->table_generation = config_model->generation();
+    config_filter_pass->needle = needle;
     continue_config_filter(number);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -25,12 +24,12 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QMenu;
+class QModelIndex;
 class QMouseEvent;
 class QObject;
 class QPoint;
 class QProgressBar;
 class QPushButton;
-class QModelIndex;
 class QSplitter;
 class QString;
 class QTableView;
@@ -42,12 +41,9 @@ namespace velmora {
 class BusyDialog;
 class CheckDialog;
 class FindDialog;
-class ConfigDescriptions;
 class ConfigTableModel;
 struct ConfigRow;
 class ValueEditDialog;
-struct HeaderSetting;
-struct HeaderRow;
 struct BuildChoices;
 struct DefinitionProblem;
 class PostBox;
@@ -146,7 +142,7 @@ private:
     // The headings of the list whose columns `list` describes.
     QHeaderView* list_headings(const ListSpec& list) const;
 
-    // --- background jobs (scan, header load, check) ---
+    // --- background jobs (scan, header load, check, a big file's load) ---
     // Starts `work` on a worker behind the job's busy dialog, with
     // `started_status` in the status bar, unless a job runs already; then the
     // running job's notice is shown. The worker's result is shown once the
