@@ -373,7 +373,8 @@ QTableView* VelmoraManager::create_config_table(std::string_view building_diagno
     config_model = new ConfigTableModel(headings, table);
     table->setModel(config_model);
     table->setShowGrid(false);
-    table->setWordWrap(true);
+    // A description's two lines are its own; each is cut to the column's width.
+    table->setWordWrap(false);
     table->setCornerButtonEnabled(false);
     // Tab leaves the table, as it leaves the file list, instead of walking its cells.
     table->setTabKeyNavigation(false);
