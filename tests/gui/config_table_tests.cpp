@@ -170,6 +170,19 @@ private slots:
         QCOMPARE(stored_configurations(m)["big/syscfg.yml"].size(), std::size_t{1});
     }
 
+    // The finder and the check go to a setting once its big file's rows are in.
+    void going_to_a_setting_of_a_big_file_waits_for_its_rows() {
+        ManagerHarness h;
+        write_text(h.work / "big/syscfg.yml", yml_with_settings(30000, "BIG"));
+        auto& m = h.start();
+        m.scan_files();
+        QTRY_VERIFY_WITH_TIMEOUT(m.running_job() != BackgroundJob::scan, 20000);
+        QVERIFY(m.jump_to_setting("big/syscfg.yml", "BIG_29999"));
+        QTRY_COMPARE_WITH_TIMEOUT(config_row_count(m), 30000, 20000);
+        QTRY_VERIFY(config_tree(m)->currentIndex().isValid());
+        QCOMPARE(config_text(m, config_tree(m)->currentIndex().row(), name_column), QString("BIG_29999"));
+    }
+
     void a_hand_edited_record_that_is_no_mapping_ends_the_load() {
         Editor e("{\"configurations\": {\"a/syscfg.yml\": {\"LABEL\": \"yes\"}}}");
         e.show_file(0);

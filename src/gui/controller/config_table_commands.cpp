@@ -90,6 +90,7 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
         refresh_unsaved_marker();
         if (!state.left_panel_visible) toggle_left_panel();
     }
+    config_row_to_select.reset();  // it was asked for in the file shown before
     current_file_label->setText(QStringLiteral("文件: ") + to_qstring(rel_path));
     set_text_colour(current_file_label, TextColour::black);
     show_config_rows({});
@@ -110,6 +111,7 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
         show_config_rows(std::move(table->rows));
         if (table->unreadable_record) return fail(*table->unreadable_record);
         set_status(QStringLiteral("加载了 %1 个配置项").arg(table->entries));
+        if (auto wanted = std::exchange(config_row_to_select, std::nullopt)) select_config_row(*wanted);
     };
     if (!overrides) return fail(overrides.error());
 

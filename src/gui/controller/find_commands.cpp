@@ -130,6 +130,10 @@ bool VelmoraManager::show_listed_file(const std::string& rel_path) {
 }
 
 void VelmoraManager::select_config_row(const std::string& name) {
+    if (running_job_ == BackgroundJob::file_load) {  // a big file: its rows are still being read
+        config_row_to_select = name;
+        return;
+    }
     const auto& rows = config_model->rows();
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const ConfigRow& row) { return row.name == name; });
     if (found == rows.end()) return;

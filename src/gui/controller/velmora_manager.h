@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -292,6 +293,8 @@ private:
     QObject* post_target = nullptr;
     std::shared_ptr<PostBox> post_box;
     bool selection_notification_pending = false;
+    // The setting to select once the file being read on a worker is shown.
+    std::optional<std::string> config_row_to_select;
 
     // Writes column widths into the settings file off the event loop; save_config
     // takes the file from it first. `widths_in_file` is what the file holds once
