@@ -42,7 +42,7 @@ std::vector<std::size_t> VelmoraManager::selected_config_rows() const {
     for (const QItemSelectionRange& range : config_tree->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(config_model->source_row(row));
     // Ranges come in the order they were selected in; commands go in table order.
-    std::sort(rows.begin(), rows.end());
+    if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
