@@ -138,9 +138,15 @@ std::filesystem::path big_file_tree(int settings) {
     return root;
 }
 
-// The event loop's longest pause while `until` becomes true and for half a
-// second more, ticking every millisecond.
-double longest_pause_ms(QApplication& application, const std::function<bool()>& until) {
+// How long the event loop paused at most while `until` became true and for
+// half a second more, ticking every millisecond, and when `until` held; in
+// ms from the call.
+struct Pause {
+    double longest_ms = 0;
+    double done_ms = 0;
+};
+
+Pause longest_pause(QApplication& application, const std::function<bool()>& until) {
     QElapsedTimer clock;
     clock.start();
     qint64 last_tick = 0, longest = 0, done_at = 0;
@@ -155,24 +161,24 @@ double longest_pause_ms(QApplication& application, const std::function<bool()>& 
     });
     ticker.start();
     application.exec();
-    std::printf("  (%.0f ms until done)\n", static_cast<double>(done_at) / 1e6);
-    return static_cast<double>(longest) / 1e6;
+    return {static_cast<double>(longest) / 1e6, static_cast<double>(done_at) / 1e6};
 }
 
 int time_selection(QApplication& application, velmora::VelmoraManager& manager, const SilentUi& ui, int settings) {
     std::printf("resident memory before: %.0f MB\n", resident_megabytes());
     manager.load_yml_config("big/syscfg.yml");
-    const double selecting = longest_pause_ms(
-        application, [&] {
-            return ui.failed || (!manager.running_job() && velmora::testing::config_row_count(manager) == settings);
-        });
-    std::printf("select a file of %d settings: %d rows, longest event-loop gap %.1f ms, resident memory %.0f MB\n",
-                settings, velmora::testing::config_row_count(manager), selecting, resident_megabytes());
+    const Pause selecting = longest_pause(application, [&] {
+        return ui.failed || (!manager.running_job() && velmora::testing::config_row_count(manager) == settings);
+    });
+    std::printf("select a file of %d settings: %d rows in %.0f ms, longest event-loop gap %.1f ms, "
+                "resident memory %.0f MB\n",
+                settings, velmora::testing::config_row_count(manager), selecting.done_ms, selecting.longest_ms,
+                resident_megabytes());
     velmora::testing::config_filter(manager)->setText("X1");
-    const double filtering =
-        longest_pause_ms(application, [&] { return velmora::testing::config_row_count(manager) < settings; });
-    std::printf("filter it by \"X1\": %d rows shown, longest event-loop gap %.1f ms\n",
-                velmora::testing::config_row_count(manager), filtering);
+    const Pause filtering =
+        longest_pause(application, [&] { return velmora::testing::config_row_count(manager) < settings; });
+    std::printf("filter it by \"X1\": %d rows shown in %.0f ms, longest event-loop gap %.1f ms\n",
+                velmora::testing::config_row_count(manager), filtering.done_ms, filtering.longest_ms);
     return 0;
 }
 
@@ -214,8 +220,7 @@ int time_finding(QApplication& application, velmora::VelmoraManager& manager, in
     QApplication::processEvents();
 
     QElapsedTimer clock;
-    qint64 last_tick = 0, longest_gap = 0, last_key_at = 0, shown_at = 0;
-    constexpr qint64 settle_nanoseconds = 500'000'000;
+    qint64 last_key_at = 0;
     QTimer typist;
     typist.setInterval(30);
     QObject::connect(&typist, &QTimer::timeout, [&] {
@@ -224,31 +229,18 @@ int time_finding(QApplication& application, velmora::VelmoraManager& manager, in
         typist.stop();
         last_key_at = clock.nsecsElapsed();
     });
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest_gap = std::max(longest_gap, now - last_tick);
-        last_tick = now;
-        if (last_key_at == 0 || finder->searching()) return;
-        if (shown_at == 0) shown_at = now;
-        if (now - shown_at < settle_nanoseconds) return;
-        ticker.stop();
-        std::printf(
-            "find \"%s\" typed in %d files: longest event-loop gap %.1f ms; hits shown %.0f ms after the "
-            "last keystroke, %d rows\n",
-            qPrintable(typed_pattern), files, static_cast<double>(longest_gap) / 1e6,
-            static_cast<double>(shown_at - last_key_at) / 1e6, finder->results()->topLevelItemCount());
-        const auto [longest, total] =
-            searching_on_one_thread(QDir::currentPath().toStdString(), velmora::testing::stored_file_status(manager));
-        std::printf("  the same %lld searches one after the other on one thread: longest %.1f ms, %.0f ms in all\n",
-                    static_cast<long long>(typed_pattern.size()), longest, total);
-        application.quit();
-    });
     clock.start();
     typist.start();
-    ticker.start();
-    return application.exec();
+    const Pause typing = longest_pause(application, [&] { return last_key_at != 0 && !finder->searching(); });
+    std::printf("find \"%s\" typed in %d files: longest event-loop gap %.1f ms; hits shown %.0f ms after the "
+                "last keystroke, %d rows\n",
+                qPrintable(typed_pattern), files, typing.longest_ms,
+                typing.done_ms - static_cast<double>(last_key_at) / 1e6, finder->results()->topLevelItemCount());
+    const auto [longest, total] =
+        searching_on_one_thread(QDir::currentPath().toStdString(), velmora::testing::stored_file_status(manager));
+    std::printf("  the same %lld searches one after the other on one thread: longest %.1f ms, %.0f ms in all\n",
+                static_cast<long long>(typed_pattern.size()), longest, total);
+    return 0;
 }
 
 }  // namespace
