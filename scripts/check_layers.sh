@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that includes run one way between the source folders:
-#   common <- yaml;  common <- state <- scan <- definitions <- header  (the core, no Qt)
+#   common <- yaml;  common <- state <- scan <- definitions <- build <- check, header  (the core, no Qt)
 #   gui/widgets -> core;  gui/controller -> gui/widgets + core;  cli -> core
 # Prints every include that breaks this and exits 1 if there is one.
 set -euo pipefail
@@ -13,13 +13,15 @@ declare -A allowed=(
   [state]="common"
   [scan]="common state"
   [definitions]="common yaml state scan"
-  [header]="common yaml state scan definitions"
-  [gui/widgets]="common yaml state scan definitions header"
-  [gui/controller]="common yaml state scan definitions header gui/widgets"
+  [build]="common yaml state scan definitions"
+  [check]="common yaml state scan definitions build"
+  [header]="common yaml state scan definitions build"
+  [gui/widgets]="common yaml state scan definitions build check header"
+  [gui/controller]="common yaml state scan definitions build check header gui/widgets"
   [gui]="common gui/controller"
-  [cli]="common yaml state scan definitions header"
+  [cli]="common yaml state scan definitions build check header"
 )
-core_folders=(common yaml state scan definitions header)
+core_folders=(common yaml state scan definitions build check header)
 
 folder_of() {  # the folder of a path below src/, as the table above names it
   case "$1" in

@@ -8,7 +8,9 @@
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "cli/settings_state.h"
-#include "definitions/definition_check.h"
+#include "build/build_model.h"
+#include "check/definition_check.h"
+#include "cli/problems_json.h"
 
 namespace velmora::cli {
 
@@ -22,25 +24,25 @@ int run_check(std::span<const std::string_view> arguments) {
         return exit_failure;
     }
     const std::optional<AppState>& state = *loaded;
-    const Json none = Json::object();
-    const BuildChoices build{state ? state->file_status : none, state ? state->configurations : none};
-    const auto problems = check_definitions(std::filesystem::path(parsed->operands[0]), state ? &build : nullptr,
-                                            std::max(1u, std::thread::hardware_concurrency()));
+    const std::filesystem::path scan_directory(parsed->operands[0]);
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::optional<ChosenBuild> build;
+    if (state) {
+        auto modelled = model_chosen_build(scan_directory, state->file_status, state->configurations, threads);
+        if (!modelled) {
+            std::cerr << "check failed: " << modelled.error() << '\n';
+            return exit_failure;
+        }
+        build.emplace(std::move(*modelled));
+    }
+    const auto problems = check_definitions(scan_directory, build ? &*build : nullptr, threads);
     if (!problems) {
         std::cerr << "check failed: " << problems.error() << '\n';
         return exit_failure;
     }
-    Json listed = Json::array();
-    for (const auto& problem : *problems) {
-        Json entry{{"kind", problem.kind}, {"severity", severity_name(problem.severity)}, {"file", problem.rel_path}};
-        if (!problem.setting.empty()) entry["setting"] = problem.setting;
-        if (!problem.detail.empty()) entry["detail"] = problem.detail;
-        if (!problem.suggestion.empty()) entry["suggestion"] = problem.suggestion;
-        if (problem.line != 0) entry["line"] = problem.line;
-        listed.push_back(std::move(entry));
-    }
-    print_json(Json{{"problems", std::move(listed)}});
-    return problems_fail(*problems, parsed->flag("--strict")) ? exit_problems_found : exit_ok;
+    print_json(Json{{"problems", problems_json(*problems)}});
+    return problems_fail(*problems, parsed->flag("--strict"), build ? &build->model : nullptr) ? exit_problems_found
+                                                                                            : exit_ok;
 }
 
 }  // namespace velmora::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "definitions/definition_rules.h"
 
@@ -25,9 +26,10 @@ std::string_view trimmed(std::string_view text) {
 
 // Recursive descent over the text:
 //   restriction := or ["if" or]
-//   or  := and {"||" and}      and := unary {"&&" unary}
+//   or  := xor {"||" xor}      xor := and {"^^" and}      and := unary {"&&" unary}
 //   unary := "!" unary | compare
-//   compare := primary [("=="|"!="|"<"|"<="|">"|">=") primary]
+//   compare := signed [("=="|"!="|"<"|"<="|">"|">=") signed]
+//   signed := "-" signed | primary
 //   primary := name | number | quoted text | "(" or ")"
 class RestrictionParser {
 public:
@@ -74,8 +76,13 @@ private:
     }
 
     int parse_or(int depth) {
+        int left = parse_xor(depth);
+        while (!error_ && take("||")) left = add(Op::any, {}, left, parse_xor(depth));
+        return left;
+    }
+    int parse_xor(int depth) {
         int left = parse_and(depth);
-        while (!error_ && take("||")) left = add(Op::any, {}, left, parse_and(depth));
+        while (!error_ && take("^^")) left = add(Op::either, {}, left, parse_and(depth));
         return left;
     }
     int parse_and(int depth) {
@@ -93,14 +100,29 @@ private:
         return parse_compare(depth);
     }
     int parse_compare(int depth) {
-        const int left = parse_primary(depth);
+        const int left = parse_signed(depth);
         if (error_) return left;
         static const std::pair<std::string_view, Op> operators[] = {
             {"==", Op::equal}, {"!=", Op::differ}, {"<=", Op::at_most}, {">=", Op::at_least},
             {"<", Op::less},   {">", Op::more}};
         for (const auto& [symbol, op] : operators)
-            if (take(symbol)) return add(op, {}, left, parse_primary(depth));
+            if (take(symbol)) return add(op, {}, left, parse_signed(depth));
         return left;
+    }
+    int parse_signed(int depth) {
+        if (depth > max_depth) return fail("nested too deep");
+        if (!take("-")) return parse_primary(depth);
+        // A negative number is one literal, as the firmware reads "-1".
+        skip_space();
+        const std::size_t start = at_;
+        while (at_ < text_.size() && is_name_char(text_[at_])) ++at_;
+        const std::string_view word = text_.substr(start, at_ - start);
+        at_ = start;
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word.front())) && parse_integer(word)) {
+            at_ = start + word.size();
+            return add(Op::number, "-" + std::string(word));
+        }
+        return add(Op::minus, {}, parse_signed(depth + 1));
     }
     int parse_primary(int depth) {
         skip_space();
@@ -173,6 +195,13 @@ Restriction::Operand Restriction::operand(int node, const SettingValueLookup& va
             return {at.text, true};
         case Op::text:
             return {at.text, false};
+        case Op::minus: {
+            const Operand inner = operand(at.left, value_of);
+            const auto number = inner.text ? integer_value(*inner.text) : std::nullopt;
+            // The lowest integer has no negation that fits.
+            if (!number || *number == std::numeric_limits<std::int64_t>::min()) return {};
+            return {std::to_string(-*number), true};
+        }
         default: {
             const auto truth_value = truth(node, value_of);
             if (!truth_value) return {};
@@ -200,9 +229,15 @@ std::optional<bool> Restriction::truth(int node, const SettingValueLookup& value
             if (!left || !right) return std::nullopt;
             return !settles;
         }
+        case Op::either: {
+            const auto left = truth(at.left, value_of), right = truth(at.right, value_of);
+            if (!left || !right) return std::nullopt;
+            return *left != *right;
+        }
         case Op::name:
         case Op::number:
-        case Op::text: {
+        case Op::text:
+        case Op::minus: {
             const Operand value = operand(node, value_of);
             if (!value.text) return std::nullopt;
             const auto number = integer_value(*value.text);

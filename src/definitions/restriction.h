@@ -17,9 +17,11 @@ using SettingValueLookup = std::function<const std::string*(std::string_view nam
 
 // One item of a definition's "restrictions" or of a package's
 // "syscfg.restrictions": the keyword $notnull (the value must not be empty),
-// or an expression of setting names, integers, quoted texts, !, &&, ||, ==,
-// !=, <, <=, >, >= and parentheses, optionally followed by "if CONDITION",
-// when it applies only while the condition holds.
+// or an expression of setting names, decimal and hexadecimal integers, quoted
+// texts, unary - and !, &&, ||, ^^ (exclusive or), ==, !=, <, <=, >, >= and
+// parentheses, optionally followed by "if CONDITION", when it applies only
+// while the condition holds. The conditions of blocks ("syscfg.vals.COND")
+// are expressions of the same language.
 class Restriction {
 public:
     // Fails with what is wrong and where ("expected ')' at 12").
@@ -38,8 +40,16 @@ public:
     // neither empty nor 0.
     std::optional<bool> holds(const SettingValueLookup& value_of, std::string_view own_value = {}) const;
 
+    // The truth of the expression alone, "if CONDITION" not read: how a
+    // block's condition is judged.
+    std::optional<bool> truth(const SettingValueLookup& value_of) const {
+        return expression_ < 0 ? std::nullopt : truth(expression_, value_of);
+    }
+
 private:
-    enum class Op : std::uint8_t { name, number, text, negate, all, any, equal, differ, less, at_most, more, at_least };
+    enum class Op : std::uint8_t {
+        name, number, text, negate, minus, all, any, either, equal, differ, less, at_most, more, at_least
+    };
     struct Node {
         Op op = Op::name;
         std::string text;  // a name, a number as written, a quoted text without its quotes

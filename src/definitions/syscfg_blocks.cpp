@@ -15,13 +15,20 @@ std::optional<std::string_view> block_condition(std::string_view key, std::strin
     return key.substr(1);
 }
 
+std::string_view condition_expression(std::string_view condition) {
+    if (condition.size() >= 2 && (condition.front() == '\'' || condition.front() == '"') &&
+        condition.back() == condition.front())
+        return condition.substr(1, condition.size() - 2);
+    return condition;
+}
+
 bool is_definitions_block_key(std::string_view key) { return block_condition(key, definitions_block_key).has_value(); }
 
 Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes) {
     try {
         auto document = load_yaml_document(bytes);
         if (!document) return document.failure();
-        SyscfgBlocks blocks{std::move(*document), {}, {}, {}, {}};
+        SyscfgBlocks blocks{std::move(*document), {}, {}, {}, {}, {}};
         const YamlMapping* top = blocks.document.root.as_mapping();
         if (!top || blocks.document.root.kind() != YamlKind::mapping) return blocks;
         for (const auto& [key, value] : *top) {
@@ -45,6 +52,7 @@ Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes) {
             if (value.kind() != YamlKind::mapping) {
                 blocks.malformed.push_back("\"" + std::string(name) + "\" holds " + std::string(held_phrase(value)) +
                                            ", not a mapping of settings");
+                if (name == definitions_block_key) blocks.malformed_definitions = blocks.malformed.back();
                 continue;
             }
             list->push_back({std::string(*condition), value.as_mapping()});

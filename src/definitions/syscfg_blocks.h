@@ -29,6 +29,8 @@ struct SyscfgBlocks {
     // A block that holds neither settings nor nothing, described as the
     // definitions' reader describes it.
     std::vector<std::string> malformed;
+    // The description of "syscfg.defs" among them, when it is one.
+    std::optional<std::string> malformed_definitions;
 };
 
 inline constexpr std::string_view definitions_block_key = "syscfg.defs";
@@ -42,6 +44,10 @@ bool is_definitions_block_key(std::string_view key);
 // ("syscfg.defs" or "syscfg.vals"): "" for the block itself, "X" for
 // "block.X"; nothing for a key of another block or none.
 std::optional<std::string_view> block_condition(std::string_view key, std::string_view block);
+
+// The expression of a block's condition: the condition without one pair of
+// enclosing quotes, which a key such as `syscfg.vals.'A == "x"'` carries.
+std::string_view condition_expression(std::string_view condition);
 
 // Reads the bytes of a syscfg.yml; fails as the definitions' reader fails.
 Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes);

@@ -1,12 +1,10 @@
 #include "header/header_collection.h"
 
 #include <map>
-#include <variant>
+#include <unordered_map>
 
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
-#include "scan/path_beneath.h"
-#include "state/config_overrides.h"
 
 namespace velmora {
 namespace {
@@ -15,116 +13,145 @@ namespace {
 // its classic form otherwise; a later file's setting replaces both.
 struct Collecting {
     HeaderForm form;
+    HeaderScope scope;
     HeaderCollection& collection;
     std::map<std::string, bool> read_differently;
+
+    void add(const std::string& name, HeaderEntry entry, std::string_view firmware_value) {
+        if (form == HeaderForm::classic)
+            read_differently.insert_or_assign(name, firmware_reads_differently(entry, firmware_value));
+        collection.entries.insert_or_assign(name, std::move(entry));
+    }
 };
 
-// Takes the marked definitions of one file into `entries`. Stops at the first
-// record that cannot be read; what was taken before it stays.
-Status take_marked_settings(const ConfigDefinitions& definitions, const Json& configurations,
-                            const std::string& rel_path, Collecting& collecting) {
+// Reads the records of one file's definitions: notes typed values of
+// settings not marked and marked values outside their rules and, when the
+// header holds the marked settings, takes those. Stops at the first record
+// that cannot be read; what was taken before it stays.
+Status take_file_choices(const BuildPackage& package, const FileChoices* file, Collecting& collecting) {
+    if (file && file->failure) return Failure{*file->failure};
     HeaderCollection& collection = collecting.collection;
-    const auto overrides = file_overrides(configurations, rel_path);
-    if (!overrides) return overrides.failure();
-    for (const auto& entry : definitions) {
-        if (!is_definition(entry.value)) continue;
-        const std::string name(entry.name);
-        const auto chosen = read_override(*overrides, name);
-        if (!chosen) return chosen.failure();
-        if (!chosen->required) {
-            if (chosen->value && !chosen->value->empty())
-                collection.left_out.push_back(
-                    {rel_path, name, *chosen->value, LeftOutChoice::Reason::setting_not_marked});
-            continue;
-        }
+    const bool whole_build = collecting.scope == HeaderScope::whole_build;
+    const bool firmware = collecting.form == HeaderForm::firmware;
+    const auto& blocks = package.blocks->definitions;
+    for (std::size_t at = 0; at < blocks.size(); ++at) {
+        // The marked settings come from "syscfg.defs"; the whole build
+        // holds the conditional definitions that apply, too.
+        if (whole_build ? !package.active_definitions[at] : !blocks[at].condition.empty()) continue;
+        if (!blocks[at].settings) continue;
+        for (const auto& [key, definition] : *blocks[at].settings) {
+            if (!is_definition(definition)) continue;
+            const std::string name = value_text(key);
+            const StoredChoice* record = file ? file->record(name) : nullptr;
+            if (record && record->failure) return Failure{*record->failure};
+            const ConfigOverride chosen = record ? record->chosen : ConfigOverride{};
+            const bool typed = chosen.value && !chosen.value->empty();
+            if (!chosen.required) {
+                if (typed)
+                    collection.left_out.push_back(
+                        {package.rel_path, name, *chosen.value, LeftOutChoice::Reason::setting_not_marked});
+                continue;
+            }
+            // The rules are read only where they are used: to check a typed
+            // value, and for the firmware form's choice macros.
+            DefinitionRules rules =
+                typed || (firmware && !whole_build) ? definition_rules(definition) : DefinitionRules{};
+            if (typed)
+                if (auto allowed = allowed_values_if_outside(rules, *chosen.value))
+                    collection.outside_rules.push_back({package.rel_path, name, *chosen.value, std::move(*allowed)});
+            if (whole_build) continue;
 
-        const YamlValue fallback = default_value(entry.value);
-        const bool typed = chosen->value && !chosen->value->empty();
-        const bool firmware = collecting.form == HeaderForm::firmware;
-        // The rules are read only where they are used: to check a typed value,
-        // and for the firmware form's choice macros.
-        DefinitionRules rules = typed || firmware ? definition_rules(entry.value) : DefinitionRules{};
-        if (typed) {
-            if (auto allowed = allowed_values_if_outside(rules, *chosen->value))
-                collection.outside_rules.push_back({rel_path, name, *chosen->value, std::move(*allowed)});
+            const YamlValue fallback = default_value(definition);
+            const std::string firmware_value = typed ? *chosen.value : firmware_default_text(fallback);
+            // The kind follows the default even when the override is written.
+            HeaderEntry entry{typed ? *chosen.value : value_text(fallback), std::string(kind_name(fallback))};
+            if (firmware) {
+                entry.value = firmware_value;
+                entry.choices = std::move(rules.choices);
+            }
+            collecting.add(name, std::move(entry), firmware_value);
         }
-        const std::string firmware_value = typed ? *chosen->value : firmware_default_text(fallback);
-        // The kind follows the default even when the override is written.
-        HeaderEntry header_entry{typed ? *chosen->value : value_text(fallback), std::string(kind_name(fallback))};
-        if (firmware) {
-            header_entry.value = firmware_value;
-            header_entry.choices = std::move(rules.choices);
-        } else {
-            collecting.read_differently.insert_or_assign(name,
-                                                         firmware_reads_differently(header_entry, firmware_value));
-        }
-        collection.entries.insert_or_assign(name, std::move(header_entry));
     }
     return success();
 }
 
+// Every setting of the build, with the value that takes effect.
+void take_whole_build(const BuildModel& model, Collecting& collecting) {
+    for (const BuildSetting& setting : model.settings()) {
+        const ValueAssignment& effective = setting.effective();
+        HeaderEntry entry{effective.value, std::string(kind_name(default_value(*setting.definition)))};
+        if (collecting.form == HeaderForm::firmware) {
+            entry.choices = definition_rules(*setting.definition).choices;
+        } else if (effective.source != ValueSource::user) {
+            // The classic form writes a loaded value by its value text, as
+            // it writes a default.
+            entry.value = effective.loaded ? value_text(*effective.loaded) : std::string();
+        }
+        collecting.add(setting.name, std::move(entry), effective.value);
+    }
+}
+
 // Settings marked 是 in files that are not marked 必须: generation reads no
 // such file, so they are named without reading it.
-void note_marks_of_files_left_out(const Json& file_status, const Json& configurations, HeaderCollection& collection) {
-    if (!configurations.is_object()) return;
-    for (const auto& [rel_path, records] : configurations.items()) {
-        const auto status = file_status.is_object() ? file_status.find(rel_path) : file_status.end();
-        if (file_status.is_object() && status != file_status.end() && is_required_status(*status)) continue;
-        const auto overrides = file_overrides(configurations, rel_path);
-        if (!overrides || !*overrides) continue;
-        for (const auto& [name, record] : (*overrides)->items()) {
-            const auto chosen = read_override(*overrides, name);
-            if (chosen && chosen->required)
-                collection.left_out.push_back(
-                    {rel_path, name, chosen->value.value_or(""), LeftOutChoice::Reason::file_not_required});
+void note_marks_of_files_left_out(const UserChoices& choices, HeaderCollection& collection) {
+    for (const FileChoices& file : choices.files()) {
+        if (file.status == FileStatus::required || file.failure) continue;
+        for (const auto& name : file.names) {
+            const StoredChoice* record = file.record(name);
+            if (record && !record->failure && record->chosen.required)
+                collection.left_out.push_back({file.rel_path, name, record->chosen.value.value_or(""),
+                                               LeftOutChoice::Reason::file_not_required});
         }
     }
 }
 
 }  // namespace
 
-HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
-                                        const std::filesystem::path& scan_directory, HeaderForm form) {
+HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm form, HeaderScope scope) {
     HeaderCollection collection;
-    Collecting collecting{form, collection, {}};
-    bool any_required = false;
-    if (file_status.is_object()) {
-        for (const auto& [rel_path, status] : file_status.items()) {
-            if (!is_required_status(status)) continue;
-            any_required = true;
+    Collecting collecting{form, scope, collection, {}};
+    const BuildModel& model = build.model;
+    std::unordered_map<std::string_view, const BuildReadFailure*> failures;
+    for (const auto& failure : model.read_failures()) failures.emplace(failure.rel_path, &failure);
 
-            // A committed settings file is outside input to CI: it must not
-            // make generation read files beyond the scan directory, by its
-            // text or through a link in the tree.
-            const PathBeneath location = resolve_beneath(scan_directory, rel_path);
-            if (location.kind == PathBeneath::Kind::outside) {
-                collection.warnings.push_back({rel_path, std::string(leaves_scan_directory)});
-                continue;
-            }
-            if (location.kind == PathBeneath::Kind::missing) continue;  // also when it cannot be told
-
-            const DefinitionsReading reading = read_config_definitions(location.path);
-            if (const auto* failure = std::get_if<Failure>(&reading)) {
-                collection.warnings.push_back({rel_path, failure->description});
-            } else if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) {
-                collection.warnings.push_back({rel_path, malformed->description});
-            } else if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
-                const Status taken = take_marked_settings(*definitions, configurations, rel_path, collecting);
-                if (!taken) collection.warnings.push_back({rel_path, taken.error()});
-            }
+    const auto required = build.choices.required_files();
+    for (const FileChoices* file : required) {
+        if (const auto failed = failures.find(file->rel_path); failed != failures.end()) {
+            const BuildReadFailure& failure = *failed->second;
+            collection.warnings.push_back(
+                {file->rel_path, failure.leaves_scan_directory ? std::string(leaves_scan_directory) : failure.error});
+            continue;
         }
+        const BuildPackage* package = model.package(file->rel_path);
+        if (!package || !package->blocks) continue;
+        if (const Status taken = take_file_choices(*package, file, collecting); !taken)
+            collection.warnings.push_back({file->rel_path, taken.error()});
     }
+    if (scope == HeaderScope::whole_build) take_whole_build(model, collecting);
     collection.unwritable = take_unwritable_settings(collection.entries);
-    note_marks_of_files_left_out(file_status, configurations, collection);
+    note_marks_of_files_left_out(build.choices, collection);
     for (const auto& [name, differs] : collecting.read_differently)
         if (collection.entries.contains(name)) collection.read_differently += differs;
-    if (!any_required)
+    if (required.empty())
         collection.outcome = CollectionOutcome::no_required_file;
     else if (collection.entries.empty())
         collection.outcome = CollectionOutcome::nothing_collected;
     else
         collection.outcome = CollectionOutcome::collected;
     return collection;
+}
+
+HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
+                                        const std::filesystem::path& scan_directory, HeaderForm form,
+                                        HeaderScope scope) {
+    auto build = model_chosen_build(scan_directory, file_status, configurations);
+    if (!build) {
+        HeaderCollection failed;
+        failed.warnings.push_back({{}, build.error()});
+        failed.outcome = CollectionOutcome::nothing_collected;
+        return failed;
+    }
+    return collect_header_entries(*build, form, scope);
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build/build_model.h"
 #include "header/header_text.h"
 #include "state/app_state.h"
 
@@ -62,21 +63,33 @@ struct HeaderCollection {
     std::size_t read_differently = 0;
 };
 
-// Collects the settings of a header from the application state: every file
-// whose status is required, in `file_status` order, read afresh below
-// `scan_directory`; of each, the definitions marked required in
-// `configurations`, with the override value when it is non-empty text and the
-// default's value text otherwise, always of the default's kind. A later file
-// replaces an earlier one's setting. A missing file or one without
-// definitions is passed over silently; every other failure of a file becomes
-// its warning and the next file follows, keeping what was collected. A path
-// that is absolute, has a ".." component or leads out of the scan directory
-// through a link is not read at all: it gets a warning and is passed over.
-// In the firmware form a default's value is its text as the YAML file gives
-// it (a quoted '0' is 0, a null is empty, a boolean 1 or 0), and each entry
-// carries its definition's choices.
+// Which settings a header holds.
+enum class HeaderScope {
+    marked,       // the settings marked 是 in the files marked 必须
+    whole_build,  // every setting the build defines, with the value the build gives it
+};
+
+// Collects the settings of a header from the build of the files marked
+// required, in their stored order. With HeaderScope::marked: of each file,
+// the definitions of its "syscfg.defs" marked required, with the override
+// value when it is non-empty text and the default's value text otherwise,
+// always of the default's kind; a later file replaces an earlier one's
+// setting. With HeaderScope::whole_build: every setting of the build with
+// its effective value (see BuildModel); the marks only decide which typed
+// values take part. A missing file or one without definitions is passed
+// over silently; every other failure of a file becomes its warning and the
+// next file follows, keeping what was collected. A path that is absolute,
+// has a ".." component or leads out of the scan directory through a link is
+// not read at all: it gets a warning and is passed over. In the firmware form
+// a value is its text as the YAML file gives it (a quoted '0' is 0, a null is
+// empty, a boolean 1 or 0), and each entry carries its definition's choices.
+HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm form = HeaderForm::classic,
+                                        HeaderScope scope = HeaderScope::marked);
+
+// The same, modelling the build of the stored choices below `scan_directory` first.
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
                                         const std::filesystem::path& scan_directory,
-                                        HeaderForm form = HeaderForm::classic);
+                                        HeaderForm form = HeaderForm::classic,
+                                        HeaderScope scope = HeaderScope::marked);
 
 }  // namespace velmora

@@ -12,7 +12,7 @@
 #include "child_process.h"
 #include "cli_runner.h"
 #include "definitions/config_definitions.h"
-#include "definitions/definition_check.h"
+#include "check/definition_check.h"
 #include "definitions/definition_rules.h"
 #include "definitions/restriction.h"
 #include "real_tree.h"
@@ -176,19 +176,22 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
                                                             "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE "}));
 
     // With the settings, the build of a and b: LEVEL's value is out of range,
-    // both define SPEED, GONE is no longer defined, and LEVEL's "!SPEED" does
-    // not hold with SPEED's default.
+    // both define SPEED, GONE is no longer defined, LEVEL's "!SPEED" does
+    // not hold with SPEED's default, nor "NOWHERE", which no file of the
+    // build defines. c is not in the build: that it cannot be read is only
+    // a warning.
     const auto with_build =
         testing::run_syscfg(tree + " --settings " + testing::shell_quoted((dir / "settings.json").string()));
     EXPECT_EQ(with_build.status, 5);
     EXPECT_EQ(problems_of(with_build),
-              (std::vector<std::string>{"error unreadable c/syscfg.yml  line 2, co ",
+              (std::vector<std::string>{"error duplicate_name a/syscfg.yml SPEED  b/syscfg.yml",
                                         "error value_outside a/syscfg.yml LEVEL 9 0..7",
-                                        "error duplicate_name a/syscfg.yml SPEED  b/syscfg.yml",
                                         "warning misspelt_key a/syscfg.yml SPEED descrition description",
                                         "warning stale_override a/syscfg.yml GONE  ",
+                                        "warning unreadable c/syscfg.yml  line 2, co ",
                                         "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE ",
-                                        "warning restriction_false a/syscfg.yml LEVEL !SPEED "}));
+                                        "warning restriction_false a/syscfg.yml LEVEL !SPEED ",
+                                        "warning restriction_false a/syscfg.yml LEVEL NOWHERE "}));
 
     // Warnings alone pass unless --strict.
     write_file(dir / "c/syscfg.yml", "syscfg.defs:\n    C:\n        value: 1\n");
@@ -210,14 +213,18 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
 }
 
 // A tree written as real ones are gives no problem with its legal build, and
-// each planted fault gives exactly its one problem.
+// each planted fault gives exactly its one problem. Only a problem of the
+// build's files fails the check: one of a file outside it is listed alone.
 TEST(CliCheck, ARealTreeGivesNoProblemAndEachPlantedFaultExactlyOne) {
     const auto check = [](const testing::TempDir& dir, const nlohmann::ordered_json& settings) {
         write_file(dir / "settings.json", settings.dump());
         const auto run = testing::run_syscfg("check " + testing::shell_quoted((dir / "tree").string()) + " --strict --settings " +
                                              testing::shell_quoted((dir / "settings.json").string()));
         const auto problems = nlohmann::json::parse(run.output)["problems"];
-        EXPECT_EQ(run.status, problems.empty() ? 0 : 5);
+        const bool of_build = std::any_of(problems.begin(), problems.end(), [&](const auto& problem) {
+            return settings["file_status"].value(problem["file"].template get<std::string>(), "") == "必须";
+        });
+        EXPECT_EQ(run.status, of_build ? 5 : 0) << problems.dump(1);
         return problems;
     };
     {

@@ -103,7 +103,7 @@ TEST_F(HeaderCollectionTest, OutcomesWhenNothingIsRequiredOrNothingIsFound) {
 
 TEST_F(HeaderCollectionTest, FilesThatFailGiveTheirWarningInOrderAndTheRestIsCollected) {
     write("first/syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n  B: {value: 2}\n");
-    write("malformed/syscfg.yml", "syscfg.defs:\n");
+    write("malformed/syscfg.yml", "syscfg.defs: 5\n");
     write("broken/syscfg.yml", "syscfg.defs: [unclosed\n");
     write("records/syscfg.yml", "syscfg.defs:\n  C: {value: 3}\n  D: {value: 4}\n  E: {value: 5}\n");
     write("overrides/syscfg.yml", "syscfg.defs:\n  F: {value: 6}\n");
@@ -136,11 +136,14 @@ TEST_F(HeaderCollectionTest, FilesThatFailGiveTheirWarningInOrderAndTheRestIsCol
 }
 
 TEST_F(HeaderCollectionTest, WarningsAloneStillMeanNothingCollected) {
-    write("broken/syscfg.yml", "syscfg.defs:\n");
-    file_status = {{"broken/syscfg.yml", "必须"}};
+    write("broken/syscfg.yml", "syscfg.defs: [1]\n");
+    // An empty "syscfg.defs:" is a package that only sets values: no fault.
+    write("board/syscfg.yml", "syscfg.defs:\nsyscfg.vals:\n    A: 1\n");
+    file_status = {{"broken/syscfg.yml", "必须"}, {"board/syscfg.yml", "必须"}};
     const auto collection = collect();
     EXPECT_EQ(collection.outcome, CollectionOutcome::nothing_collected);
-    EXPECT_EQ(collection.warnings.size(), 1u);
+    ASSERT_EQ(collection.warnings.size(), 1u);
+    EXPECT_EQ(collection.warnings[0].rel_path, "broken/syscfg.yml");
 }
 
 // A committed settings file is outside input to CI: its keys must not make

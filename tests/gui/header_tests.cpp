@@ -161,7 +161,7 @@ private slots:
             QCOMPARE(h.ui.summary(), QStringList{"warning|警告|没有标记为必须的配置文件"});
         }
         ManagerHarness h;
-        write_text(h.work / "bad/syscfg.yml", "syscfg.defs:\n");
+        write_text(h.work / "bad/syscfg.yml", "syscfg.defs: 7\n");
         write_text(h.work / "empty/syscfg.yml", "syscfg.defs: {}\n");
         h.work.write("velmora_manager_config.json",
                      "{\"file_status\": {\"missing/syscfg.yml\": \"必须\", \"bad/syscfg.yml\": \"必须\", "

@@ -108,7 +108,8 @@ inline void write_real_tree(const std::filesystem::path& root) {
     write_tree_file(root / "sys/console/full/syscfg.yml", real_console_yml(1));
     write_tree_file(root / "sys/console/stub/syscfg.yml", real_console_yml(0));
     write_tree_file(root / "apps/blinky/syscfg.yml",
-                    "syscfg.defs:\n\nsyscfg.vals:\n    CONSOLE_UART: 1\n    OS_DEBUG_LEVEL: 1\n"
+                    "syscfg.defs:\n\nsyscfg.vals:\n    CONSOLE_UART: 1\n"
+                    "syscfg.vals.OS_DEBUG:\n    OS_DEBUG_LEVEL: 1\n"
                     "syscfg.vals.!OS_DEBUG:\n    OS_SCHEDULING: 1\n");
     write_tree_file(root / "util/empty/syscfg.yml", "# Nothing to set here.\n");
 }
@@ -152,7 +153,9 @@ inline std::vector<PlantedFault> planted_faults() {
         };
     };
     return {
-        {"unreadable", "error", "bad/syscfg.yml", add_file("bad/syscfg.yml", "syscfg.defs:\n    A: [1\n")},
+        // Outside the build, a file the reader refuses is only a warning.
+        {"unreadable", "warning", "bad/syscfg.yml", add_file("bad/syscfg.yml", "syscfg.defs:\n    A: [1\n")},
+        {"unreadable", "error", "bad/syscfg.yml", add_file("bad/syscfg.yml", "syscfg.defs:\n    A: [1\n", true)},
         {"misspelt_key", "warning", "typo/syscfg.yml",
          add_file("typo/syscfg.yml", "syscfg.defs:\n    TYPO:\n        descrition: 'x'\n        value: 1\n")},
         {"duplicate_key", "warning", "twice/syscfg.yml",

@@ -4,7 +4,8 @@
 #include <QMainWindow>
 
 #include "definitions/config_definitions.h"
-#include "definitions/definition_check.h"
+#include "build/build_model.h"
+#include "check/definition_check.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/check_dialog.h"
 #include "gui/widgets/qt_text.h"
@@ -17,13 +18,16 @@ void VelmoraManager::check_tree() {
     start_background_job(BackgroundJob::check, {},
                          [scan_directory = state.scan_directory, file_status = state.file_status,
                           configurations = state.configurations, this] {
-                             return check_thread(scan_directory, {file_status, configurations}, this);
+                             return check_thread(scan_directory, file_status, configurations, this);
                          });
 }
 
-JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directory, const BuildChoices& build,
-                                       VelmoraManager* manager) {
-    auto problems = check_definitions(scan_directory, &build, std::max(1u, std::thread::hardware_concurrency()));
+JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directory, const Json& file_status,
+                                       const Json& configurations, VelmoraManager* manager) {
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const auto build = model_chosen_build(scan_directory, file_status, configurations, threads);
+    if (!build) return build.failure();
+    auto problems = check_definitions(scan_directory, &*build, threads);
     if (!problems) return problems.failure();
     auto shown = std::make_shared<const std::vector<DefinitionProblem>>(std::move(*problems));
     return ShowJobResult([manager, shown] { manager->_display_check_problems(*shown); });

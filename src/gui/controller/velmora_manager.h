@@ -45,7 +45,6 @@ class FindDialog;
 class ConfigTableModel;
 struct ConfigRow;
 class ValueEditDialog;
-struct BuildChoices;
 struct DefinitionProblem;
 class PostBox;
 class FileListRows;
@@ -202,7 +201,8 @@ private:
     bool save_value(ValueEditDialog& dialog);
     // The check's worker body; like the scan's, it reaches the window only
     // through the result it hands back.
-    static JobResult check_thread(const std::filesystem::path& scan_directory, const BuildChoices& build,
+    static JobResult check_thread(const std::filesystem::path& scan_directory, const Json& file_status,
+                                  const Json& configurations,
                                   VelmoraManager* manager);
     void _display_check_problems(const std::vector<DefinitionProblem>& problems);
     // Whether the scan directory is there to be read; says so when it is not.

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "definitions/definition_check.h"
+#include "check/definition_check.h"
 
 class QComboBox;
 class QTreeWidget;

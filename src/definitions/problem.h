@@ -1,12 +1,9 @@
 #pragma once
 
-#include <filesystem>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "common/result.h"
-#include "state/app_state.h"
 
 namespace velmora {
 
@@ -26,6 +23,11 @@ inline constexpr std::string_view value_outside = "value_outside";
 inline constexpr std::string_view empty_not_null = "empty_notnull";
 inline constexpr std::string_view stale_override = "stale_override";
 inline constexpr std::string_view restriction_false = "restriction_false";
+inline constexpr std::string_view ambiguous_value = "ambiguous_value";
+inline constexpr std::string_view priority_violation = "priority_violation";
+inline constexpr std::string_view undefined_override = "undefined_override";
+inline constexpr std::string_view unsettled_build = "unsettled_build";
+inline constexpr std::string_view unreadable_package = "unreadable_package";
 }  // namespace problem_kind
 
 // Every kind, in the order a user reads about them.
@@ -49,28 +51,7 @@ struct DefinitionProblem {
     std::size_t line = 0;    // from 1, where known
 };
 
-// The build a settings file describes: the files marked required and, of
-// each, the settings marked and their override values.
-struct BuildChoices {
-    const Json& file_status;
-    const Json& configurations;
-};
-
-// Reads every syscfg.yml below `scan_directory` (in the scan's order, on
-// `threads` threads) and finds what is wrong in any build: files that fail
-// to read, misspelt and repeated keys, definitions that are no mapping,
-// restrictions that cannot be read or name a setting defined nowhere, and
-// defaults outside their own choices or range. With `build`, also what is
-// wrong in that build: names defined by two required files, marked values
-// outside their rules, empty $notnull values, overrides of settings their
-// file no longer defines, and restrictions that do not hold. Errors come
-// first, then warnings, each in the order of the files. Fails only when the
-// tree cannot be searched.
-Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::path& scan_directory,
-                                                         const BuildChoices* build = nullptr,
-                                                         unsigned threads = 1);
-
-// Whether the problems stop a check: any error, or with `strict` any problem.
-bool problems_fail(const std::vector<DefinitionProblem>& problems, bool strict);
+DefinitionProblem make_problem(std::string_view kind, const std::string& rel_path, std::string setting,
+                               std::string detail, std::string suggestion = {}, std::size_t line = 0);
 
 }  // namespace velmora

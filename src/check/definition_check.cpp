@@ -1,4 +1,4 @@
-#include "definitions/definition_check.h"
+#include "check/definition_check.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -6,7 +6,7 @@
 #include "common/file_reading.h"
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
-#include "definitions/build_check.h"
+#include "check/build_check.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
 #include "definitions/restriction.h"
@@ -27,13 +27,6 @@ struct FileFindings {
         std::string name;
     };
     std::vector<Mention> mentions;  // names its restrictions mention
-    std::vector<std::pair<std::string, std::string>> defaults;  // of the wanted names it defines
-};
-
-// What a worker reading one file needs to know beyond the file.
-struct TreeContext {
-    const BuildChoices* build = nullptr;
-    const NameSet* wanted_defaults = nullptr;
 };
 
 void check_restrictions(const std::vector<std::string>& texts, const std::string& rel_path,
@@ -67,13 +60,10 @@ void check_default(const YamlValue& definition, const DefinitionRules& rules, co
                                               std::move(*allowed)));
 }
 
-void check_definitions_block(const SyscfgBlock& block, const std::string& rel_path, const TreeContext& context,
-                             FileFindings& found) {
+void check_definitions_block(const SyscfgBlock& block, const std::string& rel_path, FileFindings& found) {
     for (const auto& [key, definition] : *block.settings) {
         const std::string name = value_text(key);
         found.name_hashes.push_back(keyed_hash(name));
-        if (context.wanted_defaults && context.wanted_defaults->contains(name))
-            found.defaults.emplace_back(name, firmware_default_text(default_value(definition)));
         if (!is_definition(definition)) {
             found.problems.push_back(make_problem(problem_kind::not_a_definition, rel_path, name,
                                              std::string(held_phrase(definition))));
@@ -100,7 +90,7 @@ DefinitionProblem repeated_key_problem(const YamlRepeatedKey& repeated, const st
     return make_problem(problem_kind::duplicate_key, rel_path, std::move(setting), where + repeated.key, {}, repeated.line);
 }
 
-FileFindings check_file(const std::filesystem::path& path, const std::string& rel_path, const TreeContext& context) {
+FileFindings check_file(const std::filesystem::path& path, const std::string& rel_path, const ChosenBuild* build) {
     FileFindings found;
     const auto bytes = read_file_bytes(path);
     if (!bytes) {
@@ -116,53 +106,34 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
         found.problems.push_back(make_problem(problem_kind::unreadable, rel_path, {}, description));
     for (const auto& repeated : blocks->document.repeated_keys)
         found.problems.push_back(repeated_key_problem(repeated, rel_path));
-    for (const auto& block : blocks->definitions) check_definitions_block(block, rel_path, context, found);
+    for (const auto& block : blocks->definitions) check_definitions_block(block, rel_path, found);
     check_restrictions(blocks->restrictions, rel_path, {}, found);
-    if (context.build) check_stale_overrides(*blocks, context.build->configurations, rel_path, found.problems);
+    if (build)
+        if (const FileChoices* choices = build->choices.file(rel_path))
+            check_stale_overrides(*blocks, *choices, found.problems);
     return found;
 }
 
 }  // namespace
 
-const std::vector<std::string_view>& problem_kinds() {
-    using namespace problem_kind;
-    static const std::vector<std::string_view> kinds{
-        unreadable,     misspelt_key,  duplicate_key,  not_a_definition, unparsable_restriction, unknown_restriction,
-        default_outside, duplicate_name, value_outside, empty_not_null,   stale_override,         restriction_false};
-    return kinds;
+bool is_build_problem(const DefinitionProblem& problem, const BuildModel& build) {
+    return problem.rel_path.empty() || build.contains_file(problem.rel_path);
 }
 
-Severity severity_of(std::string_view kind) {
-    using namespace problem_kind;
-    const bool is_error = kind == unreadable || kind == duplicate_name || kind == value_outside || kind == empty_not_null;
-    return is_error ? Severity::error : Severity::warning;
-}
-
-std::string_view severity_name(Severity severity) { return severity == Severity::error ? "error" : "warning"; }
-
-bool problems_fail(const std::vector<DefinitionProblem>& problems, bool strict) {
-    return std::any_of(problems.begin(), problems.end(),
-                       [&](const DefinitionProblem& problem) { return strict || problem.severity == Severity::error; });
+bool problems_fail(const std::vector<DefinitionProblem>& problems, bool strict, const BuildModel* build) {
+    return std::any_of(problems.begin(), problems.end(), [&](const DefinitionProblem& problem) {
+        return (strict || problem.severity == Severity::error) && (!build || is_build_problem(problem, *build));
+    });
 }
 
 Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::path& scan_directory,
-                                                         const BuildChoices* build, unsigned threads) {
+                                                         const ChosenBuild* build, unsigned threads) {
     try {
         if (const Status present = require_scan_directory(scan_directory); !present) return present.failure();
         auto found = find_syscfg_files(scan_directory, {.threads = std::max(1u, threads)});
         if (!found) return found.failure();
         auto& relative_paths = *found;
         sort_paths(relative_paths);
-
-        // The build is read first: its restrictions say which defaults of
-        // other files the tree's reading must keep.
-        std::optional<BuildFindings> built;
-        NameSet wanted_defaults;
-        if (build) {
-            built.emplace(scan_directory, *build);
-            wanted_defaults = built->names_without_values();
-        }
-        const TreeContext context{build, wanted_defaults.empty() ? nullptr : &wanted_defaults};
 
         std::vector<DefinitionProblem> problems;
         std::vector<std::pair<std::string, FileFindings::Mention>> mentions;  // file, mention
@@ -171,24 +142,26 @@ Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::
             relative_paths.size(), std::max(1u, threads),
             [&](std::size_t index) {
                 return check_file(scan_directory / relative_paths[index], relative_path_text(relative_paths[index]),
-                                  context);
+                                  build);
             },
             [&](std::size_t index, FileFindings file) {
-                for (auto& problem : file.problems) problems.push_back(std::move(problem));
                 defined.insert(file.name_hashes.begin(), file.name_hashes.end());
+                // A file outside the build that cannot be read stops no build.
+                if (build && !build->model.contains_file(relative_path_text(relative_paths[index])))
+                    for (auto& problem : file.problems)
+                        if (problem.kind == problem_kind::unreadable) problem.severity = Severity::warning;
+                for (auto& problem : file.problems) problems.push_back(std::move(problem));
                 if (!file.mentions.empty()) {
                     const std::string rel_path = relative_path_text(relative_paths[index]);
                     for (auto& mention : file.mentions) mentions.emplace_back(rel_path, std::move(mention));
                 }
-                if (built)
-                    for (auto& [name, value] : file.defaults) built->add_default(name, std::move(value));
             });
 
         for (auto& [rel_path, mention] : mentions)
             if (!defined.contains(keyed_hash(mention.name)))
                 problems.push_back(make_problem(problem_kind::unknown_restriction, rel_path, std::move(mention.setting),
                                            std::move(mention.name)));
-        if (built) built->finish(problems);
+        if (build) check_build(build->model, problems);
         std::stable_partition(problems.begin(), problems.end(),
                               [](const DefinitionProblem& problem) { return problem.severity == Severity::error; });
         return problems;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "build/build_model.h"
+#include "definitions/problem.h"
+#include "definitions/syscfg_blocks.h"
+#include "state/user_choices.h"
+
+// The parts of the check that judge the build a settings file describes.
+namespace velmora {
+
+// Adds the build's problems to `problems`: the model's own (names defined
+// twice, ambiguous values, priority violations, values for names nothing
+// defines, a build that does not settle), typed values outside their rules,
+// empty $notnull values and restrictions that do not hold, each judged on the
+// values the build gives.
+void check_build(const BuildModel& model, std::vector<DefinitionProblem>& problems);
+
+// Adds a stale_override for each record of the file that marks a setting or
+// holds a value, where no definitions block of the file defines that setting
+// any more.
+void check_stale_overrides(const SyscfgBlocks& blocks, const FileChoices& choices,
+                           std::vector<DefinitionProblem>& problems);
+
+}  // namespace velmora
