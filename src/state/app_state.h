@@ -32,7 +32,7 @@ inline constexpr std::string_view firmware = "firmware";
 // Name of the settings file, resolved against the working directory.
 inline constexpr std::string_view settings_file_name = "velmora_manager_config.json";
 
-// Everything the program keeps for one run. The first six fields persist in
+// Everything the program keeps for one run. The first seven fields persist in
 // the settings file. The maps are JSON objects because the settings file's
 // content is taken over as it stands: a hand-edited value of an unexpected type
 // is kept, shown and written back rather than silently dropped.
@@ -43,6 +43,7 @@ struct AppState {
     bool left_panel_visible = true;
     Json column_widths = Json::object();   // width key -> width in pixels
     std::string header_form{header_form_text::classic};  // how headers are written
+    bool effective_header = false;  // generation writes the whole build with its effective values
 
     std::optional<std::string> current_yml;          // relative path shown in yml mode
     std::optional<std::string> current_header_file;  // header shown in header mode

@@ -74,6 +74,11 @@ Status take_settings(const Json& document, AppState& state) {
             return Failure{"\"header_form\" is neither \"classic\" nor \"firmware\""};
         state.header_form = form->get<std::string>();
     }
+    // Written after "header_form"; absent means off.
+    if (const auto effective = document.find("effective_header"); effective != document.end()) {
+        if (!effective->is_boolean()) return Failure{"\"effective_header\" is neither true nor false"};
+        state.effective_header = effective->get<bool>();
+    }
     return success();
 }
 
@@ -90,6 +95,7 @@ Json settings_document(const AppState& state) {
     document["left_panel_visible"] = state.left_panel_visible;
     document["column_widths"] = state.column_widths;
     document["header_form"] = state.header_form;
+    document["effective_header"] = state.effective_header;
     return document;
 }
 

@@ -19,7 +19,8 @@ Result<Json> parse_settings_document(std::string_view bytes);
 
 // Takes the stored members into the state in file order of importance:
 // "file_status", "configurations", "scan_directory", "column_widths",
-// "header_form" (absent: classic; another text fails). Stops at
+// "header_form" (absent: classic; another text fails), "effective_header"
+// (absent: false; anything but a boolean fails). Stops at
 // the first member that cannot be taken and reports it; members taken before
 // stay in the state. An absent, null or empty "scan_directory" keeps the
 // directory already in the state.

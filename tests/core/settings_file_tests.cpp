@@ -38,6 +38,7 @@ AppState example_state() {
     state.scan_directory = "C:\\work\\project";
     record_column_widths(state.column_widths, file_tree_list, std::vector<int>{200, 300, 80, 80});
     state.header_form = header_form_text::firmware;
+    state.effective_header = true;
     return state;
 }
 
@@ -63,7 +64,8 @@ const char* const example_text = R"({
     "file_tree_状态": 80,
     "file_tree_配置项数": 80
   },
-  "header_form": "firmware"
+  "header_form": "firmware",
+  "effective_header": true
 })";
 
 TEST(SettingsText, MatchesTheFileLayoutByteForByte) {
@@ -164,6 +166,7 @@ TEST(SettingsFile, ReadsBackWhatWasSaved) {
     EXPECT_EQ(loaded.scan_directory, saved.scan_directory);
     EXPECT_EQ(loaded.column_widths, saved.column_widths);
     EXPECT_EQ(loaded.header_form, saved.header_form);
+    EXPECT_EQ(loaded.effective_header, saved.effective_header);
     EXPECT_TRUE(settings_hide_left_panel(*document));
 }
 
@@ -185,6 +188,14 @@ TEST(SettingsFile, TheHeaderFormIsClassicUnlessTheFileNamesTheOther) {
         EXPECT_EQ(refused.error(), "\"header_form\" is neither \"classic\" nor \"firmware\"");
         EXPECT_EQ(state.header_form, "classic");
     }
+    // The whole-build header came after it: absent means off.
+    AppState state = default_app_state("/");
+    ASSERT_TRUE(take_settings(Json::parse(R"({"header_form": "firmware"})"), state).ok());
+    EXPECT_FALSE(state.effective_header);
+    ASSERT_TRUE(take_settings(Json::parse(R"({"effective_header": true})"), state).ok());
+    EXPECT_TRUE(state.effective_header);
+    EXPECT_EQ(take_settings(Json::parse(R"({"effective_header": "yes"})"), state).error(),
+              "\"effective_header\" is neither true nor false");
 }
 
 TEST(SettingsFile, ReadFailuresNameTheirCause) {

@@ -274,7 +274,8 @@ private slots:
             "  \"configurations\": {},\n  \"scan_directory\": \"" +
             h.work.path().string() +
             "\",\n  \"left_panel_visible\": false,\n  \"column_widths\": {},\n"
-            "  \"header_form\": \"classic\"\n}";
+            "  \"header_form\": \"classic\",\n"
+            "  \"effective_header\": false\n}";
         QCOMPARE(h.work.read("velmora_manager_config.json"), to_platform_line_endings(expected));
     }
 

@@ -148,7 +148,7 @@ private slots:
                                  "#define MYNEWT_VAL_ENABLED (1)\n", "#define MYNEWT_VAL_RATE (1.5)\n"})
             QVERIFY2(firmware.find(line) != std::string::npos, line);
         m.save_config();
-        QVERIFY(h.work.read("velmora_manager_config.json").ends_with("\"header_form\": \"firmware\"\n}"));
+        QVERIFY(h.work.read("velmora_manager_config.json").ends_with("\"header_form\": \"firmware\",\n  \"effective_header\": false\n}"));
         cli.start(VELMORA_SYSCFG_PROGRAM, {"generate", "-o", "firmware_from_cli.h"});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(*read_file_bytes(h.work / "firmware_from_cli.h"), firmware);
