@@ -12,7 +12,7 @@
 // comma-separated text), C expressions, restrictions with $notnull, quoted
 // texts and "if", a conditional block of definitions and one of values, a
 // package restriction, and board packages that all define the same names, as
-// alternatives never built together do.
+// alternatives never built together do. Each package's pkg.yml gives its type.
 namespace velmora::bench {
 
 inline std::string realistic_syscfg(int package, int settings = 20) {
@@ -77,7 +77,9 @@ inline void write_realistic_tree(const std::filesystem::path& root, int files) {
                                ("module" + std::to_string(i));
         std::filesystem::create_directories(directory / "src");
         std::ofstream(directory / "syscfg.yml") << realistic_syscfg(i);
-        std::ofstream(directory / "pkg.yml") << "pkg.name: module" << i << "\n";
+        // Apps, boards and the rest weigh as their packages' types say in a build.
+        const char* const type = i % 8 == 0 ? "app" : i % 8 == 1 ? "bsp" : "lib";
+        std::ofstream(directory / "pkg.yml") << "pkg.name: module" << i << "\npkg.type: " << type << "\n";
     }
     std::ofstream(done_marker) << "ok";
 }
@@ -86,7 +88,7 @@ inline void write_realistic_tree(const std::filesystem::path& root, int files) {
 // written by the first benchmark that needs it.
 inline std::filesystem::path realistic_tree(int files) {
     // The name changes with the files' shapes, so that a tree an earlier generator wrote is not reused.
-    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-v3-" + std::to_string(files));
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-bench-tree-v4-" + std::to_string(files));
     write_realistic_tree(root, files);
     return root;
 }

@@ -50,7 +50,10 @@ UserChoices::UserChoices(const Json& file_status, const Json& configurations) {
 
 FileChoices& UserChoices::file_for(const std::string& rel_path) {
     const auto [found, added] = positions_.try_emplace(rel_path, files_.size());
-    if (added) files_.push_back(FileChoices{rel_path});
+    if (added) {
+        files_.emplace_back();
+        files_.back().rel_path = rel_path;
+    }
     return files_[found->second];
 }
 

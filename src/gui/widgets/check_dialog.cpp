@@ -68,6 +68,11 @@ QString problem_kind_text(std::string_view kind) {
         {empty_not_null, "必填值为空"},
         {stale_override, "过时的修改值"},
         {restriction_false, "限制不成立"},
+        {ambiguous_value, "同一优先级的值冲突"},
+        {priority_violation, "覆盖了更高优先级包的配置项"},
+        {undefined_override, "设置了构建中未定义的配置项"},
+        {unsettled_build, "构建的条件无法稳定"},
+        {unreadable_package, "pkg.yml 无法读取"},
     };
     for (const auto& [name, text] : names)
         if (kind == name) return QString::fromUtf8(text);
@@ -103,7 +108,13 @@ QString problem_detail_text(const DefinitionProblem& problem) {
     if (kind == stale_override)
         return detail.isEmpty() ? QStringLiteral("文件已不再定义此配置项，生成时忽略此标记")
                                 : QStringLiteral("文件已不再定义此配置项，生成时忽略修改值 %1").arg(detail);
-    if (kind == restriction_false) return QStringLiteral("按将写入头文件的值，限制不成立: ") + detail;
+    if (kind == restriction_false) return QStringLiteral("按构建生效的值，限制不成立: ") + detail;
+    if (kind == ambiguous_value)
+        return QStringLiteral("此包设为 %1，同一优先级的 %2，且没有更高优先级的值决定").arg(detail, suggestion);
+    if (kind == priority_violation) return QStringLiteral("设为 %1，但此配置项由优先级更高的 %2 定义").arg(detail, suggestion);
+    if (kind == undefined_override) return QStringLiteral("设为 %1，但构建中没有文件定义此配置项，此值被忽略").arg(detail);
+    if (kind == unsettled_build) return QStringLiteral("计算 %1 轮后，条件和值仍在变化").arg(detail);
+    if (kind == unreadable_package) return QStringLiteral("旁边的 pkg.yml 无法读取，按 lib 优先级计算: ") + detail;
     return detail;
 }
 
