@@ -39,6 +39,7 @@ inline constexpr ColumnSpec config_tree_columns[] = {
     {"默认值", "默认值", 100, "默认值"},
     {"是否配置", "是否配置 (双击切换)", 120, "是否配置"},
     {"修改值", "修改值 (双击编辑)", 100, "修改值"},
+    {"生效值", "生效值", 100, "生效值"},
 };
 
 inline constexpr ListSpec file_tree_list{"file_tree", "文件树", file_tree_columns};

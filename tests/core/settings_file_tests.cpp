@@ -272,7 +272,7 @@ TEST(ColumnWidthSave, CreatesAFileHoldingOnlyTheWidths) {
     TempDir dir;
     const auto path = dir / "settings.json";
     Json widths = Json::object();
-    record_column_widths(widths, config_tree_list, std::vector<int>{201, 350, 100, 120, 100});
+    record_column_widths(widths, config_tree_list, std::vector<int>{201, 350, 100, 120, 100, 100});
     ASSERT_TRUE(save_column_widths(path, widths).ok());
     record_column_widths(widths, file_tree_list, std::vector<int>{200, 300, 80, 80});
     ASSERT_TRUE(save_column_widths(path, widths).ok());
@@ -281,7 +281,8 @@ TEST(ColumnWidthSave, CreatesAFileHoldingOnlyTheWidths) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : document["column_widths"].items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"config_tree_名称", "config_tree_描述", "config_tree_默认值",
-                                               "config_tree_是否配置", "config_tree_修改值", "file_tree_#0",
+                                               "config_tree_是否配置", "config_tree_修改值", "config_tree_生效值",
+                                               "file_tree_#0",
                                                "file_tree_路径", "file_tree_状态", "file_tree_配置项数"}));
     EXPECT_EQ(document["column_widths"]["config_tree_名称"], 201);
 }
@@ -402,9 +403,10 @@ TEST(ColumnWidthSaver, AWriterOfTheWholeFileComesAfterEverySaveAskedBefore) {
 TEST(ColumnWidths, KeysFormattingAndStoredValues) {
     EXPECT_EQ(width_key(file_tree_list, file_tree_columns[0]), "file_tree_#0");
     EXPECT_EQ(width_key(config_tree_list, config_tree_columns[4]), "config_tree_修改值");
+    EXPECT_EQ(width_key(config_tree_list, config_tree_columns[5]), "config_tree_生效值");
     EXPECT_EQ(format_default_widths(file_tree_list), "{'#0': 200, '路径': 300, '状态': 80, '配置项数': 80}");
     EXPECT_EQ(format_default_widths(config_tree_list),
-              "{'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100}");
+              "{'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100, '生效值': 100}");
     EXPECT_EQ(format_width_map(Json::object()), "{}");
     EXPECT_EQ(diagnostic::setting_width(file_tree_list, file_tree_columns[0], 200),
               "[DEBUG] 设置文件树文件名列宽: 200");

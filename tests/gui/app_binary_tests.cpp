@@ -20,7 +20,7 @@ private slots:
 
         const QByteArray expected =
             "[DEBUG] 应用文件树列宽: {'#0': 200, '路径': 300, '状态': 80, '配置项数': 80}\n"
-            "[DEBUG] 应用配置树列宽: {'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100}\n"
+            "[DEBUG] 应用配置树列宽: {'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100, '生效值': 100}\n"
             "[DEBUG] 没有保存的列宽数据，使用默认值\n";
         QByteArray printed;
         QTRY_VERIFY_WITH_TIMEOUT((printed += program.readAllStandardOutput()).size() >= expected.size(), 20000);
@@ -36,6 +36,8 @@ private slots:
         QTest::newRow("scan") << QString("scan") << QByteArray("scanning when closed: 1");
         // Every file defines the same names, so the finder's hits each list thousands of files.
         QTest::newRow("finder's search") << QString("find") << QByteArray("searching when closed: 1");
+        // Every file marked 必须: the model reads them all and finds each name defined in every one.
+        QTest::newRow("build's model") << QString("model") << QByteArray("modelling when closed: 1");
     }
 
     void closing_the_window_during_a_job_ends_the_program_at_once() {
@@ -45,11 +47,17 @@ private slots:
         std::string settings = "syscfg.defs:\n";
         for (int i = 0; i < 20; ++i)
             settings += "    S" + std::to_string(i) + ":\n        description: 'x'\n        value: " + std::to_string(i) + "\n";
+        std::string statuses;
         for (int i = 0; i < 4000; ++i) {
-            const auto dir = std::filesystem::path(tree.path().toStdString()) / std::to_string(i % 40) / std::to_string(i);
-            std::filesystem::create_directories(dir);
-            std::ofstream(dir / "syscfg.yml") << settings;
+            const auto rel_path = std::to_string(i % 40) + "/" + std::to_string(i) + "/syscfg.yml";
+            const auto file = std::filesystem::path(tree.path().toStdString()) / rel_path;
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << settings;
+            statuses += (i == 0 ? "\"" : ", \"") + rel_path + "\": \"必须\"";
         }
+        if (job == "model")
+            std::ofstream(std::filesystem::path(tree.path().toStdString()) / "velmora_manager_config.json")
+                << "{\"file_status\": {" << statuses << "}}";
         QProcess program;
         program.setWorkingDirectory(tree.path());
         program.start(CLOSE_DURING_SCAN_PROBE, QStringList{tree.path(), job});

@@ -23,7 +23,7 @@ namespace {
 
 const QString build_file_tree_line = "[DEBUG] 应用文件树列宽: {'#0': 200, '路径': 300, '状态': 80, '配置项数': 80}";
 const QString build_config_tree_line =
-    "[DEBUG] 应用配置树列宽: {'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100}";
+    "[DEBUG] 应用配置树列宽: {'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100, '生效值': 100}";
 
 QList<int> column_widths(const QHeaderView* headings) {
     QList<int> widths;
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(main_container(m)->count(), 2);
         QVERIFY(h.window->windowState() & Qt::WindowMaximized);
         QCOMPARE(column_widths(file_tree(m)->header()), (QList<int>{200, 300, 80, 80}));
-        QCOMPARE(column_widths(config_tree(m)->horizontalHeader()), (QList<int>{200, 350, 100, 120, 100}));
+        QCOMPARE(column_widths(config_tree(m)->horizontalHeader()), (QList<int>{200, 350, 100, 120, 100, 100}));
         QCOMPARE(h.output.lines(), (QStringList{build_file_tree_line, build_config_tree_line,
                                                 "[DEBUG] 没有保存的列宽数据，使用默认值"}));
         QVERIFY(h.ui.calls.isEmpty());
@@ -203,7 +203,7 @@ private slots:
                      "{\"column_widths\": {\"config_tree_修改值\": 140, \"file_tree_#0\": 250, \"other\": 9, \"file_tree_状态\": 1.5}}");
         auto& m = h.start();
         QCOMPARE(column_widths(file_tree(m)->header()), (QList<int>{250, 300, 80, 80}));
-        QCOMPARE(column_widths(config_tree(m)->horizontalHeader()), (QList<int>{200, 350, 100, 120, 140}));
+        QCOMPARE(column_widths(config_tree(m)->horizontalHeader()), (QList<int>{200, 350, 100, 120, 140, 100}));
         const QString map = "{'config_tree_修改值': 140, 'file_tree_#0': 250, 'other': 9, 'file_tree_状态': 1.5}";
         QCOMPARE(h.output.lines(), (QStringList{build_file_tree_line, build_config_tree_line,
                                                 "[DEBUG] 从配置文件加载列宽: " + map,
@@ -302,24 +302,24 @@ private slots:
         QTRY_COMPARE(h.output.lines().size(), 3);
         auto document = Json::parse(h.work.read("velmora_manager_config.json"));
         QCOMPARE(document.size(), 1u);
-        QCOMPARE(document["column_widths"].size(), 5u);
+        QCOMPARE(document["column_widths"].size(), 6u);
         QVERIFY(document["column_widths"]["config_tree_描述"] == Json(333));
 
         left_click(file_tree(m)->header()->viewport());
         QTRY_COMPARE(h.output.lines().size(), 6);
         document = Json::parse(h.work.read("velmora_manager_config.json"));
-        QCOMPARE(document["column_widths"].size(), 9u);
+        QCOMPARE(document["column_widths"].size(), 10u);
         QCOMPARE(document["column_widths"].begin().key(), std::string("config_tree_名称"));
 
-        const QString five = "{'config_tree_名称': 200, 'config_tree_描述': 333, 'config_tree_默认值': 100, "
-                             "'config_tree_是否配置': 120, 'config_tree_修改值': 100}";
-        const QString nine = five.chopped(1) +
+        const QString six = "{'config_tree_名称': 200, 'config_tree_描述': 333, 'config_tree_默认值': 100, "
+                            "'config_tree_是否配置': 120, 'config_tree_修改值': 100, 'config_tree_生效值': 100}";
+        const QString ten = six.chopped(1) +
                              ", 'file_tree_#0': 200, 'file_tree_路径': 300, 'file_tree_状态': 80, 'file_tree_配置项数': 80}";
         QCOMPARE(h.output.lines(),
-                 (QStringList{"[DEBUG] 配置树列宽变化: " + five, "[DEBUG] 列宽已保存到配置文件: velmora_manager_config.json",
-                              "[DEBUG] 保存的列宽数据: " + five, "[DEBUG] 文件树列宽变化: " + nine,
+                 (QStringList{"[DEBUG] 配置树列宽变化: " + six, "[DEBUG] 列宽已保存到配置文件: velmora_manager_config.json",
+                              "[DEBUG] 保存的列宽数据: " + six, "[DEBUG] 文件树列宽变化: " + ten,
                               "[DEBUG] 列宽已保存到配置文件: velmora_manager_config.json",
-                              "[DEBUG] 保存的列宽数据: " + nine}));
+                              "[DEBUG] 保存的列宽数据: " + ten}));
     }
 
     void width_saves_keep_unknown_members_until_save_config() {
@@ -328,7 +328,7 @@ private slots:
         auto& m = h.start();
         left_click(file_tree(m)->viewport());
         left_click(config_tree(m)->viewport());
-        QTRY_COMPARE(stored_widths(h.work).size(), 10u);
+        QTRY_COMPARE(stored_widths(h.work).size(), 11u);
         auto document = Json::parse(h.work.read("velmora_manager_config.json"));
         QCOMPARE(document.begin().key(), std::string("mine"));
         m.save_config();

@@ -93,9 +93,9 @@ private slots:
         QCOMPARE(current_file_label(*e.m)->text(), QString("文件: a/syscfg.yml"));
         QCOMPARE(current_file_label(*e.m)->property("textColor").toString(), QString("black"));
         QCOMPARE(config_row_count(*e.m), 3);
-        QCOMPARE(e.texts_of(0), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "否", ""}));
-        QCOMPARE(e.texts_of(1), (QStringList{"LABEL", "Label shown to peers.", "pool", "是", " x "}));
-        QCOMPARE(e.texts_of(2), (QStringList{"FLAG", "", "True", "否", ""}));
+        QCOMPARE(e.texts_of(0), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "否", "", ""}));
+        QCOMPARE(e.texts_of(1), (QStringList{"LABEL", "Label shown to peers.", "pool", "是", " x ", ""}));
+        QCOMPARE(e.texts_of(2), (QStringList{"FLAG", "", "True", "否", "", ""}));
         QCOMPARE(e.tooltip(1, name_column), QString("<p><b>LABEL</b></p><p>Label shown to peers.</p>"));
         QCOMPARE(e.tooltip(1, description_column), e.tooltip(1, name_column));
         QCOMPARE(status_bar(*e.m)->text(), QString("加载了 4 个配置项"));
@@ -254,7 +254,7 @@ private slots:
         dialog->findChild<QPushButton*>("value_save_button")->click();
         QTRY_VERIFY(!open_value_dialog(e.h.window.get()));
         QCOMPARE(e.record("POOL_SIZE").dump(), std::string("{\"value\":\"\",\"required\":true}"));
-        QCOMPARE(e.texts_of(0), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "是", ""}));
+        QCOMPARE(e.texts_of(0), (QStringList{"POOL_SIZE", "Number of buffers. ", "16", "是", "", ""}));
     }
 
     void a_long_description_scrolls_and_a_short_one_shows_whole() {

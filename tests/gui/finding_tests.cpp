@@ -49,6 +49,8 @@ struct Tree {
         m->scan_files();
         if (!QTest::qWaitFor([&] { return m->running_job() != BackgroundJob::scan; }, 20000))
             qFatal("the scan did not finish");
+        // The finder's conflicts come from the build's model, computed beside the window.
+        if (!QTest::qWaitFor([&] { return !m->build_model_pending(); }, 20000)) qFatal("the build was not modelled");
     }
     void show_file(const std::string& rel_path) {
         for (int i = 0; i < file_tree(*m)->topLevelItemCount(); ++i)
@@ -71,6 +73,17 @@ QStringList hits_of(const QTreeWidget* results) {
 }
 
 QString summary_of(const FindDialog* finder) { return finder->findChild<QLabel*>("find_summary")->text(); }
+
+// The rows of the finder's 设置此值的位置, their cells joined by "|".
+QStringList setter_rows(const QTreeWidget* setters) {
+    QStringList rows;
+    for (int i = 0; i < setters->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int column = 0; column < setters->columnCount(); ++column) cells << setters->topLevelItem(i)->text(column);
+        rows << cells.join('|');
+    }
+    return rows;
+}
 
 // A finder whose searches wait until the test answers them, in any order.
 struct ScriptedFinder {
@@ -203,22 +216,26 @@ private slots:
         QCOMPARE(
             results->topLevelItem(0)->toolTip(3),
             QString(
-                "定义于:\nboard/syscfg.yml\nuart/syscfg.yml\n\n必须文件中的定义:\nboard/syscfg.yml\nuart/syscfg.yml"));
+                "定义于:\nboard/syscfg.yml\nuart/syscfg.yml\n\n必须文件中的定义:\nuart/syscfg.yml\nboard/syscfg.yml"));
 
-        // The selected hit's setters; marking a file refreshes the notes and keeps the selection.
+        // The selected hit's values: the build defines UART_BAUD (the first
+        // package's definition counts) and nothing of the build sets it.
         QCOMPARE(finder->setters_label()->text(), QString("设置此值的位置：选中一项后显示"));
         results->setCurrentItem(results->topLevelItem(1));
-        QCOMPARE(finder->setters_label()->text(), QString("设置此值的位置：2 个位置设置 UART_BAUD 的值"));
         QTreeWidget* setters = finder->setters();
-        QCOMPARE(setters->topLevelItemCount(), 2);
-        QCOMPARE(setters->topLevelItem(1)->text(0) + " " + setters->topLevelItem(1)->text(1) + " " +
-                     setters->topLevelItem(1)->text(2),
-                 QString("app/syscfg.yml 9600 !BOOT"));
+        QCOMPARE(setter_rows(setters), QStringList{"✔ 生效|uart/syscfg.yml（默认值）|115200|"});
+        // Marking files refreshes the notes and keeps the selection; a name
+        // outside the build lists the tree's files that set it.
         t.show_file("board/syscfg.yml");
         t.m->set_file_status("可选");
         QTRY_COMPARE(notes(), (QStringList{"UART_BAUD: 定义于 2 个文件", "UART_BAUD: 定义于 2 个文件"}));
         QCOMPARE(results->currentItem(), results->topLevelItem(1));
-        QCOMPARE(setters->topLevelItemCount(), 2);
+        QCOMPARE(setter_rows(setters), QStringList{"✔ 生效|uart/syscfg.yml（默认值）|115200|"});
+        t.show_file("uart/syscfg.yml");
+        t.m->set_file_status("可选");
+        QTRY_COMPARE(finder->setters_label()->text(), QString("设置此值的位置：2 个位置设置 UART_BAUD 的值"));
+        QCOMPARE(results->currentItem(), results->topLevelItem(1));
+        QCOMPARE(setter_rows(setters), (QStringList{"|app/syscfg.yml|57600|", "|app/syscfg.yml|9600|!BOOT"}));
 
         // Conditional settings: one in a listed file, one in a file that is not listed.
         finder->pattern()->setText("loader");

@@ -273,9 +273,9 @@ private slots:
         QCOMPARE(current_file_label(m)->property("textColor").toString(), QString("blue"));
         QCOMPARE(config_row_count(m), 26);
         const auto first = config_row_texts(m, 0);
-        QCOMPARE((QStringList{first.begin(), first.end()}), (QStringList{"SETTING_1", "Setting 1.", "1", "是", "10"}));
+        QCOMPARE((QStringList{first.begin(), first.end()}), (QStringList{"SETTING_1", "Setting 1.", "1", "是", "10", ""}));
         const auto unknown = config_row_texts(m, 25);
-        QCOMPARE((QStringList{unknown.begin(), unknown.end()}), (QStringList{"UNKNOWN", "未找到描述", "", "是", "x"}));
+        QCOMPARE((QStringList{unknown.begin(), unknown.end()}), (QStringList{"UNKNOWN", "未找到描述", "", "是", "x", ""}));
         QCOMPARE(status_bar(m)->text(), QString("已加载 26 个配置项"));
         QVERIFY(drawn_before_the_box);
         QCOMPARE(config_cell(m, 25, name_column).data(Qt::ToolTipRole).toString(),

@@ -33,7 +33,8 @@ struct VelmoraManager::ConfigFilterPass {
 
 void VelmoraManager::show_config_rows(std::vector<ConfigRow> rows) {
     config_filter_pass.reset();
-    config_model->reset_rows(std::move(rows));
+    // Rows of a syscfg.yml show what the build gives their settings; a header's do not.
+    config_model->reset_rows(std::move(rows), state.is_header_mode ? std::nullopt : state.current_yml);
     apply_config_filter();
 }
 

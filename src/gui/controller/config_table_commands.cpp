@@ -157,6 +157,7 @@ void VelmoraManager::edit_config_cell(const QModelIndex& cell) {
     (*record)["required"] = configured;
     config_model->set_configured(source, configured);
     refresh_unsaved_marker();
+    remodel_build();
 }
 
 bool VelmoraManager::on_config_tree_key(QKeyEvent* event) {
@@ -201,6 +202,7 @@ void VelmoraManager::mark_selected_configs(bool required) {
         auto record = ensure_override_record(state.configurations, *state.current_yml, config_model->row(source).name);
         if (!record) {
             refresh_unsaved_marker();
+            remodel_build();
             ui.error(box_title::error, ui_text::invalid_record + to_qstring(record.error()));
             return;
         }
@@ -208,6 +210,7 @@ void VelmoraManager::mark_selected_configs(bool required) {
         config_model->set_configured(source, required);
     }
     refresh_unsaved_marker();
+    remodel_build();
     set_status((required ? QStringLiteral("已将 %1 个配置项标记为配置") : QStringLiteral("已将 %1 个配置项标记为不配置"))
                    .arg(rows.size()));
 }

@@ -9,7 +9,6 @@
 
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/file_list_rows.h"
-#include "gui/widgets/find_dialog.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/tree_selection.h"
 
@@ -58,8 +57,8 @@ void VelmoraManager::set_file_status(std::string_view status) {
     for (auto* row : rows) state.file_status[row_relative_path(row)] = std::string(status);
     apply_file_mark_filter();
     refresh_unsaved_marker();
+    remodel_build();
     set_status(QStringLiteral("已将 %1 个文件标记为 %2").arg(rows.size()).arg(status_text));
-    if (find_dialog && find_dialog->isVisible()) find_dialog->refresh();  // its conflicts follow the statuses
 }
 
 void VelmoraManager::select_all_files() {

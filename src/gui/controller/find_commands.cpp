@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include "build/build_model.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/config_table_model.h"
 #include "gui/widgets/file_list_rows.h"
@@ -21,39 +22,42 @@
 namespace velmora {
 namespace {
 
-// The hits of `pattern` in `index`, with the conflicts of the build
-// `file_status` describes, ready to show. Nothing may leave it: it runs on
-// a worker, where an exception would end the program.
-FoundSettings search_index(const SettingIndex& index, const std::string& pattern, const Json& file_status,
+// The hits of `pattern` in `index`, with the conflicts of `build` (none
+// while there is no model yet), ready to show. Nothing may leave it: it runs
+// on a worker, where an exception would end the program.
+FoundSettings search_index(const SettingIndex& index, const std::string& pattern, const BuildModel* build,
                            const std::stop_token& stop) {
     try {
         return FoundSettings(index.find(pattern, 1000, stop), [&](const std::string& name) {
-            return index.is_conflict(name, file_status) ? index.required_files_defining(name, file_status)
-                                                        : std::vector<std::string>{};
+            // Two files of the build defining one name is what the build rejects.
+            auto defining = build ? build->defined_by(name) : std::vector<std::string>{};
+            if (defining.size() < 2) defining.clear();
+            return defining;
         });
     } catch (const std::exception& error) {
         return FoundSettings::failure(QStringLiteral("查找失败: ") + to_qstring(error.what()));
     }
 }
 
-// Searches on a worker of its own, which keeps the index and a copy of the
-// statuses alive while it reads them: a rescan may replace the controller's
-// index meanwhile. Detached like the scan's worker, so closing the window
+// Searches on a worker of its own, which keeps the index and the build's
+// model alive while it reads them: a rescan or new marks may replace the
+// controller's meanwhile. Detached like the scan's worker, so closing the window
 // never waits for it; its result reaches the finder only through the post
 // box, which closes with the controller, and a search a newer one replaced
 // stops early and posts nothing.
-void search_in_background(std::shared_ptr<const SettingIndex> index, Json file_status, std::string pattern,
-                          std::stop_token stop, FindDialog::Deliver deliver, std::shared_ptr<PostBox> post_box) {
-    const auto work = [index, file_status = std::move(file_status), pattern = std::move(pattern), stop, deliver,
-                       post_box] {
-        auto found = std::make_shared<FoundSettings>(search_index(*index, pattern, file_status, stop));
+void search_in_background(std::shared_ptr<const SettingIndex> index, std::shared_ptr<const ChosenBuild> build,
+                          std::string pattern, std::stop_token stop, FindDialog::Deliver deliver,
+                          std::shared_ptr<PostBox> post_box) {
+    const auto work = [index, build = std::move(build), pattern = std::move(pattern), stop, deliver, post_box] {
+        auto found = std::make_shared<FoundSettings>(
+            search_index(*index, pattern, build ? &build->model : nullptr, stop));
         if (stop.stop_requested()) return;
         post_box->post([deliver, found] { deliver(std::move(*found)); });
     };
     try {
         std::thread(work).detach();
     } catch (const std::system_error&) {  // no thread to be had: search here, as it is still wanted
-        deliver(search_index(*index, pattern, file_status, stop));
+        deliver(search_index(*index, pattern, build ? &build->model : nullptr, stop));
     }
 }
 
@@ -66,15 +70,15 @@ void VelmoraManager::find_setting() {
     }
     if (!find_dialog) {
         FindDialog::Sources sources;
-        // The index and the statuses as they are when asked, so that a rescan
-        // or marking files changes the hits and their notes.
+        // The index and the build's model as they are when asked, so that a
+        // rescan or new marks change the hits and their notes.
         sources.search = [this](const std::string& pattern, std::stop_token stop, FindDialog::Deliver deliver) {
-            search_in_background(setting_index, state.file_status, pattern, std::move(stop), std::move(deliver),
-                                 post_box);
+            search_in_background(setting_index, build, pattern, std::move(stop), std::move(deliver), post_box);
         };
         sources.setters = [this](const std::string& name) {
             return setting_index ? setting_index->setters(name) : std::vector<SettingSetter>{};
         };
+        sources.build = [this] { return build ? std::shared_ptr<const BuildModel>(build, &build->model) : nullptr; };
         sources.activate = [this](const SettingHit& hit) { go_to_hit(hit); };
         find_dialog = new FindDialog(root, std::move(sources));
     }

@@ -24,6 +24,7 @@ void VelmoraManager::choose_directory() {
     state.scan_directory = std::filesystem::path(to_utf8(QDir::toNativeSeparators(*chosen)));
     const QString directory = to_qstring(native_path_text(state.scan_directory));
     dir_label->setText(directory);
+    remodel_build();  // the marked files are looked for below the new directory
     set_status(QStringLiteral("已选择目录: ") + directory);
     if (ui.question(box_title::confirm, QStringLiteral("是否立即扫描该目录？"))) scan_files();
 }
@@ -68,6 +69,7 @@ JobResult VelmoraManager::scan_thread(const std::filesystem::path& scan_director
         manager->_display_file_list(*rows, total);
         manager->setting_index = index;
         if (manager->find_dialog) manager->find_dialog->refresh();
+        manager->remodel_build();  // the files may have changed since the model read them
     });
 }
 

@@ -38,6 +38,7 @@ bool VelmoraManager::save_value(ValueEditDialog& dialog) {
             return true;
         }
         (**record)["value"] = to_utf8(value);
+        remodel_build();
     } else if (state.is_header_mode && value != dialog.texts()[override_column]) {
         state.header_edited = true;
     }

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMainWindow>
 
+#include "gui/widgets/config_table_model.h"
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/ui_texts.h"
@@ -23,6 +24,7 @@ VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam)
     state = default_app_state(std::filesystem::current_path(ignored));
     create_ui();
     load_config();
+    remodel_build();
     // Whatever part of the file was taken, a save of these widths would change nothing.
     widths_in_file = state.column_widths;
     width_saver =
@@ -38,6 +40,9 @@ VelmoraManager::~VelmoraManager() {
     // Workers that still run post into a closed box; what they posted before
     // is dropped with the target.
     post_box->close();
+    // The table, which the window still holds, lets go of the model first.
+    config_model->set_build(nullptr);
+    free_build_model(std::move(build));
     // A width save asked just before the window closed still reaches the
     // file: this waits for at most the one running and the one waiting.
     width_saver.reset();

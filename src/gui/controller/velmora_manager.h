@@ -40,6 +40,7 @@ class QWidget;
 namespace velmora {
 
 class BusyDialog;
+struct ChosenBuild;
 class CheckDialog;
 class FindDialog;
 class ConfigTableModel;
@@ -75,6 +76,11 @@ public:
     // Where the calls that workers post are delivered, for tests and
     // benchmarks that watch them arrive.
     QObject* posted_calls_target() const { return post_target; }
+    // The model of the build the marks and values in memory describe, saved
+    // or not; null before the first is computed.
+    std::shared_ptr<const ChosenBuild> build_model() const { return build; }
+    // Whether a model of newer choices is still being computed.
+    bool build_model_pending() const { return build_computing; }
 
     // --- application shell ---
     void toggle_left_panel();
@@ -141,6 +147,18 @@ private:
     void record_column_widths_of(const ListSpec& list, std::string_view diagnostic);
     // The headings of the list whose columns `list` describes.
     QHeaderView* list_headings(const ListSpec& list) const;
+
+    // --- the build's model ---
+    // Computes the model again, on a worker, because the marks, the values,
+    // the scan directory or the files read changed; the views follow when it
+    // arrives.
+    void remodel_build();
+    void start_build_model();
+    // A worker's model of the choices counted `choices`; dropped when newer
+    // choices came meanwhile.
+    void take_build_model(std::uint64_t choices, std::shared_ptr<const ChosenBuild> built);
+    // Tells the views that show facts of the build that its model changed.
+    void build_changed();
 
     // --- background jobs (scan, header load, check, a big file's load) ---
     // Starts `work` on a worker behind the job's busy dialog, with
@@ -282,6 +300,12 @@ private:
     QComboBox* header_form_box = nullptr;
     QComboBox* file_mark_filter = nullptr;  // shows every file, or those of some marks
 
+    // The build's model (see build_model()), how many times the choices it
+    // depends on have changed, and whether a worker is computing one.
+    std::shared_ptr<const ChosenBuild> build;
+    std::uint64_t build_choices = 0;
+    bool build_computing = false;
+
     // Every setting of the last scan, for finding one by name; empty before a scan.
     std::shared_ptr<const SettingIndex> setting_index;
     FindDialog* find_dialog = nullptr;
@@ -302,6 +326,10 @@ private:
     std::unique_ptr<ColumnWidthSaver> width_saver;
     std::optional<Json> widths_in_file;
 };
+
+// Lets go of a model of the build on a thread of its own: freeing the model of
+// thousands of files takes longer than the event loop may pause.
+void free_build_model(std::shared_ptr<const ChosenBuild> model);
 
 // Writes one diagnostic line to standard output and flushes it.
 void print_diagnostic(std::string_view line);

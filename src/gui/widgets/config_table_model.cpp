@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include <QColor>
+
 #include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/effective_value_texts.h"
+#include "gui/widgets/theme.h"
 
 namespace velmora {
 
@@ -23,6 +27,22 @@ QVariant ConfigTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const ConfigRow& row = rows_[source_row(index.row())];
     // Texts are made when a cell is drawn: only the rows on screen cost anything.
+    if (index.column() == effective_column) {
+        const BuildSetting* setting = effective_setting(row);
+        if (!setting) return {};
+        switch (role) {
+            case Qt::DisplayRole:
+                return effective_cell_text(*setting, *file_);
+            case Qt::ToolTipRole:
+                return history_tooltip(*setting);
+            case Qt::ForegroundRole:
+                // The text says where the value comes from; the tint only draws the eye.
+                if (comes_from_elsewhere(*setting, *file_)) return role_text_colour(ButtonRole::info);
+                return {};
+            default:
+                return {};
+        }
+    }
     switch (role) {
         case Qt::DisplayRole:
             return cell_text(row, index.column());
@@ -40,12 +60,26 @@ QVariant ConfigTableModel::headerData(int section, Qt::Orientation orientation, 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-void ConfigTableModel::reset_rows(std::vector<ConfigRow> rows) {
+void ConfigTableModel::reset_rows(std::vector<ConfigRow> rows, std::optional<std::string> file) {
     beginResetModel();
     rows_ = std::move(rows);
     shown_.reset();
+    file_ = std::move(file);
+    note_file_in_build();
     ++generation_;
     endResetModel();
+}
+
+void ConfigTableModel::set_build(std::shared_ptr<const BuildModel> build) {
+    build_ = std::move(build);
+    note_file_in_build();
+    if (rowCount() > 0) emit dataChanged(index(0, effective_column), index(rowCount() - 1, effective_column));
+}
+
+void ConfigTableModel::note_file_in_build() { file_in_build_ = build_ && file_ && build_->contains_file(*file_); }
+
+const BuildSetting* ConfigTableModel::effective_setting(const ConfigRow& row) const {
+    return file_in_build_ ? build_->find(row.name) : nullptr;
 }
 
 void ConfigTableModel::show_only(std::optional<std::vector<std::size_t>> shown) {

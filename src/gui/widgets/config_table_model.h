@@ -10,14 +10,22 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include "build/build_model.h"
 #include "definitions/definition_rules.h"
 #include "header/header_text.h"
 
 namespace velmora {
 
 // Columns of the configuration table, by their place among the shown columns.
-enum ConfigColumn { name_column = 0, description_column, default_column, configured_column, override_column };
-inline constexpr int config_column_count = 5;
+enum ConfigColumn {
+    name_column = 0,
+    description_column,
+    default_column,
+    configured_column,
+    override_column,
+    effective_column,  // the value the build gives the setting; not part of a row's own data
+};
+inline constexpr int config_column_count = 6;
 
 // The texts of the configured column.
 inline const QString configured_yes = QStringLiteral("是");
@@ -51,8 +59,15 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Replaces every row and shows them all.
-    void reset_rows(std::vector<ConfigRow> rows);
+    // Replaces every row and shows them all. `file` is the syscfg.yml whose
+    // settings they are; nothing for rows of a loaded header.
+    void reset_rows(std::vector<ConfigRow> rows, std::optional<std::string> file = std::nullopt);
+    // The build whose effective values the 生效值 column shows (by setting
+    // name) for a file of that build; nothing leaves the column empty.
+    void set_build(std::shared_ptr<const BuildModel> build);
+    // The setting of the build a row shows the effective value of; nullptr
+    // when there is none (no build yet, a file outside it, header rows).
+    const BuildSetting* effective_setting(const ConfigRow& row) const;
     // Shows only the given source rows, in increasing order; every row when nothing.
     void show_only(std::optional<std::vector<std::size_t>> shown);
 
@@ -69,11 +84,15 @@ public:
 
 private:
     void redraw(std::size_t source, int column);
+    void note_file_in_build();
 
     QStringList headings_;
     std::vector<ConfigRow> rows_;
     std::optional<std::vector<std::size_t>> shown_;  // nothing: every row, in order
     std::uint64_t generation_ = 0;
+    std::optional<std::string> file_;
+    std::shared_ptr<const BuildModel> build_;
+    bool file_in_build_ = false;  // the build holds file_
 };
 
 }  // namespace velmora

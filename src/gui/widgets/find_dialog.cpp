@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "gui/widgets/effective_value_texts.h"
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_list.h"
@@ -20,7 +21,8 @@ namespace velmora {
 namespace {
 
 enum FindColumn { name_column = 0, file_column, default_column, note_column };
-enum SetterColumn { setter_file_column = 0, setter_value_column, setter_condition_column };
+// The first column marks the value the build uses; it is empty for a name outside the build.
+enum SetterColumn { setter_use_column = 0, setter_file_column, setter_value_column, setter_condition_column };
 // A row's place in the hits, unseen.
 constexpr int hit_role = Qt::UserRole;
 constexpr std::size_t shown_hits = 1000;
@@ -141,11 +143,15 @@ FindDialog::FindDialog(QWidget* owner, Sources sources) : QDialog(owner), source
     setters_label_->setObjectName("find_setters_label");
     setters_label_->setTextFormat(Qt::PlainText);
     layout->addWidget(setters_label_);
-    setters_ = make_result_list({QStringLiteral("文件"), QStringLiteral("值"), QStringLiteral("条件")}, "find_setters",
-                                setters_title);
+    setters_ = make_result_list(
+        {QStringLiteral("构建中"), QStringLiteral("文件"), QStringLiteral("值"), QStringLiteral("条件")},
+        "find_setters", setters_title);
+    setters_->setColumnWidth(setter_use_column, 80);
     setters_->setColumnWidth(setter_file_column, 360);
-    setters_->setColumnWidth(setter_value_column, 200);
-    setters_->setMaximumHeight(140);
+    setters_->setColumnWidth(setter_value_column, 180);
+    // Its rows are one line (see the theme), so that a setting's usual
+    // handful of values shows without scrolling, and the hits keep the room.
+    setters_->setMaximumHeight(200);
     layout->addWidget(setters_);
 
     searching_cue_ = new QTimer(this);
@@ -245,8 +251,11 @@ void FindDialog::show_setters(int hit) {
         setters_label_->setText(setters_title + QStringLiteral("：选中一项后显示"));
         return;
     }
-    const QString name = to_qstring(hits_[static_cast<std::size_t>(hit)].name);
-    const auto setters = sources_.setters(hits_[static_cast<std::size_t>(hit)].name);
+    const std::string& hit_name = hits_[static_cast<std::size_t>(hit)].name;
+    const auto build = sources_.build ? sources_.build() : nullptr;
+    if (const BuildSetting* setting = build ? build->find(hit_name) : nullptr) return show_build_values(*setting);
+    const QString name = to_qstring(hit_name);
+    const auto setters = sources_.setters(hit_name);
     if (setters.empty()) {
         setters_label_->setText(setters_title + QStringLiteral("：没有文件设置 %1 的值，使用其定义的默认值").arg(name));
         return;
@@ -259,6 +268,29 @@ void FindDialog::show_setters(int hit) {
         row->setText(setter_value_column, to_qstring(setter.value));
         row->setText(setter_condition_column, to_qstring(setter.condition));
         row->setToolTip(setter_file_column, to_qstring(setter.rel_path));
+        rows << row;
+    }
+    setters_->addTopLevelItems(rows);
+}
+
+void FindDialog::show_build_values(const BuildSetting& setting) {
+    setters_label_->setText(setters_title + QStringLiteral("：构建中 %1 的值为 %2，共 %3 处给出值（生效的在前）")
+                                                .arg(to_qstring(setting.name), to_qstring(setting.value()))
+                                                .arg(setting.history.size()));
+    QList<QTreeWidgetItem*> rows;
+    for (const std::size_t place : history_effective_first(setting)) {
+        const ValueAssignment& given = setting.history[place];
+        auto* row = new QTreeWidgetItem;
+        row->setText(setter_use_column, value_use_text(setting, place));
+        row->setText(setter_file_column, value_origin_text(given));
+        row->setText(setter_value_column, to_qstring(given.value));
+        row->setText(setter_condition_column, to_qstring(given.condition));
+        row->setToolTip(setter_file_column, to_qstring(given.rel_path));
+        if (place == setting.winner) {
+            QFont bold = row->font(setter_use_column);
+            bold.setBold(true);
+            for (int column = 0; column < setters_->columnCount(); ++column) row->setFont(column, bold);
+        }
         rows << row;
     }
     setters_->addTopLevelItems(rows);

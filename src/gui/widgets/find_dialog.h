@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QList>
 
+#include "build/build_model.h"
 #include "scan/setting_index.h"
 
 class QLabel;
@@ -52,8 +54,10 @@ private:
 // below it (name, file, default, and a note: the files defining the name, a
 // conflict, the condition of a conditional setting, the words around a
 // description match), and under them the places that set the selected hit's
-// value. It stays open beside the main window; activating a hit (double click
-// or Enter) hands it to `activate`.
+// value: for a name the build defines, every value the build gives it, the one
+// it uses first; for any other name, every file of the tree that sets it. It
+// stays open beside the main window; activating a hit (double click or Enter)
+// hands it to `activate`.
 //
 // Searching never holds up the event loop: each keystroke starts a search
 // elsewhere and the rows shown stay until its result arrives. Only the newest
@@ -70,7 +74,10 @@ public:
         // result to `deliver` on it (right away where it cannot be done
         // elsewhere). `stop` is requested once a newer search replaces this one.
         std::function<void(const std::string& pattern, std::stop_token stop, Deliver deliver)> search;
+        // The files of the whole tree that set a name's value.
         std::function<std::vector<SettingSetter>(const std::string& name)> setters;
+        // The build's model as it is now; null (or no function) while there is none.
+        std::function<std::shared_ptr<const BuildModel>()> build;
         std::function<void(const SettingHit& hit)> activate;
     };
 
@@ -89,6 +96,8 @@ public:
 private:
     void show_found(const QString& pattern, FoundSettings&& found);
     void show_setters(int hit);
+    // The values the build gives `setting`, the one it uses first.
+    void show_build_values(const BuildSetting& setting);
     void activate_first_hit();
 
     Sources sources_;

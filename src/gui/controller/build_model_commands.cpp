@@ -1,0 +1,89 @@
+// The model of the build the marks and values in memory describe: computed on
+// a worker whenever they change, and shown by the views that read it.
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "build/build_model.h"
+#include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_model.h"
+#include "gui/widgets/find_dialog.h"
+#include "gui/widgets/post_box.h"
+
+namespace velmora {
+namespace {
+
+// The model of the choices, or nothing when it cannot be made (memory ran
+// out). Nothing may leave it: it runs on a worker, where an exception would
+// end the program.
+std::shared_ptr<const ChosenBuild> model_choices(const std::filesystem::path& scan_directory, const Json& file_status,
+                                                 const Json& configurations) {
+    try {
+        const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+        auto built = model_chosen_build(scan_directory, file_status, configurations, threads);
+        if (!built) return nullptr;
+        return std::make_shared<const ChosenBuild>(std::move(*built));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void free_build_model(std::shared_ptr<const ChosenBuild> model) {
+    if (!model) return;
+    try {
+        std::thread([model = std::move(model)]() mutable { model.reset(); }).detach();
+    } catch (const std::system_error&) {  // no thread to be had: it is freed here
+    }
+}
+
+void VelmoraManager::remodel_build() {
+    ++build_choices;
+    // A computation under way gives a model of older choices: when it ends,
+    // the next one starts with the choices as they are then, so that marking
+    // many times in a row computes a few models, not one per mark.
+    if (!build_computing) start_build_model();
+}
+
+void VelmoraManager::start_build_model() {
+    build_computing = true;
+    // The worker gets copies of what it reads and reaches the window only
+    // through the post box; detached, so that closing the window never waits
+    // for it. It is silent work: no busy dialog, the window goes on.
+    const auto work = [scan_directory = state.scan_directory, file_status = state.file_status,
+                       configurations = state.configurations, choices = build_choices, post_box = post_box, this] {
+        auto built = model_choices(scan_directory, file_status, configurations);
+        post_box->post([this, choices, built = std::move(built)] { take_build_model(choices, built); });
+    };
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error&) {  // no thread to be had: model it here, as it is still wanted
+        build_computing = false;
+        build = model_choices(state.scan_directory, state.file_status, state.configurations);
+        build_changed();
+    }
+}
+
+void VelmoraManager::take_build_model(std::uint64_t choices, std::shared_ptr<const ChosenBuild> built) {
+    build_computing = false;
+    if (choices != build_choices) {  // the choices changed meanwhile: only a model of the newest counts
+        free_build_model(std::move(built));
+        start_build_model();
+        return;
+    }
+    auto replaced = std::exchange(build, std::move(built));
+    build_changed();  // the views let go of the replaced model
+    free_build_model(std::move(replaced));
+}
+
+void VelmoraManager::build_changed() {
+    config_model->set_build(build ? std::shared_ptr<const BuildModel>(build, &build->model) : nullptr);
+    // The finder's conflicts and the values it lists follow the model.
+    if (find_dialog) find_dialog->refresh();
+}
+
+}  // namespace velmora
