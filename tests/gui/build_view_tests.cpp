@@ -1,15 +1,21 @@
 // The build's model in the window: the 生效值 column, the finder's values and
-// conflicts, on a target shaped like a real one.
+// conflicts, and generating the whole build, on a target shaped like a real
+// one.
 #include <map>
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
 
+#include "common/file_reading.h"
+#include "common/text_file.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/value_edit_dialog.h"
+#include "header/header_collection.h"
 #include "manager_harness.h"
 #include "real_build.h"
 
@@ -184,6 +190,51 @@ private slots:
         QTRY_COMPARE(hit_note(finder, 0), QString("定义于 2 个文件；条件: SHELL_TASK"));
         finder->results()->setCurrentItem(finder->results()->topLevelItem(0));
         QCOMPARE(finder->setters_label()->text(), QString("设置此值的位置：没有文件设置 SHELL_PROMPT 的值，使用其定义的默认值"));
+    }
+
+    // The choice is kept like the header form: saved by 保存配置, back after
+    // a restart; the 生效值 column hides and comes back hidden like the others.
+    void generating_the_whole_build_is_a_choice_kept_in_the_settings_file() {
+        RealBuild b;
+        auto* whole_build = find_widget<QCheckBox>(*b.m, "effective_header_box");
+        QVERIFY(whole_build && !whole_build->isChecked());
+        const auto generated = [&] {
+            const auto header = b.h.work / "syscfg.h";
+            b.h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));
+            b.m->generate_header();
+            const auto bytes = read_file_bytes(header);
+            return bytes ? *bytes : std::string();
+        };
+        const auto expected = [&](HeaderScope scope) {
+            const auto collection = collect_header_entries(b.m->app_state().file_status, b.m->app_state().configurations,
+                                                           b.h.work.path(), HeaderForm::firmware, scope);
+            return to_platform_line_endings(generate_header_content(collection.entries, HeaderForm::firmware));
+        };
+        header_form_box(*b.m)->setCurrentIndex(header_form_box(*b.m)->findData("firmware"));
+        const std::string marked = generated();
+        QCOMPARE(marked, expected(HeaderScope::marked));
+
+        whole_build->click();
+        save_config_button(*b.m)->click();
+        QVERIFY(b.h.work.read("velmora_manager_config.json").find("\"effective_header\": true") != std::string::npos);
+        emit config_tree(*b.m)->horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+        auto* menu = config_tree(*b.m)->horizontalHeader()->findChild<QMenu*>("config_tree_column_menu");
+        QCOMPARE(menu->actions().size(), config_column_count);
+        menu->actions()[effective_column]->trigger();
+        QTRY_VERIFY(b.h.work.read("velmora_manager_config.json").find("\"config_tree_生效值\": 0") != std::string::npos);
+
+        b.restart();
+        whole_build = find_widget<QCheckBox>(*b.m, "effective_header_box");
+        QVERIFY(whole_build->isChecked() && b.m->app_state().effective_header);
+        QVERIFY(config_tree(*b.m)->isColumnHidden(effective_column));
+        b.h.ui.calls.clear();
+        const std::string whole = generated();
+        QCOMPARE(whole, expected(HeaderScope::whole_build));
+        QVERIFY(whole.find("#define MYNEWT_VAL_OS_TICKS_PER_SEC (128)") != std::string::npos);
+        // No question, no warning: the chooser and the success box alone.
+        QCOMPARE(b.h.ui.summary(), (QStringList{"save||syscfg.h", "information|成功|文件已保存到: " +
+                                                                   QString::fromStdString((b.h.work / "syscfg.h").string())}));
+        QVERIFY(whole != marked);
     }
 };
 

@@ -60,7 +60,9 @@ HeaderForm VelmoraManager::chosen_header_form() const {
 
 void VelmoraManager::generate_header() {
     const HeaderForm form = chosen_header_form();
-    const auto collection = collect_header_entries(state.file_status, state.configurations, state.scan_directory, form);
+    const HeaderScope scope = state.effective_header ? HeaderScope::whole_build : HeaderScope::marked;
+    const auto collection =
+        collect_header_entries(state.file_status, state.configurations, state.scan_directory, form, scope);
     if (collection.outcome == CollectionOutcome::no_required_file) {
         ui.warning(box_title::warning, QStringLiteral("没有标记为必须的配置文件"));
         return;

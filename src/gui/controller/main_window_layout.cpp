@@ -1,6 +1,7 @@
 // create_ui: every widget of the main window, in the order they are built.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -270,7 +271,25 @@ void VelmoraManager::create_right_pane() {
                        "有 choices 的配置项为每个选项另写一个 (1)/(0) 宏"));
     QObject::connect(header_form_box, &QComboBox::currentIndexChanged,
                      [this] { state.header_form = to_utf8(header_form_box->currentData().toString()); });
-    row_layout(top)->addWidget(header_form_box);
+    effective_header_box = new QCheckBox(QStringLiteral("生成整个构建"));
+    effective_header_box->setObjectName("effective_header_box");
+    effective_header_box->setToolTip(
+        QStringLiteral("选中时，生成 syscfg.h 写入标记为必须的文件定义的每一个配置项，\n"
+                       "值为构建给它的值：来自定义的默认值、各包 syscfg.vals 中设置的值和你填写的修改值\n"
+                       "（修改值只在“是否配置”为是时生效）。\n"
+                       "不选时，只写入“是否配置”为是的配置项"));
+    QObject::connect(effective_header_box, &QCheckBox::toggled,
+                     [this](bool whole_build) { state.effective_header = whole_build; });
+    // The two choices of how headers are written stand one above the other,
+    // so that the row keeps fitting a 1024 pixel window.
+    auto* header_choices = new QWidget;
+    header_choices->setObjectName("header_choices");
+    auto* choices_layout = new QVBoxLayout(header_choices);
+    choices_layout->setContentsMargins(0, 0, 0, 0);
+    choices_layout->setSpacing(2);
+    choices_layout->addWidget(header_form_box);
+    choices_layout->addWidget(effective_header_box);
+    row_layout(top)->addWidget(header_choices);
     row_layout(top)->addWidget(generate_header_button);
     row_layout(top)->addWidget(save_config_button);
     row_layout(top)->addWidget(load_header_button);

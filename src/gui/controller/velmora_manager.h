@@ -16,6 +16,7 @@
 #include "state/app_state.h"
 
 class QAbstractItemView;
+class QCheckBox;
 class QComboBox;
 class QEvent;
 class QFrame;
@@ -298,6 +299,8 @@ private:
     QPushButton* save_header_button = nullptr;
     // The form both header commands write: classic or firmware.
     QComboBox* header_form_box = nullptr;
+    // Whether 生成 syscfg.h writes every setting of the build with its effective value.
+    QCheckBox* effective_header_box = nullptr;
     QComboBox* file_mark_filter = nullptr;  // shows every file, or those of some marks
 
     // The build's model (see build_model()), how many times the choices it
