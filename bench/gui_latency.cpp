@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency mark [FILES]
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency select [SETTINGS]
 //   QT_QPA_PLATFORM=offscreen build/bench/gui_latency find [FILES]
+//   QT_QPA_PLATFORM=offscreen build/bench/gui_latency model [FILES]
 // "scan" scans a generated tree of FILES syscfg.yml (default 10,000); "header"
 // loads a header of SETTINGS settings (default 5,000) whose descriptions are
 // looked up in the same tree of 10,000 files. A 1 ms timer records the longest
@@ -23,6 +24,10 @@
 // shown and half a second after; beside it, what the same searches, hits and
 // rows cost when done one after the other on one thread, as they were done
 // on the event loop before.
+// "model" scans FILES (default 10,000) and shows a file's table, then marks
+// every file required, clears the marks and marks them again, each time
+// timing the longest gap of the 1 ms timer until the build's model of the new
+// marks has reached the table, and half a second after.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +50,7 @@
 #include "common/text_file.h"
 #include "controller_widgets.h"
 #include "definitions/config_definitions.h"
+#include "build/build_model.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/find_dialog.h"
 #include "gui/widgets/theme.h"
@@ -211,6 +217,29 @@ std::pair<double, double> searching_on_one_thread(const std::filesystem::path& r
 
 // Types the pattern into the finder of a scanned and marked tree while a
 // 1 ms timer records the longest gap between its ticks.
+// Marks every file of a scanned tree and clears the marks, each time until the
+// build's model of the new marks is shown, while a 1 ms timer records the
+// longest gap between its ticks.
+int time_modelling(QApplication& application, velmora::VelmoraManager& manager, int files) {
+    QTreeWidget* list = velmora::testing::file_tree(manager);
+    list->topLevelItem(0)->setSelected(true);  // its table shows the effective values
+    QApplication::processEvents();
+    manager.select_all_files();
+    for (const auto status : {velmora::file_status_text::required, velmora::file_status_text::unset,
+                              velmora::file_status_text::required}) {
+        time_command(status == velmora::file_status_text::required ? "mark required" : "clear marks",
+                     [&] { manager.set_file_status(status); });
+        QElapsedTimer clock;
+        clock.start();
+        const Pause modelling = longest_pause(application, [&] { return !manager.build_model_pending(); });
+        const auto model = manager.build_model();
+        std::printf("  model of %zu required files shown after %.0f ms, longest event-loop gap %.1f ms\n",
+                    model ? model->model.packages().size() : 0, modelling.done_ms, modelling.longest_ms);
+    }
+    std::printf("resident memory: %.0f MB (%d files)\n", resident_megabytes(), files);
+    return 0;
+}
+
 int time_finding(QApplication& application, velmora::VelmoraManager& manager, int files) {
     manager.select_all_files();
     manager.set_file_status(velmora::file_status_text::required);
@@ -254,6 +283,7 @@ int main(int argc, char** argv) {
     const bool mark_mode = argc > 1 && std::strcmp(argv[1], "mark") == 0;
     const bool select_mode = argc > 1 && std::strcmp(argv[1], "select") == 0;
     const bool find_mode = argc > 1 && std::strcmp(argv[1], "find") == 0;
+    const bool model_mode = argc > 1 && std::strcmp(argv[1], "model") == 0;
     const int amount = argc > 2      ? std::atoi(argv[2])
                        : header_mode ? 5000
                        : mark_mode   ? 20000
@@ -273,11 +303,11 @@ int main(int argc, char** argv) {
     std::cout.rdbuf(diagnostics);
 
     if (select_mode) return time_selection(application, manager, ui, amount);
-    if (find_mode) {
+    if (find_mode || model_mode) {
         manager.scan_files();
         while (manager.running_job() == velmora::BackgroundJob::scan)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return time_finding(application, manager, amount);
+        return find_mode ? time_finding(application, manager, amount) : time_modelling(application, manager, amount);
     }
     if (!header_mode) std::printf("resident memory before the scan: %.0f MB\n", resident_megabytes());
     PostedCallTimer posted_calls;
