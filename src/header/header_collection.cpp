@@ -107,7 +107,8 @@ HeaderCollection collect_header_entries(const Json& file_status, const Json& con
             if (const auto* failure = std::get_if<Failure>(&reading)) {
                 collection.warnings.push_back({rel_path, failure->description});
             } else if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) {
-                collection.warnings.push_back({rel_path, malformed->description});
+                // "syscfg.defs:" empty is a package that only sets values, which a build requires as any other.
+                if (!malformed->empty) collection.warnings.push_back({rel_path, malformed->description});
             } else if (const auto* definitions = std::get_if<ConfigDefinitions>(&reading)) {
                 const Status taken = take_marked_settings(*definitions, configurations, rel_path, collecting);
                 if (!taken) collection.warnings.push_back({rel_path, taken.error()});
