@@ -185,6 +185,9 @@ private:
     // returns whether the key was one of these.
     bool on_config_tree_key(QKeyEvent* event);
     void mark_selected_configs(bool required);
+    // The answer to marking or editing the values a file sets for settings
+    // of other packages: it says so in the status bar.
+    void refuse_set_value_rows();
     // Shows the table's rows that match the filter text and hides the others
     // (deselected, so that no command touches them). A long table is
     // searched a slice per turn of the event loop.
