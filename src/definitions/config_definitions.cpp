@@ -158,6 +158,20 @@ FileSettings count_syscfg_file(const std::filesystem::path& path) {
     }
 }
 
+std::optional<LeftOut> left_out_of_list(const std::filesystem::path& path) {
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return LeftOut::unreadable;
+        const ConfigCounting counting = count_config_definitions_from_bytes(*bytes);
+        if (std::holds_alternative<Failure>(counting.definitions)) return LeftOut::unreadable;
+        if (is_refused(counting.definitions)) return LeftOut::malformed_definitions;
+        if (!counted_file(counting).listed()) return LeftOut::nothing_of_its_own;
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return LeftOut::unreadable;
+    }
+}
+
 std::string_view held_phrase(const YamlValue& value) {
     switch (value.kind()) {
         case YamlKind::null: return "nothing";

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -100,6 +102,15 @@ FileSettings summarize_syscfg_file(const std::filesystem::path& path);
 // Only the count and the number of set values, for scans that want no find
 // index.
 FileSettings count_syscfg_file(const std::filesystem::path& path);
+
+// Why a scan leaves the file at `path` out of its list, as it reads the file now.
+enum class LeftOut : std::uint8_t {
+    unreadable,             // it cannot be read or is no valid YAML
+    malformed_definitions,  // its "syscfg.defs" holds something other than a mapping or nothing
+    nothing_of_its_own,     // it neither defines settings nor sets values
+};
+// Nothing when a scan would list the file.
+std::optional<LeftOut> left_out_of_list(const std::filesystem::path& path);
 
 // What a value is, as a description names it: "a text", "an integer", "nothing".
 std::string_view held_phrase(const YamlValue& value);
