@@ -33,8 +33,10 @@ std::span<const Subcommand> subcommands() {
          {{"--wrap", "break the descriptions into lines as the program's table shows them"}},
          {{exit_failure, "FILE cannot be read (also a FIFO, a device or a file over 64 MiB)"}}},
         {"scan", scan_usage, run_scan,
-         "List the syscfg.yml files below DIR that define settings, as the program's file list shows them: relative "
-         "path, shortened path and number of settings.",
+         "List the syscfg.yml files below DIR that define settings or set values (boards, apps and targets often "
+         "only set the values of other packages' settings; a file that defines settings under a condition only is "
+         "listed too), as the program's file list shows them: rel_path, shown_path (shortened), config_count (the "
+         "entries of syscfg.defs) and value_count (the values of syscfg.vals and of every syscfg.vals.COND block).",
          {},
          {{exit_failure, "the search failed"}}},
         {"find", find_usage, run_find,

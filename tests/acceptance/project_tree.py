@@ -60,7 +60,7 @@ def write_tree(root, packages=PACKAGES, seed=1):
         folder = os.path.join(root, package)
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, "syscfg.yml")
-        if number % 9 == 8:  # values only, no definitions: the scan does not list it
+        if number % 9 == 8:  # values only, no definitions: listed for the value it sets
             with open(path, "w") as out:
                 out.write("syscfg.vals:\n    LOG_LEVEL: 1\n")
             continue
