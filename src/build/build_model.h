@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "build/package_priority.h"
+#include "common/keyed_hash.h"
+#include "common/result.h"
+#include "definitions/problem.h"
+#include "definitions/restriction.h"
+#include "definitions/syscfg_blocks.h"
+#include "state/user_choices.h"
+
+namespace velmora {
+
+// Where a value of a setting comes from.
+enum class ValueSource : std::uint8_t {
+    default_value,  // the definition's "value"
+    package,        // a package's "syscfg.vals" or "syscfg.vals.CONDITION"
+    user,           // the user's typed value of a setting marked 是
+};
+
+// One value a build gives a setting.
+struct ValueAssignment {
+    ValueSource source = ValueSource::default_value;
+    // The syscfg.yml that gives it: the defining file for a default, the
+    // setting package's for a package value, the file whose record holds the
+    // user's value.
+    std::string rel_path;
+    std::string condition;  // of its block, as written; empty for the unconditional block
+    std::string value;      // as the firmware reads it: a text as it stands, nothing for null, 1 or 0 for a boolean
+    // The value as loaded; nullptr for the user's and for a definition without "value".
+    const YamlValue* loaded = nullptr;
+    PackagePriority priority = PackagePriority::lib;  // of the package that gives it
+    // A package value for a setting defined by a package of higher priority:
+    // the build refuses it, so it never takes effect.
+    bool refused = false;
+};
+
+// A setting of a build and the value the build gives it.
+struct BuildSetting {
+    std::string name;
+    std::string defined_in;            // the syscfg.yml whose definition counts: the first that defines it
+    std::string definition_condition;  // of that definition's block; empty for "syscfg.defs"
+    const YamlValue* definition = nullptr;  // the definition, a mapping
+    PackagePriority priority = PackagePriority::lib;  // of the defining package
+    // Every value given, in priority order: the default first, then the
+    // packages' values from the lowest priority to the highest (in the order
+    // of the packages within one priority), the user's value last.
+    std::vector<ValueAssignment> history;
+    std::size_t winner = 0;  // the place in `history` of the value that takes effect
+
+    const ValueAssignment& effective() const { return history[winner]; }
+    const std::string& value() const { return effective().value; }
+};
+
+// One package of a build: a file marked 必须 and the pkg.yml beside it.
+struct BuildPackage {
+    std::string rel_path;  // of its syscfg.yml
+    PackageType type;
+    std::optional<SyscfgBlocks> blocks;  // nothing when the file could not be read
+    // Which of its blocks apply, in the order of `blocks`: definitions, then values.
+    std::vector<bool> active_definitions;
+    std::vector<bool> active_values;
+};
+
+// A required file the build could not take, and why (as generation warns).
+struct BuildReadFailure {
+    std::string rel_path;
+    std::string error;
+    bool leaves_scan_directory = false;  // the path leads out of the scan directory and was not read
+};
+
+// The build of the files marked 必须: its packages, every setting they
+// define (conditional definitions whose condition holds included), the value
+// each takes and where it comes from, and what stops the build. Made once by
+// model_build; every job reads it.
+class BuildModel {
+public:
+    const std::vector<BuildPackage>& packages() const { return packages_; }
+    // In the order of their first definition: packages in turn, blocks in
+    // document order.
+    const std::vector<BuildSetting>& settings() const { return settings_; }
+    const BuildSetting* find(std::string_view name) const;
+    // The build's files that define `name` in a block that applies, in the
+    // order of the packages: two or more are a conflict (duplicate_name).
+    std::vector<std::string> defined_by(std::string_view name) const;
+    // Whether `rel_path` is one of the build's files.
+    bool contains_file(std::string_view rel_path) const { return package_positions_.contains(rel_path); }
+    const BuildPackage* package(std::string_view rel_path) const;
+
+    // What is wrong in the build as such: names defined twice, ambiguous
+    // values, priority violations, values for names nothing defines, a build
+    // whose conditions never settle, pkg.yml files that cannot be read and
+    // conditions that cannot be parsed. The rules of single settings
+    // (ranges, restrictions) are the check's.
+    const std::vector<DefinitionProblem>& problems() const { return problems_; }
+    const std::vector<BuildReadFailure>& read_failures() const { return read_failures_; }
+    // How many times the values were computed before they settled.
+    std::size_t rounds() const { return rounds_; }
+
+    // The effective value of `name` for an expression: empty for a name the
+    // build does not define, which an expression reads as false.
+    SettingValueLookup value_lookup() const;
+
+private:
+    friend class BuildComputation;
+
+    std::vector<BuildPackage> packages_;
+    std::unordered_map<std::string, std::size_t, KeyedTextHash, std::equal_to<>> package_positions_;
+    std::vector<BuildSetting> settings_;
+    std::unordered_map<std::string, std::size_t, KeyedTextHash, std::equal_to<>> setting_positions_;
+    // Of the settings defined in more than one package: those packages.
+    std::unordered_map<std::string, std::vector<std::size_t>, KeyedTextHash, std::equal_to<>> other_definers_;
+    std::vector<DefinitionProblem> problems_;
+    std::vector<BuildReadFailure> read_failures_;
+    std::size_t rounds_ = 0;
+};
+
+// Conditions and values are computed again until the values no longer change;
+// a build still changing after this many rounds does not settle.
+inline constexpr std::size_t build_max_rounds = 32;
+
+// Reads the files `choices` marks 必须 below `scan_directory` (each once, on
+// `threads` threads) with their pkg.yml files and computes the build. A file
+// that is missing is passed over; one that cannot be read, or whose path
+// leads out of the scan directory, is a read failure. Fails only when memory
+// runs out.
+Result<BuildModel> model_build(const std::filesystem::path& scan_directory, const UserChoices& choices,
+                               unsigned threads = 1);
+
+// The user's choices read once from the settings file's maps, and the model
+// of the build they describe.
+struct ChosenBuild {
+    UserChoices choices;
+    BuildModel model;
+};
+
+// Reads the choices and models their build, as model_build does.
+Result<ChosenBuild> model_chosen_build(const std::filesystem::path& scan_directory, const Json& file_status,
+                                       const Json& configurations, unsigned threads = 1);
+
+}  // namespace velmora
