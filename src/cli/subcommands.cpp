@@ -3,6 +3,7 @@
 
 #include "cli/check_command.h"
 #include "cli/cli_commands.h"
+#include "cli/effective_command.h"
 #include "cli/find_command.h"
 #include "cli/generate_command.h"
 #include "cli/header_output.h"
@@ -64,6 +65,20 @@ std::span<const Subcommand> subcommands() {
          "would hold). A name defined in several files is no problem of the tree, nor is an empty syscfg.defs.",
          {{"--settings FILE", "also judge the build this settings file describes"},
           {"--strict", "warnings fail the check too"}},
+         {{exit_failure, "the search failed or the settings file cannot be loaded"},
+          {exit_problems_found, "an error was found (with --strict, any problem)"}}},
+        {"effective", effective_usage, run_effective,
+         "Print, as JSON, every setting of the build of the files the settings file marks required, with the value "
+         "the build gives it, and the problems check --settings finds in the same build (printed and judged as "
+         "check prints and judges them). Each setting has its name, value, file (the syscfg.yml defining it), "
+         "source (the syscfg.yml whose value wins: the defining one for a default, or \"settings\" for the value "
+         "typed for a marked setting) and history: every value given, lowest priority first, each with "
+         "its file (\"settings\" for the typed value), value and condition (of its block, as written; empty for "
+         "an unconditional block), and refused: true for a value the build refuses (a package's value for a "
+         "setting a package of higher priority defines). Settings are listed in the order the build's files define "
+         "them.",
+         {{"--settings FILE", "the settings file whose file statuses and values describe the build (required)"},
+          {"--strict", "warnings fail the command too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},
           {exit_problems_found, "an error was found (with --strict, any problem)"}}},
         {"read-header", read_header_usage, run_read_header,
