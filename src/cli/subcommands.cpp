@@ -103,9 +103,14 @@ std::span<const Subcommand> subcommands() {
           {"--form FORM",
            "classic or firmware, as for render-header; without it, the form the settings file names (classic when "
            "it names none)"},
+          {"--effective",
+           "write every setting of the build of the required files with the value the build gives it (its "
+           "effective value, as effective prints it), not only the marked settings; typed values count only for "
+           "marked settings; without it, the settings file's effective_header decides (false when "
+           "it has none)"},
           {"-o OUT", out_option_text}},
          {{exit_failure, "the settings file cannot be loaded or has the wrong shape, or OUT cannot be written"},
-          {exit_no_settings, "the required files hold no marked setting"},
+          {exit_no_settings, "the required files hold no marked setting (with --effective, no setting)"},
           {exit_no_required_file, "no file is marked required"}}},
         {"resave", resave_usage, run_resave,
          "Do what loading a header and saving it unedited does: defaults are looked up in the syscfg.yml files "

@@ -164,5 +164,94 @@ TEST_F(RealBuildTest, EffectiveNeedsADirectoryAndASettingsFile) {
     }
 }
 
+// The header holds the marked settings unless --effective or the settings
+// file's effective_header asks for the whole build.
+TEST_F(RealBuildTest, GenerateWritesTheWholeBuildWhenAskedTo) {
+    const auto names_and_values = [](const std::string& header) {
+        std::vector<std::string> listed;
+        for (const auto& setting : parse_header_content(header)) listed.push_back(setting.name + "=" + setting.value);
+        return listed;
+    };
+    // Today's header: the two marked settings, LOG_LEVEL at its default.
+    const ProgramRun marked = generate();
+    ASSERT_EQ(marked.status, 0);
+    EXPECT_EQ(names_and_values(marked.output), (std::vector<std::string>{"LOG_FCB=1", "LOG_LEVEL=0"}));
+
+    const ProgramRun classic = generate("--effective");
+    ASSERT_EQ(classic.status, 0);
+    for (const char* line : {"#define MYNEWT_VAL_LOG_LEVEL (2)\n", "#define MYNEWT_VAL_OS_TICKS_PER_SEC (128)\n",
+                             "#define MYNEWT_VAL_MCU_TARGET \"nRF52840\"\n", "#define MYNEWT_VAL_MCU_UART0_DEV \"uart0\"\n",
+                             "#define MYNEWT_VAL_LOG_FCB (1)\n"})
+        EXPECT_NE(classic.output.find(line), std::string::npos) << line << classic.output;
+    EXPECT_EQ(parse_header_content(classic.output).size(), testing::real_build_expected().size());
+
+    const ProgramRun firmware = generate("--effective --form firmware");
+    ASSERT_EQ(firmware.status, 0);
+    for (const char* line :
+         {"#define MYNEWT_VAL_LOG_LEVEL (2)\n", "#define MYNEWT_VAL_MCU_TARGET (nRF52840)\n",
+          "#define MYNEWT_VAL_MCU_TARGET__nRF52840 (1)\n", "#define MYNEWT_VAL_MCU_TARGET__nRF52832 (0)\n",
+          "#define MYNEWT_VAL_MCU_UART0_DEV (\"uart0\")\n", "#undef MYNEWT_VAL_OS_SYSVIEW_NAME\n"})
+        EXPECT_NE(firmware.output.find(line), std::string::npos) << line << firmware.output;
+
+    // The settings file's member asks for the same, in the form it names.
+    settings["effective_header"] = true;
+    EXPECT_EQ(generate().output, classic.output);
+    settings["header_form"] = "firmware";
+    EXPECT_EQ(generate().output, firmware.output);
+    settings["effective_header"] = false;
+    EXPECT_EQ(names_and_values(generate("--form classic").output), names_and_values(marked.output));
+}
+
+// The whole-build header in the firmware form is the one the firmware builds
+// against: a C file asserts every value of the build through it.
+TEST_F(RealBuildTest, TheWholeBuildsFirmwareHeaderGivesTheFirmwareEveryValue) {
+    ASSERT_EQ(std::system("command -v cc >/dev/null 2>&1"), 0) << "no C compiler named cc on PATH";
+    ASSERT_EQ(generate("--effective --form firmware -o " + quoted(work / "syscfg.h")).status, 0);
+
+    std::string checks;  // preprocessor checks of the numbers and the empty value
+    std::string run_checks;  // what only a running program can compare: texts
+    for (const auto& [name, value, source] : testing::real_build_expected()) {
+        const std::string macro = "MYNEWT_VAL_" + name;
+        if (value.empty()) {
+            checks += "#ifdef " + macro + "\n#error " + name + " must be undefined\n#endif\n";
+        } else if (value.find_first_not_of("-0123456789") == std::string::npos) {
+            checks += "#if !defined " + macro + " || MYNEWT_VAL(" + name + ") != " + value + "\n#error " + name +
+                      " is not " + value + "\n#endif\n";
+        } else if (value.starts_with('"')) {
+            checks += "_Static_assert(sizeof MYNEWT_VAL(" + name + ") == sizeof " + value + ", \"" + name + "\");\n";
+            run_checks += "    if (strcmp(MYNEWT_VAL(" + name + "), " + value + ") != 0) return 1;\n";
+        } else {  // an identifier: the choice's name, written as it stands
+            run_checks += "    if (strcmp(TEXT_OF(MYNEWT_VAL(" + name + ")), \"(" + value + ")\") != 0) return 1;\n";
+        }
+    }
+    const std::string program =
+        "#include <string.h>\n"
+        "#include \"syscfg.h\"\n"
+        "#define TEXT(x) #x\n"
+        "#define TEXT_OF(x) TEXT(x)\n" +
+        checks +
+        "#if MYNEWT_VAL_MCU_TARGET__nRF52840 != 1 || MYNEWT_VAL_MCU_TARGET__nRF52832 != 0\n"
+        "#error the choice macros do not name nRF52840\n"
+        "#endif\n"
+        "#if !MYNEWT_VAL_CHOICE(MCU_TARGET, nRF52840) || MYNEWT_VAL_CHOICE(MCU_TARGET, nRF52832)\n"
+        "#error MYNEWT_VAL_CHOICE does not name nRF52840\n"
+        "#endif\n"
+        "int main(void) {\n" +
+        run_checks +
+        "    return 0;\n"
+        "}\n";
+    testing::write_tree_file(work / "values.c", program);
+    // The checks of every kind of value are there.
+    EXPECT_NE(checks.find("#ifdef MYNEWT_VAL_OS_SYSVIEW_NAME"), std::string::npos);
+    EXPECT_NE(checks.find("MYNEWT_VAL(OS_TICKS_PER_SEC) != 128"), std::string::npos);
+    EXPECT_NE(checks.find("sizeof MYNEWT_VAL(MCU_UART0_DEV)"), std::string::npos);
+    EXPECT_NE(run_checks.find("MYNEWT_VAL(MCU_TARGET)"), std::string::npos);
+
+    const std::string compile = "cc -std=c11 -Wall -Wextra -Werror " + quoted(work / "values.c") + " -o " +
+                                quoted(work / "values") + " 2>" + quoted(work / "cc.txt");
+    ASSERT_EQ(std::system(compile.c_str()), 0) << read(work / "cc.txt") << "\n" << program << read(work / "syscfg.h");
+    EXPECT_EQ(std::system(quoted(work / "values").c_str()), 0) << program;
+}
+
 }  // namespace
 }  // namespace velmora
