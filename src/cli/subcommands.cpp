@@ -46,9 +46,10 @@ std::span<const Subcommand> subcommands() {
          "(the files defining the name in any block, each once), condition (of a conditional definition), excerpt "
          "(of a description hit: the text around the match) and set_by (each place a syscfg.vals or "
          "syscfg.vals.COND block sets the value: file, value and any condition). A name defined in several files "
-         "is no problem by itself: with --settings each hit also has conflict, true when two files the settings "
-         "file marks required define the name in syscfg.defs, as the build would read both.",
-         {{"--settings FILE", "also tell, by its file statuses, whether each name is a conflict"}},
+         "is no problem by itself: with --settings each hit also has conflict, true when two files of the build the "
+         "settings file describes (the files it marks required) define the name in a block that applies, as the "
+         "build would read both.",
+         {{"--settings FILE", "also tell, by the build this settings file describes, whether each name is a conflict"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"}}},
         {"check", check_usage, run_check,
          "Check the syscfg.yml files below DIR and print the problems as JSON, each with its kind, severity "

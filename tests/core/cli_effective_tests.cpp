@@ -253,5 +253,29 @@ TEST_F(RealBuildTest, TheWholeBuildsFirmwareHeaderGivesTheFirmwareEveryValue) {
     EXPECT_EQ(std::system(quoted(work / "values").c_str()), 0) << program;
 }
 
+// find's conflict comes from the build: two of its files define the name in
+// blocks that apply, conditional ones included.
+TEST_F(RealBuildTest, FindTellsTheConflictsOfTheBuildsFiles) {
+    testing::write_tree_file(project / "hw/bsp/nordic_pca10056/syscfg.yml",
+                             "syscfg.defs.'MCU_TARGET == \"nRF52840\"':\n    LOG_FCB:\n        value: 0\n"
+                             "syscfg.defs.'MCU_TARGET == \"nRF52832\"':\n    SHELL_TASK:\n        value: 0\n"
+                             "syscfg.vals:\n    MCU_TARGET: nRF52840\n    MCU_UART0_PIN_TX: 6\n");
+    // A board of the same family that is not in the build.
+    testing::write_tree_file(project / "hw/bsp/other/syscfg.yml", "syscfg.defs:\n    LOG_CONSOLE:\n        value: 1\n");
+    const std::string find = "find " + quoted(project.path()) + " _";
+    const ProgramRun run = run_syscfg(find + " --settings " + settings_file());
+    ASSERT_EQ(run.status, 0);
+    std::size_t hits = 0;
+    for (const auto& hit : nlohmann::ordered_json::parse(run.output)) {
+        // Only the board's definition whose condition holds doubles a name.
+        EXPECT_EQ(hit["conflict"], hit["name"] == "LOG_FCB") << hit.dump();
+        hits += hit["name"] == "LOG_CONSOLE" || hit["name"] == "SHELL_TASK";
+    }
+    EXPECT_EQ(hits, 4u);  // both definitions of each, the one outside the build and the one that does not apply
+    // Without a build there is nothing to judge.
+    for (const auto& hit : nlohmann::ordered_json::parse(run_syscfg(find).output))
+        EXPECT_FALSE(hit.contains("conflict")) << hit.dump();
+}
+
 }  // namespace
 }  // namespace velmora
