@@ -57,8 +57,8 @@ int run_effective(std::span<const std::string_view> arguments) {
         std::cerr << "effective failed: " << checked.error() << '\n';
         return exit_failure;
     }
-    print_json(Json{{"settings", settings_json(checked->build->model)},
-                    {"problems", problems_json(checked->problems)}});
+    print_json(
+        Json{{"settings", settings_json(checked->build->model)}, {"problems", problems_json(checked->problems)}});
     return check_status(*checked, parsed->flag("--strict"));
 }
 

@@ -30,8 +30,7 @@ int run_find(std::span<const std::string_view> arguments) {
     // The build the settings file describes tells which names are conflicts.
     std::optional<ChosenBuild> build;
     if (state) {
-        auto modelled =
-            model_chosen_build(scan_directory, state->file_status, state->configurations, every_core());
+        auto modelled = model_chosen_build(scan_directory, state->file_status, state->configurations, every_core());
         if (!modelled) {
             std::cerr << "find failed: " << modelled.error() << '\n';
             return exit_failure;

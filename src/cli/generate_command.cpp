@@ -32,8 +32,8 @@ int run_generate(std::span<const std::string_view> arguments) {
 
     // The whole build when --effective or the settings file asks for it; the
     // marked settings otherwise, as before the build had a model.
-    const HeaderScope scope = parsed->flag("--effective") || state->effective_header ? HeaderScope::whole_build
-                                                                                      : HeaderScope::marked;
+    const HeaderScope scope =
+        parsed->flag("--effective") || state->effective_header ? HeaderScope::whole_build : HeaderScope::marked;
     const HeaderCollection collection =
         collect_header_entries(state->file_status, state->configurations, scan_directory, *form, scope);
     for (const auto& warning : collection.warnings)

@@ -92,9 +92,9 @@ TEST_F(RealBuildTest, EffectivePrintsEverySettingWithTheValueTheBuildGivesItAndW
         if (setting["name"] == "MSYS_1_BLOCK_COUNT")
             for (const auto& given : setting["history"])
                 history.push_back(given["file"].get<std::string>() + "=" + given["value"].get<std::string>());
-    EXPECT_EQ(history, (std::vector<std::string>{"kernel/os/syscfg.yml=12", "sys/log/syscfg.yml=16",
-                                                 "sys/shell/syscfg.yml=24", "apps/blinky/syscfg.yml=32",
-                                                 "settings=40"}));
+    EXPECT_EQ(history,
+              (std::vector<std::string>{"kernel/os/syscfg.yml=12", "sys/log/syscfg.yml=16", "sys/shell/syscfg.yml=24",
+                                        "apps/blinky/syscfg.yml=32", "settings=40"}));
 }
 
 // The problems and the exit status are check's, from the same model.
@@ -110,15 +110,30 @@ TEST_F(RealBuildTest, EffectiveReportsAndJudgesProblemsAsCheckDoes) {
         std::vector<std::string> problems;  // "kind severity file setting"
     };
     const Case cases[] = {
-        {"two libraries disagree and nothing above settles it", "apps/blinky/syscfg.yml",
-         "syscfg.vals:\n    LOG_LEVEL: 1\n    LOG_CONSOLE: 0\n    SHELL_TASK: 1\n", "", 5,
+        {"two libraries disagree and nothing above settles it",
+         "apps/blinky/syscfg.yml",
+         "syscfg.vals:\n    LOG_LEVEL: 1\n    LOG_CONSOLE: 0\n    SHELL_TASK: 1\n",
+         "",
+         5,
          {"ambiguous_value error sys/shell/syscfg.yml MSYS_1_BLOCK_COUNT"}},
-        {"a value for a name nothing defines is a warning", "targets/blinky_nrf52840/syscfg.yml", target_sets_unknown,
-         "", 0, {"undefined_override warning targets/blinky_nrf52840/syscfg.yml BLE_ROLE"}},
-        {"... which fails a strict run", "targets/blinky_nrf52840/syscfg.yml", target_sets_unknown, "--strict", 5,
+        {"a value for a name nothing defines is a warning",
+         "targets/blinky_nrf52840/syscfg.yml",
+         target_sets_unknown,
+         "",
+         0,
          {"undefined_override warning targets/blinky_nrf52840/syscfg.yml BLE_ROLE"}},
-        {"a file outside the build that cannot be read decides nothing, strict or not", "hw/bsp/other/syscfg.yml",
-         "syscfg.defs: [1\n", "--strict", 0, {"unreadable warning hw/bsp/other/syscfg.yml "}},
+        {"... which fails a strict run",
+         "targets/blinky_nrf52840/syscfg.yml",
+         target_sets_unknown,
+         "--strict",
+         5,
+         {"undefined_override warning targets/blinky_nrf52840/syscfg.yml BLE_ROLE"}},
+        {"a file outside the build that cannot be read decides nothing, strict or not",
+         "hw/bsp/other/syscfg.yml",
+         "syscfg.defs: [1\n",
+         "--strict",
+         0,
+         {"unreadable warning hw/bsp/other/syscfg.yml "}},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(project / "hw/bsp/other");
@@ -129,14 +144,13 @@ TEST_F(RealBuildTest, EffectiveReportsAndJudgesProblemsAsCheckDoes) {
         const auto printed = nlohmann::ordered_json::parse(run.output);
         std::vector<std::string> problems;
         for (const auto& problem : printed["problems"])
-            problems.push_back(problem["kind"].get<std::string>() + " " + problem["severity"].get<std::string>() +
-                               " " + problem["file"].get<std::string>() + " " +
-                               problem.value("setting", std::string()));
+            problems.push_back(problem["kind"].get<std::string>() + " " + problem["severity"].get<std::string>() + " " +
+                               problem["file"].get<std::string>() + " " + problem.value("setting", std::string()));
         EXPECT_EQ(problems, c.problems) << c.what;
         EXPECT_EQ(printed["settings"].size(), testing::real_build_expected().size()) << c.what;
 
-        const ProgramRun check = run_syscfg("check " + quoted(project.path()) + " --settings " + settings_file() +
-                                            " " + c.options);
+        const ProgramRun check =
+            run_syscfg("check " + quoted(project.path()) + " --settings " + settings_file() + " " + c.options);
         EXPECT_EQ(check.status, run.status) << c.what;
         EXPECT_EQ(nlohmann::ordered_json::parse(check.output)["problems"], printed["problems"]) << c.what;
     }
@@ -180,8 +194,8 @@ TEST_F(RealBuildTest, GenerateWritesTheWholeBuildWhenAskedTo) {
     const ProgramRun classic = generate("--effective");
     ASSERT_EQ(classic.status, 0);
     for (const char* line : {"#define MYNEWT_VAL_LOG_LEVEL (2)\n", "#define MYNEWT_VAL_OS_TICKS_PER_SEC (128)\n",
-                             "#define MYNEWT_VAL_MCU_TARGET \"nRF52840\"\n", "#define MYNEWT_VAL_MCU_UART0_DEV \"uart0\"\n",
-                             "#define MYNEWT_VAL_LOG_FCB (1)\n"})
+                             "#define MYNEWT_VAL_MCU_TARGET \"nRF52840\"\n",
+                             "#define MYNEWT_VAL_MCU_UART0_DEV \"uart0\"\n", "#define MYNEWT_VAL_LOG_FCB (1)\n"})
         EXPECT_NE(classic.output.find(line), std::string::npos) << line << classic.output;
     EXPECT_EQ(parse_header_content(classic.output).size(), testing::real_build_expected().size());
 
@@ -208,7 +222,7 @@ TEST_F(RealBuildTest, TheWholeBuildsFirmwareHeaderGivesTheFirmwareEveryValue) {
     ASSERT_EQ(std::system("command -v cc >/dev/null 2>&1"), 0) << "no C compiler named cc on PATH";
     ASSERT_EQ(generate("--effective --form firmware -o " + quoted(work / "syscfg.h")).status, 0);
 
-    std::string checks;  // preprocessor checks of the numbers and the empty value
+    std::string checks;      // preprocessor checks of the numbers and the empty value
     std::string run_checks;  // what only a running program can compare: texts
     for (const auto& [name, value, source] : testing::real_build_expected()) {
         const std::string macro = "MYNEWT_VAL_" + name;
