@@ -3,6 +3,7 @@
 
 #include "cli/check_command.h"
 #include "cli/cli_commands.h"
+#include "cli/effective_command.h"
 #include "cli/find_command.h"
 #include "cli/generate_command.h"
 #include "cli/header_output.h"
@@ -47,9 +48,10 @@ std::span<const Subcommand> subcommands() {
          "(the files defining the name in any block, each once), condition (of a conditional definition), excerpt "
          "(of a description hit: the text around the match) and set_by (each place a syscfg.vals or "
          "syscfg.vals.COND block sets the value: file, value and any condition). A name defined in several files "
-         "is no problem by itself: with --settings each hit also has conflict, true when two files the settings "
-         "file marks required define the name in syscfg.defs, as the build would read both.",
-         {{"--settings FILE", "also tell, by its file statuses, whether each name is a conflict"}},
+         "is no problem by itself: with --settings each hit also has conflict, true when two files of the build the "
+         "settings file describes (the files it marks required) define the name in a block that applies, as the "
+         "build would read both.",
+         {{"--settings FILE", "also tell, by the build this settings file describes, whether each name is a conflict"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"}}},
         {"check", check_usage, run_check,
          "Check the syscfg.yml files below DIR and print the problems as JSON, each with its kind, severity "
@@ -66,6 +68,20 @@ std::span<const Subcommand> subcommands() {
          "would hold). A name defined in several files is no problem of the tree, nor is an empty syscfg.defs.",
          {{"--settings FILE", "also judge the build this settings file describes"},
           {"--strict", "warnings fail the check too"}},
+         {{exit_failure, "the search failed or the settings file cannot be loaded"},
+          {exit_problems_found, "an error was found (with --strict, any problem)"}}},
+        {"effective", effective_usage, run_effective,
+         "Print, as JSON, every setting of the build of the files the settings file marks required, with the value "
+         "the build gives it, and the problems check --settings finds in the same build (printed and judged as "
+         "check prints and judges them). Each setting has its name, value, file (the syscfg.yml defining it), "
+         "source (the syscfg.yml whose value wins: the defining one for a default, or \"settings\" for the value "
+         "typed for a marked setting) and history: every value given, lowest priority first, each with "
+         "its file (\"settings\" for the typed value), value and condition (of its block, as written; empty for "
+         "an unconditional block), and refused: true for a value the build refuses (a package's value for a "
+         "setting a package of higher priority defines). Settings are listed in the order the build's files define "
+         "them.",
+         {{"--settings FILE", "the settings file whose file statuses and values describe the build (required)"},
+          {"--strict", "warnings fail the command too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},
           {exit_problems_found, "an error was found (with --strict, any problem)"}}},
         {"read-header", read_header_usage, run_read_header,
@@ -90,9 +106,14 @@ std::span<const Subcommand> subcommands() {
           {"--form FORM",
            "classic or firmware, as for render-header; without it, the form the settings file names (classic when "
            "it names none)"},
+          {"--effective",
+           "write every setting of the build of the required files with the value the build gives it (its "
+           "effective value, as effective prints it), not only the marked settings; typed values count only for "
+           "marked settings; without it, the settings file's effective_header decides (false when "
+           "it has none)"},
           {"-o OUT", out_option_text}},
          {{exit_failure, "the settings file cannot be loaded or has the wrong shape, or OUT cannot be written"},
-          {exit_no_settings, "the required files hold no marked setting"},
+          {exit_no_settings, "the required files hold no marked setting (with --effective, no setting)"},
           {exit_no_required_file, "no file is marked required"}}},
         {"resave", resave_usage, run_resave,
          "Do what loading a header and saving it unedited does: defaults are looked up in the syscfg.yml files "
