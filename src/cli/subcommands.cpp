@@ -61,11 +61,16 @@ std::span<const Subcommand> subcommands() {
          "of a definitions block that is not a mapping), unparsable_restriction (a restriction that cannot be read), "
          "unknown_restriction (a restriction naming a setting defined nowhere, conditional blocks included) and "
          "default_outside (a default outside its own choices or range). With --settings, also of the build of the "
-         "files it marks required: duplicate_name (error: a name two required files define), value_outside (error: a "
-         "marked value outside its choices or range), empty_notnull (error: a marked $notnull setting whose value is "
-         "empty), stale_override (an override of a setting its file no longer defines) and restriction_false (a "
-         "restriction of a marked setting or of a required package that does not hold with the values the header "
-         "would hold). A name defined in several files is no problem of the tree, nor is an empty syscfg.defs.",
+         "files it marks required, judged on the values the build gives (see effective): duplicate_name (error: a "
+         "name two files of the build define), value_outside (error: a typed value outside its choices or range), "
+         "empty_notnull (error: a $notnull setting whose value is empty), ambiguous_value (error: packages of the "
+         "top priority set different values), priority_violation (error: a package sets a setting of a package of "
+         "higher priority), unsettled_build (error: the build's conditions and values never settle), "
+         "stale_override (an override of a setting its file no longer defines), restriction_false (a restriction "
+         "that does not hold), undefined_override (a value for a name the build does not define) and "
+         "unreadable_package (a pkg.yml that cannot be read). With --settings only problems of the build's files "
+         "decide the exit status, and a file outside the build that cannot be read is a warning. A name defined in "
+         "several files is no problem of the tree, nor is an empty syscfg.defs.",
          {{"--settings FILE", "also judge the build this settings file describes"},
           {"--strict", "warnings fail the check too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},
