@@ -23,7 +23,12 @@ void scan_building_the_index(benchmark::State& state) { scan_with(state, velmora
 // The summaries read but dropped: what reading them costs apart from keeping them.
 void scan_reading_summaries_only(benchmark::State& state) {
     scan_with(state, [](const std::filesystem::path& file) {
-        return velmora::FileSettings{velmora::summarize_syscfg_file(file).count, {}, {}};
+        const velmora::FileSettings read = velmora::summarize_syscfg_file(file);
+        velmora::FileSettings counts;
+        counts.count = read.count;
+        counts.value_count = read.value_count;
+        counts.conditional_count = read.conditional_count;
+        return counts;
     });
 }
 

@@ -158,7 +158,7 @@ void BM_count_small_files(benchmark::State& state) {
     const auto& files = small_files();
     for (auto _ : state)
         for (const auto& text : files)
-            benchmark::DoNotOptimize(std::get<CountedDefinitions>(count_config_definitions_from_bytes(text)).entries);
+            benchmark::DoNotOptimize(std::get<CountedDefinitions>(count_config_definitions_from_bytes(text).definitions).entries);
     state.SetBytesProcessed(state.iterations() * total_size(files));
 }
 
@@ -172,7 +172,7 @@ void BM_summary_small_files(benchmark::State& state) {
 void BM_count_large_file(benchmark::State& state) {
     const std::string& text = large_file();
     for (auto _ : state)
-        benchmark::DoNotOptimize(std::get<CountedDefinitions>(count_config_definitions_from_bytes(text)).entries);
+        benchmark::DoNotOptimize(std::get<CountedDefinitions>(count_config_definitions_from_bytes(text).definitions).entries);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 

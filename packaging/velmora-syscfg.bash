@@ -30,7 +30,7 @@ _velmora_syscfg() {
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi
-  if [[ "$subcommand" == scan || "$subcommand" == find || "$subcommand" == check ]]; then
+  if [[ "$subcommand" == scan || "$subcommand" == find || "$subcommand" == check || "$subcommand" == effective ]]; then
     COMPREPLY=($(compgen -d -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))

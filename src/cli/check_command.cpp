@@ -2,17 +2,36 @@
 
 #include <iostream>
 #include <string>
-#include <thread>
 
+#include "check/definition_check.h"
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
-#include "cli/settings_state.h"
-#include "build/build_model.h"
-#include "check/definition_check.h"
 #include "cli/problems_json.h"
+#include "cli/settings_state.h"
+#include "common/ordered_parallel.h"
 
 namespace velmora::cli {
+
+Result<CheckedTree> check_tree(const std::filesystem::path& scan_directory, const AppState* state) {
+    const unsigned threads = every_core();
+    CheckedTree checked;
+    if (state) {
+        auto modelled = model_chosen_build(scan_directory, state->file_status, state->configurations, threads);
+        if (!modelled) return modelled.failure();
+        checked.build.emplace(std::move(*modelled));
+    }
+    auto problems = check_definitions(scan_directory, checked.build ? &*checked.build : nullptr, threads);
+    if (!problems) return problems.failure();
+    checked.problems = std::move(*problems);
+    return checked;
+}
+
+int check_status(const CheckedTree& checked, bool strict) {
+    return problems_fail(checked.problems, strict, checked.build ? &checked.build->model : nullptr)
+               ? exit_problems_found
+               : exit_ok;
+}
 
 int run_check(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"--settings"}, {"--strict"});
@@ -24,25 +43,13 @@ int run_check(std::span<const std::string_view> arguments) {
         return exit_failure;
     }
     const std::optional<AppState>& state = *loaded;
-    const std::filesystem::path scan_directory(parsed->operands[0]);
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    std::optional<ChosenBuild> build;
-    if (state) {
-        auto modelled = model_chosen_build(scan_directory, state->file_status, state->configurations, threads);
-        if (!modelled) {
-            std::cerr << "check failed: " << modelled.error() << '\n';
-            return exit_failure;
-        }
-        build.emplace(std::move(*modelled));
-    }
-    const auto problems = check_definitions(scan_directory, build ? &*build : nullptr, threads);
-    if (!problems) {
-        std::cerr << "check failed: " << problems.error() << '\n';
+    const auto checked = check_tree(std::filesystem::path(parsed->operands[0]), state ? &*state : nullptr);
+    if (!checked) {
+        std::cerr << "check failed: " << checked.error() << '\n';
         return exit_failure;
     }
-    print_json(Json{{"problems", problems_json(*problems)}});
-    return problems_fail(*problems, parsed->flag("--strict"), build ? &build->model : nullptr) ? exit_problems_found
-                                                                                            : exit_ok;
+    print_json(Json{{"problems", problems_json(checked->problems)}});
+    return check_status(*checked, parsed->flag("--strict"));
 }
 
 }  // namespace velmora::cli

@@ -1,7 +1,15 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
+
+#include "build/build_model.h"
+#include "common/result.h"
+#include "definitions/problem.h"
+#include "state/app_state.h"
 
 namespace velmora::cli {
 
@@ -12,5 +20,21 @@ inline constexpr std::string_view check_usage = "velmora-syscfg check DIR [--set
 // JSON. Exits exit_problems_found when there is an error (with --strict, any
 // problem), 0 otherwise.
 int run_check(std::span<const std::string_view> arguments);
+
+// The tree below a directory as `check` judges it: with a settings state, the
+// model of the build it describes, read once, and the problems of both.
+struct CheckedTree {
+    std::optional<ChosenBuild> build;
+    std::vector<DefinitionProblem> problems;
+};
+
+// Models the build `state` describes (when there is one) and checks the tree
+// and that build, on every core. Fails when the tree cannot be searched or
+// memory runs out.
+Result<CheckedTree> check_tree(const std::filesystem::path& scan_directory, const AppState* state);
+
+// The exit status a check ends with: exit_problems_found when its problems
+// fail it (see problems_fail), exit_ok otherwise.
+int check_status(const CheckedTree& checked, bool strict);
 
 }  // namespace velmora::cli

@@ -1,14 +1,17 @@
 #include "cli/find_command.h"
 
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
 
+#include "build/build_model.h"
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "cli/scan_command.h"
 #include "cli/settings_state.h"
+#include "common/ordered_parallel.h"
 #include "definitions/config_definitions.h"
 
 namespace velmora::cli {
@@ -23,6 +26,17 @@ int run_find(std::span<const std::string_view> arguments) {
         return exit_failure;
     }
     const std::optional<AppState>& state = *loaded;
+    const std::filesystem::path scan_directory(parsed->operands[0]);
+    // The build the settings file describes tells which names are conflicts.
+    std::optional<ChosenBuild> build;
+    if (state) {
+        auto modelled = model_chosen_build(scan_directory, state->file_status, state->configurations, every_core());
+        if (!modelled) {
+            std::cerr << "find failed: " << modelled.error() << '\n';
+            return exit_failure;
+        }
+        build.emplace(std::move(*modelled));
+    }
     const auto result = scan_on_every_core(parsed->operands[0], summarize_syscfg_file);
     if (!result) return exit_failure;
     const SettingIndex& index = result->index;
@@ -45,7 +59,7 @@ int run_find(std::span<const std::string_view> arguments) {
         }
         entry["set_by"] = std::move(set_by);
         // Without the file statuses there is no build to judge: no field.
-        if (state) entry["conflict"] = index.is_conflict(hit.name, state->file_status);
+        if (build) entry["conflict"] = build->model.defined_by(hit.name).size() >= 2;
         hits.push_back(std::move(entry));
     }
     print_json(hits);

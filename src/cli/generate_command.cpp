@@ -14,7 +14,7 @@
 namespace velmora::cli {
 
 int run_generate(std::span<const std::string_view> arguments) {
-    const auto parsed = parse_arguments(arguments, {"--settings", "--scan-dir", form_option, "-o"});
+    const auto parsed = parse_arguments(arguments, {"--settings", "--scan-dir", form_option, "-o"}, {"--effective"});
     if (!parsed) return usage_failure(generate_usage, parsed.error());
     if (!parsed->operands.empty()) return usage_failure(generate_usage);
     const std::filesystem::path settings_path(std::string(parsed->option("--settings").value_or(settings_file_name)));
@@ -30,8 +30,12 @@ int run_generate(std::span<const std::string_view> arguments) {
     const std::filesystem::path scan_directory =
         scan_dir ? std::filesystem::path(std::string(*scan_dir)) : state->scan_directory;
 
+    // The whole build when --effective or the settings file asks for it; the
+    // marked settings otherwise, as before the build had a model.
+    const HeaderScope scope =
+        parsed->flag("--effective") || state->effective_header ? HeaderScope::whole_build : HeaderScope::marked;
     const HeaderCollection collection =
-        collect_header_entries(state->file_status, state->configurations, scan_directory, *form);
+        collect_header_entries(state->file_status, state->configurations, scan_directory, *form, scope);
     for (const auto& warning : collection.warnings)
         std::cerr << "warning: reading file " << warning.rel_path << " failed: " << warning.error << '\n';
     for (const auto& outside : collection.outside_rules)

@@ -41,7 +41,8 @@ std::vector<ExitHelp> all_exit_statuses() {
                       "a file could not be read or written, standard output could not be written (> /dev/full), or an "
                       "input has the wrong shape; each subcommand says when"},
                      {exit_no_settings, "no setting to read or write"},
-                     {exit_no_required_file, "generate: no file is marked required"}});
+                     {exit_no_required_file, "generate: no file is marked required"},
+                     {exit_problems_found, "check, effective: an error was found (with --strict, any problem)"}});
     return statuses;
 }
 

@@ -21,8 +21,10 @@ int run_scan(std::span<const std::string_view> arguments) {
     Json files = Json::array();
     for (std::size_t index = 0; index < result->files.size(); ++index) {
         const FileInfo& file = result->files[index];
-        files.push_back(
-            Json{{"rel_path", file.rel_path}, {"shown_path", shown[index]}, {"config_count", file.config_count}});
+        files.push_back(Json{{"rel_path", file.rel_path},
+                             {"shown_path", shown[index]},
+                             {"config_count", file.config_count},
+                             {"value_count", file.value_count}});
     }
     print_json(Json{{"total", result->total}, {"files", std::move(files)}});
     return exit_ok;

@@ -3,6 +3,7 @@
 
 #include "cli/check_command.h"
 #include "cli/cli_commands.h"
+#include "cli/effective_command.h"
 #include "cli/find_command.h"
 #include "cli/generate_command.h"
 #include "cli/header_output.h"
@@ -33,8 +34,10 @@ std::span<const Subcommand> subcommands() {
          {{"--wrap", "break the descriptions into lines as the program's table shows them"}},
          {{exit_failure, "FILE cannot be read (also a FIFO, a device or a file over 64 MiB)"}}},
         {"scan", scan_usage, run_scan,
-         "List the syscfg.yml files below DIR that define settings, as the program's file list shows them: relative "
-         "path, shortened path and number of settings.",
+         "List the syscfg.yml files below DIR that define settings or set values (boards, apps and targets often "
+         "only set the values of other packages' settings; a file that defines settings under a condition only is "
+         "listed too), as the program's file list shows them: rel_path, shown_path (shortened), config_count (the "
+         "entries of syscfg.defs) and value_count (the values of syscfg.vals and of every syscfg.vals.COND block).",
          {},
          {{exit_failure, "the search failed"}}},
         {"find", find_usage, run_find,
@@ -45,9 +48,10 @@ std::span<const Subcommand> subcommands() {
          "(the files defining the name in any block, each once), condition (of a conditional definition), excerpt "
          "(of a description hit: the text around the match) and set_by (each place a syscfg.vals or "
          "syscfg.vals.COND block sets the value: file, value and any condition). A name defined in several files "
-         "is no problem by itself: with --settings each hit also has conflict, true when two files the settings "
-         "file marks required define the name in syscfg.defs, as the build would read both.",
-         {{"--settings FILE", "also tell, by its file statuses, whether each name is a conflict"}},
+         "is no problem by itself: with --settings each hit also has conflict, true when two files of the build the "
+         "settings file describes (the files it marks required) define the name in a block that applies, as the "
+         "build would read both.",
+         {{"--settings FILE", "also tell, by the build this settings file describes, whether each name is a conflict"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"}}},
         {"check", check_usage, run_check,
          "Check the syscfg.yml files below DIR and print the problems as JSON, each with its kind, severity "
@@ -57,13 +61,32 @@ std::span<const Subcommand> subcommands() {
          "of a definitions block that is not a mapping), unparsable_restriction (a restriction that cannot be read), "
          "unknown_restriction (a restriction naming a setting defined nowhere, conditional blocks included) and "
          "default_outside (a default outside its own choices or range). With --settings, also of the build of the "
-         "files it marks required: duplicate_name (error: a name two required files define), value_outside (error: a "
-         "marked value outside its choices or range), empty_notnull (error: a marked $notnull setting whose value is "
-         "empty), stale_override (an override of a setting its file no longer defines) and restriction_false (a "
-         "restriction of a marked setting or of a required package that does not hold with the values the header "
-         "would hold). A name defined in several files is no problem of the tree, nor is an empty syscfg.defs.",
+         "files it marks required, judged on the values the build gives (see effective): duplicate_name (error: a "
+         "name two files of the build define), value_outside (error: a typed value outside its choices or range), "
+         "empty_notnull (error: a $notnull setting whose value is empty), ambiguous_value (error: packages of the "
+         "top priority set different values), priority_violation (error: a package sets a setting of a package of "
+         "higher priority), unsettled_build (error: the build's conditions and values never settle), "
+         "stale_override (an override of a setting its file no longer defines), restriction_false (a restriction "
+         "that does not hold), undefined_override (a value for a name the build does not define) and "
+         "unreadable_package (a pkg.yml that cannot be read). With --settings only problems of the build's files "
+         "decide the exit status, and a file outside the build that cannot be read is a warning. A name defined in "
+         "several files is no problem of the tree, nor is an empty syscfg.defs.",
          {{"--settings FILE", "also judge the build this settings file describes"},
           {"--strict", "warnings fail the check too"}},
+         {{exit_failure, "the search failed or the settings file cannot be loaded"},
+          {exit_problems_found, "an error was found (with --strict, any problem)"}}},
+        {"effective", effective_usage, run_effective,
+         "Print, as JSON, every setting of the build of the files the settings file marks required, with the value "
+         "the build gives it, and the problems check --settings finds in the same build (printed and judged as "
+         "check prints and judges them). Each setting has its name, value, file (the syscfg.yml defining it), "
+         "source (the syscfg.yml whose value wins: the defining one for a default, or \"settings\" for the value "
+         "typed for a marked setting) and history: every value given, lowest priority first, each with "
+         "its file (\"settings\" for the typed value), value and condition (of its block, as written; empty for "
+         "an unconditional block), and refused: true for a value the build refuses (a package's value for a "
+         "setting a package of higher priority defines). Settings are listed in the order the build's files define "
+         "them.",
+         {{"--settings FILE", "the settings file whose file statuses and values describe the build (required)"},
+          {"--strict", "warnings fail the command too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},
           {exit_problems_found, "an error was found (with --strict, any problem)"}}},
         {"read-header", read_header_usage, run_read_header,
@@ -88,9 +111,14 @@ std::span<const Subcommand> subcommands() {
           {"--form FORM",
            "classic or firmware, as for render-header; without it, the form the settings file names (classic when "
            "it names none)"},
+          {"--effective",
+           "write every setting of the build of the required files with the value the build gives it (its "
+           "effective value, as effective prints it), not only the marked settings; typed values count only for "
+           "marked settings; without it, the settings file's effective_header decides (false when "
+           "it has none)"},
           {"-o OUT", out_option_text}},
          {{exit_failure, "the settings file cannot be loaded or has the wrong shape, or OUT cannot be written"},
-          {exit_no_settings, "the required files hold no marked setting"},
+          {exit_no_settings, "the required files hold no marked setting (with --effective, no setting)"},
           {exit_no_required_file, "no file is marked required"}}},
         {"resave", resave_usage, run_resave,
          "Do what loading a header and saving it unedited does: defaults are looked up in the syscfg.yml files "

@@ -17,6 +17,8 @@ constexpr std::string_view definitions_key = "syscfg.defs";
 // are all texts serves the definitions as it is.
 std::size_t name_hash(std::string_view name) { return yaml_text_key_hash(name); }
 
+}  // namespace
+
 DefinitionsReading definitions_of(const YamlDocument& document) {
     const YamlValue& root = document.root;
     // False (null, an empty file, 0, "", empty collections): no definitions.
@@ -33,8 +35,6 @@ DefinitionsReading definitions_of(const YamlDocument& document) {
             held->kind() == YamlKind::null};
     return ConfigDefinitions::from_mapping(document.storage, *held->as_mapping());
 }
-
-}  // namespace
 
 ConfigDefinitions ConfigDefinitions::from_mapping(std::shared_ptr<YamlStorage> storage, const YamlMapping& mapping) {
     ConfigDefinitions definitions;
@@ -123,19 +123,7 @@ DefinitionsReading read_config_definitions(const std::filesystem::path& path) {
     }
 }
 
-std::size_t count_config_items(const std::filesystem::path& path) {
-    // Malformed definitions count 0 like failures, so the scan does not list a
-    // file that every other reader would refuse.
-    try {
-        auto bytes = read_file_bytes(path);
-        if (!bytes) return 0;
-        const auto counting = count_config_definitions_from_bytes(*bytes);
-        const auto* counted = std::get_if<CountedDefinitions>(&counting);
-        return counted ? counted->entries : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
+std::size_t count_config_items(const std::filesystem::path& path) { return count_syscfg_file(path).count; }
 
 FileSettings summary_of(const DefinitionsReading& reading) {
     const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
@@ -158,7 +146,31 @@ FileSettings summarize_syscfg_file(const std::filesystem::path& path) {
     }
 }
 
-FileSettings count_syscfg_file(const std::filesystem::path& path) { return {count_config_items(path), {}, {}}; }
+FileSettings count_syscfg_file(const std::filesystem::path& path) {
+    // Malformed definitions count 0 like failures, so the scan does not list a
+    // file that every other reader would refuse.
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return {};
+        return counted_file(count_config_definitions_from_bytes(*bytes));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::optional<LeftOut> left_out_of_list(const std::filesystem::path& path) {
+    try {
+        auto bytes = read_file_bytes(path);
+        if (!bytes) return LeftOut::unreadable;
+        const ConfigCounting counting = count_config_definitions_from_bytes(*bytes);
+        if (std::holds_alternative<Failure>(counting.definitions)) return LeftOut::unreadable;
+        if (is_refused(counting.definitions)) return LeftOut::malformed_definitions;
+        if (!counted_file(counting).listed()) return LeftOut::nothing_of_its_own;
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return LeftOut::unreadable;
+    }
+}
 
 std::string_view held_phrase(const YamlValue& value) {
     switch (value.kind()) {

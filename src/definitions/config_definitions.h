@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,6 +13,7 @@
 #include "common/position_index.h"
 #include "common/result.h"
 #include "scan/file_settings.h"
+#include "yaml/yaml_composer.h"
 #include "yaml/yaml_value.h"
 
 namespace velmora {
@@ -72,9 +75,22 @@ DefinitionsReading read_config_definitions(const std::filesystem::path& path);
 // The same for bytes already in memory.
 DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes);
 
+// The same for a document already loaded; may throw what loading values throws.
+DefinitionsReading definitions_of(const YamlDocument& document);
+
 // The number of entries of the file's definitions map; 0 for every other
 // outcome. Counts without building the values.
 std::size_t count_config_items(const std::filesystem::path& path);
+
+// Whether the table refuses a file with this outcome (of a reading or a
+// counting): a failure, or "syscfg.defs" holding something other than a
+// mapping or nothing.
+template <class Outcome>
+bool is_refused(const Outcome& outcome) {
+    if (std::holds_alternative<Failure>(outcome)) return true;
+    const auto* malformed = std::get_if<MalformedDefinitions>(&outcome);
+    return malformed && !malformed->empty;
+}
 
 // The count of a reading, as count_config_items gives it, with the name,
 // description text and default value text of each setting it defines.
@@ -83,8 +99,18 @@ FileSettings summary_of(const DefinitionsReading& reading);
 // The same for the file at `path`, building only those texts.
 FileSettings summarize_syscfg_file(const std::filesystem::path& path);
 
-// Only the count, for scans that want no find index.
+// Only the count and the number of set values, for scans that want no find
+// index.
 FileSettings count_syscfg_file(const std::filesystem::path& path);
+
+// Why a scan leaves the file at `path` out of its list, as it reads the file now.
+enum class LeftOut : std::uint8_t {
+    unreadable,             // it cannot be read or is no valid YAML
+    malformed_definitions,  // its "syscfg.defs" holds something other than a mapping or nothing
+    nothing_of_its_own,     // it neither defines settings nor sets values
+};
+// Nothing when a scan would list the file.
+std::optional<LeftOut> left_out_of_list(const std::filesystem::path& path);
 
 // What a value is, as a description names it: "a text", "an integer", "nothing".
 std::string_view held_phrase(const YamlValue& value);

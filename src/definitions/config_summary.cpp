@@ -3,7 +3,9 @@
 // else (anchors, aliases, merge keys, tags, a failure of any kind, malformed
 // definitions when counting, a repeated block key or a name repeated within a
 // conditional or values block) hands the bytes to the full reader, so that
-// the outcome is always the one the full reader gives.
+// the outcome is always the one the full reader gives. Counting reads every
+// block too, but keeps only the names of the entries of the other blocks, to
+// count them.
 #include "definitions/config_summary.h"
 
 #include <algorithm>
@@ -78,6 +80,11 @@ public:
 
     bool has_definitions() const { return root_is_mapping_ && root_has_keys_ && definitions_seen_; }
     std::size_t entry_count() const { return entries_.size(); }
+    // The values every values block sets, and the entries of the conditional definitions blocks.
+    std::size_t value_count() const { return values_.size(); }
+    std::size_t conditional_entry_count() const { return conditional_entries_.size(); }
+    // When summarizing: "syscfg.defs" holds something other than a mapping or nothing.
+    bool definitions_malformed() const { return definitions_malformed_; }
     PackedSettings settings() const;
     OtherBlocks other_blocks() const;
 
@@ -101,6 +108,7 @@ private:
     bool root_is_mapping_ = false;
     bool root_has_keys_ = false;
     bool definitions_seen_ = false;
+    bool definitions_malformed_ = false;
     std::vector<OpenCollection> stack_;
     // The entries of the latest "syscfg.defs", first place and last value for
     // a repeated name, as the reader keeps them. Their texts, and those of
@@ -222,6 +230,9 @@ bool EventWalk::on_scalar(const yaml_event_t& event) {
             if (parent.key_block == BlockKind::definitions) {
                 if (!wants_settings_) return false;  // malformed: the reader describes it
                 drop_definitions();
+                // "syscfg.defs:" with nothing after it is how a file that only
+                // sets values often writes it: the table shows such a file.
+                definitions_malformed_ = !(typed && typed->kind() == YamlKind::null);
             }
             break;
         case Role::definitions:
@@ -231,7 +242,7 @@ bool EventWalk::on_scalar(const yaml_event_t& event) {
             if (wants_settings_ && parent.field != Field::other) set_field(parent.field, text, typed);
             break;
         case Role::values:
-            values_.back().value = typed ? keep(value_text(*typed)) : keep(text);
+            if (wants_settings_) values_.back().value = typed ? keep(value_text(*typed)) : keep(text);
             break;
         case Role::other:
             break;
@@ -247,8 +258,6 @@ bool EventWalk::on_top_level_key(OpenCollection& top, std::string_view key, bool
         top.key_block = BlockKind::definitions;
         return true;
     }
-    // Counting reads "syscfg.defs" alone.
-    if (!wants_settings_) return true;
     BlockKind kind = BlockKind::none;
     auto condition = block_condition(key, definitions_block_key);
     if (condition) {
@@ -293,12 +302,14 @@ bool EventWalk::on_collection_start(bool is_mapping, const yaml_char_t* tag, con
                         if (!is_mapping) {
                             if (!wants_settings_) return false;  // malformed: the reader describes it
                             drop_definitions();
+                            definitions_malformed_ = true;
                             break;
                         }
                         // A repeated "syscfg.defs" replaces the earlier one.
                         role = Role::definitions;
                         drop_definitions();
                         definitions_seen_ = true;
+                        definitions_malformed_ = false;
                         break;
                     case BlockKind::conditional_definitions:
                     case BlockKind::values: {
@@ -326,7 +337,8 @@ bool EventWalk::on_collection_start(bool is_mapping, const yaml_char_t* tag, con
                 if (wants_settings_ && parent.field != Field::other) return false;  // its text needs the value
                 break;
             case Role::values:
-                return false;  // the value's text needs the whole value
+                if (wants_settings_) return false;  // the value's text needs the whole value
+                break;
             case Role::other:
                 break;
         }
@@ -455,20 +467,47 @@ DefinitionsCounting counting_of(const DefinitionsReading& reading) {
         reading);
 }
 
+// The counting of the full readers, from one load of the document: a file
+// that only sets values often writes "syscfg.defs:" empty, which comes here.
+ConfigCounting count_with_full_reader(std::string_view bytes) {
+    try {
+        auto document = load_yaml_document(bytes);
+        if (!document) return {document.failure(), 0};
+        ConfigCounting counting{counting_of(definitions_of(*document)), 0};
+        if (const auto blocks = syscfg_blocks_of(std::move(*document))) {
+            counting.values = set_value_count(*blocks);
+            counting.conditional_entries = conditional_entry_count(*blocks);
+        }
+        return counting;
+    } catch (const std::exception& error) {
+        return {failure_of(error), 0};
+    }
+}
+
 }  // namespace
 
-DefinitionsCounting count_config_definitions_from_bytes(std::string_view bytes) {
+ConfigCounting count_config_definitions_from_bytes(std::string_view bytes) {
     try {
         std::string storage;
         EventWalk walk(false);
         if (walk.walk(yaml_parser_input(bytes, storage))) {
-            if (!walk.has_definitions()) return NoDefinitions{};
-            return CountedDefinitions{walk.entry_count()};
+            if (!walk.has_definitions()) return {NoDefinitions{}, walk.value_count(), walk.conditional_entry_count()};
+            return {CountedDefinitions{walk.entry_count()}, walk.value_count(), walk.conditional_entry_count()};
         }
-        return counting_of(read_config_definitions_from_bytes(bytes));
+        return count_with_full_reader(bytes);
     } catch (const std::exception& error) {
-        return Failure{error.what()};
+        return {Failure{error.what()}, 0};
     }
+}
+
+FileSettings counted_file(const ConfigCounting& counting) {
+    FileSettings file;
+    if (const auto* counted = std::get_if<CountedDefinitions>(&counting.definitions)) file.count = counted->entries;
+    if (!is_refused(counting.definitions)) {
+        file.value_count = counting.values;
+        file.conditional_count = counting.conditional_entries;
+    }
+    return file;
 }
 
 FileSettings summarize_config_bytes(std::string_view bytes) {
@@ -476,8 +515,17 @@ FileSettings summarize_config_bytes(std::string_view bytes) {
         std::string storage;
         EventWalk walk(true);
         if (walk.walk(yaml_parser_input(bytes, storage))) {
-            if (!walk.has_definitions()) return FileSettings{0, {}, walk.other_blocks()};
-            return FileSettings{walk.entry_count(), walk.settings(), walk.other_blocks()};
+            FileSettings file;
+            if (walk.has_definitions()) {
+                file.count = walk.entry_count();
+                file.settings = walk.settings();
+            }
+            file.other = walk.other_blocks();
+            if (!walk.definitions_malformed()) {
+                file.value_count = walk.value_count();
+                file.conditional_count = walk.conditional_entry_count();
+            }
+            return file;
         }
         return summarize_with_full_reader(bytes);
     } catch (const std::exception&) {
@@ -491,6 +539,10 @@ FileSettings summarize_with_full_reader(std::string_view bytes) {
     if (std::holds_alternative<Failure>(reading)) return file;
     const auto blocks = read_syscfg_blocks(bytes);
     if (!blocks) return file;
+    if (!is_refused(reading)) {
+        file.value_count = set_value_count(*blocks);
+        file.conditional_count = conditional_entry_count(*blocks);
+    }
     for (const SyscfgBlock& block : blocks->definitions) {
         if (block.condition.empty()) continue;  // "syscfg.defs", summarized above
         for (const auto& [key, entry] : *block.settings)

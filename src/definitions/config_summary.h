@@ -19,9 +19,26 @@ struct CountedDefinitions {
 // would give it, with the number of entries in place of the entries.
 using DefinitionsCounting = std::variant<CountedDefinitions, NoDefinitions, MalformedDefinitions, Failure>;
 
-// The outcome and count read_config_definitions_from_bytes gives for `bytes`,
-// found from libyaml's events without building the values. Never throws.
-DefinitionsCounting count_config_definitions_from_bytes(std::string_view bytes);
+// What counting a syscfg.yml finds: the outcome of its definitions, the
+// number of values it sets (every entry of its "syscfg.vals" and
+// "syscfg.vals.CONDITION" blocks) and the number of entries of its
+// "syscfg.defs.CONDITION" blocks, as read_syscfg_blocks reads them (0 for a
+// failure).
+struct ConfigCounting {
+    DefinitionsCounting definitions;
+    std::size_t values = 0;
+    std::size_t conditional_entries = 0;
+};
+
+// The outcome and counts that read_config_definitions_from_bytes and
+// read_syscfg_blocks give for `bytes`, found from libyaml's events without
+// building the values. Never throws.
+ConfigCounting count_config_definitions_from_bytes(std::string_view bytes);
+
+// What the scan lists a file with for a counting: its entries, the values it
+// sets and its conditional entries, or nothing for a file whose definitions
+// every reader refuses.
+FileSettings counted_file(const ConfigCounting& counting);
 
 // The count as above with the name, description line and default value text
 // of each setting, and what the other blocks hold, as

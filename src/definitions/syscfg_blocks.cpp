@@ -28,7 +28,28 @@ Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes) {
     try {
         auto document = load_yaml_document(bytes);
         if (!document) return document.failure();
-        SyscfgBlocks blocks{std::move(*document), {}, {}, {}, {}, {}};
+        return syscfg_blocks_of(std::move(*document));
+    } catch (const std::exception& error) {
+        return failure_of(error);
+    }
+}
+
+std::size_t set_value_count(const SyscfgBlocks& blocks) {
+    std::size_t count = 0;
+    for (const SyscfgBlock& block : blocks.values) count += block.settings ? block.settings->size() : 0;
+    return count;
+}
+
+std::size_t conditional_entry_count(const SyscfgBlocks& blocks) {
+    std::size_t count = 0;
+    for (const SyscfgBlock& block : blocks.definitions)
+        if (!block.condition.empty()) count += block.settings ? block.settings->size() : 0;
+    return count;
+}
+
+Result<SyscfgBlocks> syscfg_blocks_of(YamlDocument document) {
+    try {
+        SyscfgBlocks blocks{std::move(document), {}, {}, {}, {}, {}};
         const YamlMapping* top = blocks.document.root.as_mapping();
         if (!top || blocks.document.root.kind() != YamlKind::mapping) return blocks;
         for (const auto& [key, value] : *top) {

@@ -52,4 +52,13 @@ std::string_view condition_expression(std::string_view condition);
 // Reads the bytes of a syscfg.yml; fails as the definitions' reader fails.
 Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes);
 
+// The same for a document already loaded.
+Result<SyscfgBlocks> syscfg_blocks_of(YamlDocument document);
+
+// The number of values the blocks set: every entry of every values block.
+std::size_t set_value_count(const SyscfgBlocks& blocks);
+
+// The number of entries of the conditional definitions blocks ("syscfg.defs.CONDITION").
+std::size_t conditional_entry_count(const SyscfgBlocks& blocks);
+
 }  // namespace velmora

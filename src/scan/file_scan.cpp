@@ -39,10 +39,11 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
     };
     run_in_order<FileRead>(relative_paths.size(), std::max(1u, options.threads), read_file,
                            [&](std::size_t index, FileRead file) {
-        // A file that defines nothing in "syscfg.defs" is not listed, but
-        // what its other blocks define and set is still found.
+        // A file that neither defines settings in "syscfg.defs" nor sets
+        // values is not listed, but what its other blocks define is still found.
         const std::size_t count = file.read.count;
-        const bool listed = count > 0;
+        const std::size_t value_count = file.read.value_count;
+        const bool listed = file.read.listed();
         const bool indexed = !file.read.settings.empty() || !file.read.other.empty();
         if (listed || indexed) {
             std::string rel_path = relative_path_text(relative_paths[index]);
@@ -53,6 +54,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
                 const auto status = statuses.find(rel_path);
                 info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
                 info.config_count = count;
+                info.value_count = value_count;
                 info.rel_path = std::move(rel_path);
                 result.files.push_back(std::move(info));
             }

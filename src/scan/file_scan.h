@@ -15,23 +15,28 @@ namespace velmora {
 
 // One listed file of a scan.
 struct FileInfo {
-    std::string file_name;  // always the searched name
-    std::string rel_path;   // relative to the scan directory, platform separators
-    std::string status;     // from the file statuses, "未设置" where there is none
-    std::size_t config_count = 0;
+    std::string file_name;         // always the searched name
+    std::string rel_path;          // relative to the scan directory, platform separators
+    std::string status;            // from the file statuses, "未设置" where there is none
+    std::size_t config_count = 0;  // entries of "syscfg.defs"
+    // Values of "syscfg.vals" and every "syscfg.vals.CONDITION" block; a file
+    // without settings of its own is listed for these alone.
+    std::size_t value_count = 0;
 };
 
 // What a scan hands over: the listed files in sorted order, the number of
-// found paths, which also counts the files left out for having no settings,
-// and for the finder what every file defines and sets, listed or not.
+// found paths, which also counts the files left out for neither defining
+// settings nor setting values, and for the finder what every file defines and
+// sets, listed or not.
 struct ScanResult {
     std::vector<FileInfo> files;
     std::size_t total = 0;
     SettingIndex index;
 };
 
-// Reads what the scan needs of one file: its count and, when the caller wants
-// a find index, what its blocks define and set. Never fails.
+// Reads what the scan needs of one file: its count and number of set values
+// and, when the caller wants a find index, what its blocks define and set.
+// Never fails.
 using ReadSettings = std::function<FileSettings(const std::filesystem::path& file)>;
 
 // Told after the found path `index` (from 1) of `total` was handled, for every
@@ -45,7 +50,7 @@ struct ScanOptions {
 };
 
 // Finds, sorts and counts every syscfg.yml file below `scan_directory` and builds
-// the records of those with at least one setting. `file_status` is the map of
+// the records of those listed (FileSettings::listed). `file_status` is the map of
 // statuses by relative path (only read). Each file is read exactly once; the
 // records, the progress and the counts are the same on any number of threads.
 Result<ScanResult> scan_syscfg_files(const std::filesystem::path& scan_directory, const Json& file_status,

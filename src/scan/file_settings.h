@@ -106,13 +106,24 @@ private:
     std::uint32_t condition_number(std::string_view condition);
 };
 
-// What reading one file tells the scan: the number of entries it lists the
-// file with and, for the find index, the settings it defines and what its
-// other blocks hold.
+// What reading one file tells the scan: the number of entries and of set
+// values it lists the file with and, for the find index, the settings it
+// defines and what its other blocks hold.
 struct FileSettings {
     std::size_t count = 0;
     PackedSettings settings;  // of "syscfg.defs"
     OtherBlocks other;
+    // Every entry of its "syscfg.vals" and "syscfg.vals.CONDITION" blocks, and
+    // of its "syscfg.defs.CONDITION" blocks. Both are 0 when the file cannot
+    // be read or its "syscfg.defs" holds something other than a mapping or
+    // nothing, which the table refuses.
+    std::size_t value_count = 0;
+    std::size_t conditional_count = 0;
+
+    // A file is listed when it defines settings, or has none of its own and
+    // sets values of other packages' settings (boards, apps, targets) or
+    // defines settings under conditions only: such packages belong to builds.
+    bool listed() const { return count > 0 || value_count > 0 || conditional_count > 0; }
 };
 
 }  // namespace velmora

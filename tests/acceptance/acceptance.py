@@ -136,7 +136,9 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     app.press("选择(C)", within=chooser)
     press_box_button(d, app, "确认", "是")
     status = app.find("label", predicate=lambda text: text.startswith("找到 "))
-    check.that(status.name == f"找到 {len(defined)} 个有效的 syscfg.yml 文件（共扫描 {len(project_tree.PACKAGES)} 个文件）",
+    values_only = len(project_tree.PACKAGES) - len(defined)
+    check.that(status.name == f"找到 {len(defined)} 个有效的 syscfg.yml 文件（共扫描 {len(project_tree.PACKAGES)} 个文件），"
+                              f"另有 {values_only} 个文件只设置值",
                "choosing a directory and confirming scans it")
     d.screenshot(os.path.join(out_dir, "main-window.png"))
 

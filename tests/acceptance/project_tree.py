@@ -60,7 +60,7 @@ def write_tree(root, packages=PACKAGES, seed=1):
         folder = os.path.join(root, package)
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, "syscfg.yml")
-        if number % 9 == 8:  # values only, no definitions: the scan does not list it
+        if number % 9 == 8:  # values only, no definitions: listed for the value it sets
             with open(path, "w") as out:
                 out.write("syscfg.vals:\n    LOG_LEVEL: 1\n")
             continue
@@ -100,3 +100,42 @@ def write_big_tree(root, files=30000, settings_per_file=20):
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "syscfg.yml"), "w") as out:
             out.write(body)
+
+
+# A build shaped like a real target, as tests/support/real_build.h writes it:
+# the board sets its MCU's pins, the MCU package the kernel's tick rate, the
+# app the library options, the target the app's log level.
+REAL_BUILD = {
+    "kernel/os": ("", "syscfg.defs:\n"
+                  "    OS_TICKS_PER_SEC:\n        description: 'Ticks of the OS clock per second.'\n        value: 1000\n"
+                  "    OS_MAIN_STACK_SIZE:\n        description: 'Words of the main task stack.'\n        value: 1024\n"
+                  "syscfg.vals.'MCU_TARGET == \"nRF52840\"':\n    OS_MAIN_STACK_SIZE: 1536\n"),
+    "hw/mcu/nordic/nrf52xxx": ("", "syscfg.defs:\n"
+                               "    MCU_TARGET:\n        description: 'The chip.'\n        value: nRF52832\n"
+                               "        choices:\n            - nRF52832\n            - nRF52840\n"
+                               "    MCU_UART0_PIN_TX:\n        description: 'TX pin of UART 0.'\n        value: -1\n"
+                               "syscfg.vals:\n    OS_TICKS_PER_SEC: 128\n"),
+    "hw/bsp/nordic_pca10056": ("bsp", "syscfg.vals:\n    MCU_TARGET: nRF52840\n    MCU_UART0_PIN_TX: 6\n"),
+    "sys/log": ("", "syscfg.defs:\n"
+                "    LOG_LEVEL:\n        description: 'Lowest level logged: 0 debug, 1 info, 2 warning, 3 error.'\n"
+                "        value: 0\n        range: 0..4\n"
+                "    LOG_CONSOLE:\n        description: 'Log to the console.'\n        value: 1\n"
+                "    LOG_FCB:\n        description: 'Log to a flash circular buffer.'\n        value: 0\n"),
+    "apps/blinky": ("app", "syscfg.defs:\n\nsyscfg.vals:\n    LOG_LEVEL: 1\n    LOG_CONSOLE: 0\n"),
+    "targets/blinky_nrf52840": ("target", "syscfg.vals:\n    LOG_LEVEL: 2\n"),
+}
+
+
+def write_real_build(root):
+    """Writes the packages of REAL_BUILD with their pkg.yml files and returns
+    the relative paths of their syscfg.yml files."""
+    paths = []
+    for package, (kind, syscfg) in REAL_BUILD.items():
+        folder = os.path.join(root, package)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "pkg.yml"), "w") as out:
+            out.write(f"pkg.name: {package}\n" + (f"pkg.type: {kind}\n" if kind else ""))
+        with open(os.path.join(folder, "syscfg.yml"), "w") as out:
+            out.write(syscfg)
+        paths.append(package + "/syscfg.yml")
+    return paths

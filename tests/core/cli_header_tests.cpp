@@ -62,7 +62,7 @@ protected:
               "  SHARED: {value: 1}\n"
               "  QUOTED: {value: '\"q\"'}\n");
         write(project / "pkg/net/syscfg.yml", "syscfg.defs:\n  SHARED: {value: text}\n  MTU: {value: 23}\n");
-        write(project / "pkg/broken/syscfg.yml", "syscfg.defs: [1, 2]\n");
+        write(project / "pkg/broken/syscfg.yml", "syscfg.defs: [A]\n");
         settings = R"({
   "file_status": {"pkg/app/syscfg.yml": "必须", "pkg/broken/syscfg.yml": "必须", "pkg/net/syscfg.yml": "必须"},
   "configurations": {

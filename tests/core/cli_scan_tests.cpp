@@ -24,20 +24,32 @@ TEST(CliScan, PrintsTheListedFilesInOrder) {
     write_yml(dir / "a/b/y/z/syscfg.yml", 1);
     write_yml(dir / "a/b/x/syscfg.yml", 2);
     write_yml(dir / "a/b/none/syscfg.yml", 0);
+    // A board that only sets its MCU's pins is listed with the values it sets.
+    std::filesystem::create_directories(dir / "a/b/hw/bsp/dk");
+    std::ofstream(dir / "a/b/hw/bsp/dk/syscfg.yml")
+        << "syscfg.vals:\n    UART_0_PIN_TX: 6\n    UART_0_PIN_RX: 8\nsyscfg.vals.SPI_0_MASTER:\n    SPI_0_PIN_SCK: 23\n";
     const auto run = run_syscfg("scan " + shell_quoted(dir.path().string()));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, R"({
-  "total": 3,
+  "total": 4,
   "files": [
+    {
+      "rel_path": "a/b/hw/bsp/dk/syscfg.yml",
+      "shown_path": "hw/bsp/dk/syscfg.yml",
+      "config_count": 0,
+      "value_count": 3
+    },
     {
       "rel_path": "a/b/x/syscfg.yml",
       "shown_path": "x/syscfg.yml",
-      "config_count": 2
+      "config_count": 2,
+      "value_count": 0
     },
     {
       "rel_path": "a/b/y/z/syscfg.yml",
       "shown_path": "y/z/syscfg.yml",
-      "config_count": 1
+      "config_count": 1,
+      "value_count": 0
     }
   ]
 }

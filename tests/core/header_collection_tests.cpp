@@ -103,13 +103,16 @@ TEST_F(HeaderCollectionTest, OutcomesWhenNothingIsRequiredOrNothingIsFound) {
 
 TEST_F(HeaderCollectionTest, FilesThatFailGiveTheirWarningInOrderAndTheRestIsCollected) {
     write("first/syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n  B: {value: 2}\n");
-    write("malformed/syscfg.yml", "syscfg.defs: 5\n");
+    write("malformed/syscfg.yml", "syscfg.defs: [X]\n");
+    // An app with "syscfg.defs:" empty only sets values: nothing to warn of.
+    write("app/syscfg.yml", "syscfg.defs:\nsyscfg.vals:\n  A: 5\n");
     write("broken/syscfg.yml", "syscfg.defs: [unclosed\n");
     write("records/syscfg.yml", "syscfg.defs:\n  C: {value: 3}\n  D: {value: 4}\n  E: {value: 5}\n");
     write("overrides/syscfg.yml", "syscfg.defs:\n  F: {value: 6}\n");
     write("last/syscfg.yml", "syscfg.defs:\n  G: {value: 7}\n");
-    file_status = {{"first/syscfg.yml", "必须"},   {"malformed/syscfg.yml", "必须"}, {"broken/syscfg.yml", "必须"},
-                   {"records/syscfg.yml", "必须"}, {"overrides/syscfg.yml", "必须"}, {"last/syscfg.yml", "必须"}};
+    file_status = {{"first/syscfg.yml", "必须"},  {"malformed/syscfg.yml", "必须"}, {"app/syscfg.yml", "必须"},
+                   {"broken/syscfg.yml", "必须"}, {"records/syscfg.yml", "必须"},   {"overrides/syscfg.yml", "必须"},
+                   {"last/syscfg.yml", "必须"}};
     configurations = {
         {"first/syscfg.yml", {{"A", marked}, {"B", marked}}},
         {"malformed/syscfg.yml", {{"X", marked}}},

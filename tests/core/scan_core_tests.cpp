@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/file_reading.h"
+#include "definitions/config_definitions.h"
 #include "scan/file_scan.h"
 #include "scan/path_order.h"
 #include "temp_dir.h"
@@ -225,6 +226,39 @@ TEST(FileScan, ListsFilesWithSettingsInOrderAndCountsEveryFoundPath) {
     EXPECT_EQ(result->files[1].status, "未设置");
     EXPECT_EQ(result->files[1].file_name, "syscfg.yml");
     EXPECT_EQ(result->files[2].status, "7");
+}
+
+// Boards, apps and targets often define nothing of their own: they are listed
+// for the values they set, or for settings they define under a condition
+// only, by the counting scan and by the one that builds the find index alike.
+TEST(FileScan, PackagesWithoutSettingsOfTheirOwnAreListedForWhatTheySet) {
+    TempDir dir;
+    write_file(
+        dir / "hw/bsp/dk/syscfg.yml",
+        "# Pins of the board.\nsyscfg.vals:\n    UART_0_PIN_TX: 6\n    UART_0_PIN_RX: 8\n    SPI_0_PIN_SCK: 23\n");
+    write_file(dir / "hw/mcu/nrf52/syscfg.yml",
+               "syscfg.defs:\n    UART_0_PIN_TX:\n        value: -1\n    UART_0_PIN_RX:\n        value: -1\n"
+               "syscfg.vals:\n    OS_TICKS_PER_SEC: 128\n");
+    write_file(dir / "apps/blinky/syscfg.yml", "syscfg.defs:\n\nsyscfg.vals:\n    SHELL_TASK: 1\n    LOG_LEVEL: 0\n");
+    write_file(dir / "targets/blinky_dk/syscfg.yml", "syscfg.vals.OS_DEBUG:\n    LOG_LEVEL: 0\n");
+    write_file(dir / "sys/debug/syscfg.yml", "syscfg.defs.OS_DEBUG:\n    DEBUG_LEVEL:\n        value: 1\n");
+    // Neither settings nor values, or definitions every reader refuses.
+    write_file(dir / "lib/comments/syscfg.yml", "# nothing yet\n");
+    write_file(dir / "lib/restricted/syscfg.yml", "syscfg.restrictions:\n    - '!OS_DEBUG'\n");
+    write_file(dir / "lib/empty_blocks/syscfg.yml", "syscfg.defs:\nsyscfg.vals:\nsyscfg.vals.X: {}\n");
+    write_file(dir / "lib/malformed/syscfg.yml", "syscfg.defs: [A]\nsyscfg.vals:\n    A: 1\n");
+    for (const ReadSettings& read : {ReadSettings(count_syscfg_file), ReadSettings(summarize_syscfg_file)}) {
+        const auto result = scan_syscfg_files(dir.path(), Json::object(), read);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result->total, 9u);
+        std::vector<std::string> listed;
+        for (const FileInfo& file : result->files)
+            listed.push_back(file.rel_path + " " + std::to_string(file.config_count) + "/" +
+                             std::to_string(file.value_count));
+        EXPECT_THAT(listed,
+                    ElementsAre("apps/blinky/syscfg.yml 0/2", "hw/bsp/dk/syscfg.yml 0/3", "hw/mcu/nrf52/syscfg.yml 2/1",
+                                "sys/debug/syscfg.yml 0/0", "targets/blinky_dk/syscfg.yml 0/1"));
+    }
 }
 
 TEST(FileScan, ReportsProgressAtEveryTenthAndTheLastPath) {

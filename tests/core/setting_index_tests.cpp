@@ -200,14 +200,16 @@ TEST(SettingIndex, TheScanBuildsItFromTheReadsItDoes) {
                "syscfg.defs:\n    A:\n        description: 'First\n            line.'\n        value: 0x10\n    B: 5\n"
                "syscfg.defs.BLE:\n    A:\n        value: 2\n");
     write_file(dir / "y/syscfg.yml", "syscfg.defs:\n    C:\n        value: yes\n");
-    // Defining nothing unconditionally, these are not listed but found.
+    // Defining nothing unconditionally, these are listed for what they set
+    // or define under a condition, and found.
     write_file(dir / "z/syscfg.yml", "syscfg.defs:\nsyscfg.vals:\n    A: 1\nsyscfg.vals.!BLE:\n    C: 0\n");
     write_file(dir / "w/syscfg.yml", "syscfg.defs.!BOOT_LOADER:\n    D:\n        description: Only in apps.\n");
     const auto result = scan_syscfg_files(dir.path(), Json::object(), summarize_syscfg_file);
     ASSERT_TRUE(result.ok());
-    ASSERT_EQ(result->files.size(), 2u);
+    ASSERT_EQ(result->files.size(), 4u);
     // The count lists every entry of "syscfg.defs", the index only definitions.
-    EXPECT_EQ(result->files[0].config_count, 2u);
+    EXPECT_EQ(result->files[1].config_count, 2u);
+    EXPECT_EQ(result->files[3].value_count, 2u);
     EXPECT_EQ(result->index.size(), 4u);
     EXPECT_EQ(described(result->index.find("a")),
               (std::vector<std::string>{"A@x/syscfg.yml=16", "A@x/syscfg.yml=2 if BLE",

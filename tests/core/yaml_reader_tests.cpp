@@ -11,6 +11,7 @@
 #include "common/utf8.h"
 #include "definitions/config_definitions.h"
 #include "definitions/config_summary.h"
+#include "definitions/syscfg_blocks.h"
 #include "temp_dir.h"
 #include "yaml/yaml_composer.h"
 #include "yaml/yaml_value.h"
@@ -290,8 +291,22 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         "syscfg.defs: {A: 1}\nsyscfg.defs: x\nsyscfg.defs.X: {B: {value: 1}}\n",
         "syscfg.vals: x\nsyscfg.vals.X: [1]\nsyscfg.defs.: {A: {}}\nsyscfg.valsX: {A: 1}\n",
         "syscfg.defs.X:\n  A:\n    description: |\n      two\n      lines\n    value: yes\n",
+        // packages without settings of their own that set values: a board
+        // setting its MCU's pins, an app with "syscfg.defs:" empty, a target
+        // with a conditional block
+        "# Pins of the board.\nsyscfg.vals:\n    UART_0_PIN_TX: 6\n    UART_0_PIN_RX: 8\n    SPI_0_MASTER: 1\n",
+        "syscfg.defs:\n\nsyscfg.vals:\n    SHELL_TASK: 1\n    LOG_LEVEL: 0\n",
+        "syscfg.vals.BLE_ROLE_CENTRAL:\n    BLE_MAX_CONNECTIONS: 4\n    BLE_GATT_CLIENT: 1\n",
+        "syscfg.defs: ~\nsyscfg.vals.'X == 1': {A: 1}\nsyscfg.vals: {B: 2}\n",
+        "syscfg.defs: ''\nsyscfg.vals: {A: 1}\n",
+        "syscfg.defs: {}\nsyscfg.vals: {A: 1, B: 2}\n",
+        "syscfg.vals:\nsyscfg.vals.X:\n",
+        // and one that defines settings under a condition only
+        "syscfg.defs.OS_DEBUG:\n    DEBUG_LEVEL: {value: [1, 2], description: {x: 1}}\n    NOTE: 2\n",
+        "syscfg.restrictions:\n    - '!A'\n",
+        "# only a comment\n",
         // forms the walk leaves to the reader: repeated block keys and names,
-        // names of other kinds, values that are collections
+        // names of other kinds, values that are collections (when summarizing)
         "syscfg.vals: {A: 1}\nsyscfg.vals: {B: 2}\n",
         "syscfg.defs.X: {A: {value: 1}}\n'syscfg.defs.X': {B: {value: 2}}\n",
         "syscfg.defs.X: {A: {value: 1}, B: 2, A: {value: 3}}\n",
@@ -315,17 +330,32 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
     }
     for (const std::string& document : all) {
         const DefinitionsReading reading = read_config_definitions_from_bytes(document);
-        const DefinitionsCounting counting = count_config_definitions_from_bytes(document);
-        ASSERT_EQ(counting.index(), reading.index()) << document;
-        if (const auto* failure = std::get_if<Failure>(&counting)) {
+        const ConfigCounting counting = count_config_definitions_from_bytes(document);
+        ASSERT_EQ(counting.definitions.index(), reading.index()) << document;
+        if (const auto* failure = std::get_if<Failure>(&counting.definitions)) {
             EXPECT_EQ(failure->description, std::get<Failure>(reading).description) << document;
         }
-        if (const auto* counted = std::get_if<CountedDefinitions>(&counting)) {
+        if (const auto* counted = std::get_if<CountedDefinitions>(&counting.definitions)) {
             EXPECT_EQ(counted->entries, std::get<ConfigDefinitions>(reading).size()) << document;
         }
+        if (const auto* malformed = std::get_if<MalformedDefinitions>(&counting.definitions)) {
+            EXPECT_EQ(malformed->description, std::get<MalformedDefinitions>(reading).description) << document;
+            EXPECT_EQ(malformed->empty, std::get<MalformedDefinitions>(reading).empty) << document;
+        }
+        const auto blocks = read_syscfg_blocks(document);
+        EXPECT_EQ(counting.values, blocks ? set_value_count(*blocks) : 0u) << document;
+        EXPECT_EQ(counting.conditional_entries, blocks ? conditional_entry_count(*blocks) : 0u) << document;
 
         const FileSettings walked = summarize_config_bytes(document);
         const FileSettings read = summarize_with_full_reader(document);
+        // A file is listed with its values unless its definitions are refused.
+        EXPECT_EQ(read.value_count, is_refused(reading) ? 0u : counting.values) << document;
+        EXPECT_EQ(read.conditional_count, is_refused(reading) ? 0u : counting.conditional_entries) << document;
+        for (const FileSettings& file : {walked, counted_file(counting)}) {
+            EXPECT_EQ(file.count, read.count) << document;
+            EXPECT_EQ(file.value_count, read.value_count) << document;
+            EXPECT_EQ(file.conditional_count, read.conditional_count) << document;
+        }
         EXPECT_EQ(read.count, summary_of(reading).count) << document;
         EXPECT_EQ(read.settings, summary_of(reading).settings) << document;
         EXPECT_EQ(walked.count, read.count) << document;

@@ -10,6 +10,8 @@
 #include <QItemSelectionModel>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/value_edit_dialog.h"
@@ -134,10 +136,78 @@ private slots:
         QCOMPARE(status_bar(*e.m)->text(), QString("加载失败"));
         QCOMPARE(current_file_label(*e.m)->text(), QString("文件: b/syscfg.yml"));
 
-        write_text(e.h.work / "c/syscfg.yml", "syscfg.defs:\n");
+        write_text(e.h.work / "c/syscfg.yml", "syscfg.defs: [A, B]\n");
         e.show_file(2);
         QCOMPARE(e.h.ui.calls.size(), 2);
         QVERIFY(e.h.ui.calls[1].text.startsWith("加载配置文件失败: "));
+
+        // "syscfg.defs:" with nothing after it defines nothing, as files that only set values write it.
+        write_text(e.h.work / "a/syscfg.yml", "syscfg.defs:\n");
+        e.show_file(0);
+        QCOMPARE(status_bar(*e.m)->text(), QString("该文件没有配置项定义"));
+        QCOMPARE(e.h.ui.calls.size(), 2);
+    }
+
+    // A file without settings of its own shows what it sets, one row per
+    // value with its condition, for reading only: no command marks or edits
+    // those rows, and none leaves a record. The file itself is marked as any.
+    void a_file_that_only_sets_values_shows_them_read_only() {
+        ManagerHarness h;
+        write_packages_that_set_values(h.work.path());
+        write_text(h.work / "sys/debug/syscfg.yml", "syscfg.defs.OS_DEBUG:\n    DEBUG_LEVEL:\n        value: 1\n");
+        auto& m = h.start();
+        m.scan_files();
+        QTRY_VERIFY_WITH_TIMEOUT(m.running_job() != BackgroundJob::scan, 20000);
+        const auto show = [&](const std::string& rel_path) {
+            for (int i = 0; i < file_tree(m)->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* row = file_tree(m)->topLevelItem(i);
+                row->setSelected(row_relative_path(row) == rel_path);
+            }
+            QTRY_COMPARE(m.app_state().current_yml.value_or(""), rel_path);
+        };
+        const auto texts_of = [&](int row) {
+            QStringList texts;
+            for (const auto& text : config_row_texts(m, row)) texts << text;
+            return texts;
+        };
+        show("hw/bsp/dk/syscfg.yml");
+        QCOMPARE(config_names(m), (QStringList{"UART_0_PIN_TX", "UART_0_PIN_RX", "SPI_0_PIN_SCK"}));
+        QCOMPARE(texts_of(2), (QStringList{"SPI_0_PIN_SCK", "", "", "", "23", ""}));
+        QCOMPARE(status_bar(m)->text(), QString("该文件只设置其他包配置项的值：3 项"));
+        show("targets/dk_blinky/syscfg.yml");
+        QCOMPARE(texts_of(0), (QStringList{"BLE_MAX_CONNECTIONS", "条件: BLE_ROLE_CENTRAL", "", "", "4", ""}));
+        show("sys/debug/syscfg.yml");
+        QCOMPARE(config_row_count(m), 0);
+        QCOMPARE(status_bar(m)->text(), QString("该文件只在条件块 syscfg.defs.COND 中定义配置项，表格中没有它们的行"));
+        show("apps/blinky/syscfg.yml");
+        QCOMPARE(texts_of(1), (QStringList{"LOG_LEVEL", "", "", "", "0", ""}));
+
+        const QString refused("该文件只设置其他包配置项的值，不能标记或修改");
+        const auto expect_refused = [&](const std::function<void()>& attempt) {
+            status_bar(m)->clear();
+            attempt();
+            QCOMPARE(status_bar(m)->text(), refused);
+        };
+        for (int column : {configured_column, override_column})
+            expect_refused([&] { double_click(config_tree(m), config_cell_centre(m, 1, column)); });
+        choose_config_row(m, 1);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_F2})
+            expect_refused([&] { QTest::keyClick(config_tree(m), key); });
+        select_config_rows(m, {0, 1});
+        expect_refused([&] { mark_config_required_button(m)->click(); });
+        expect_refused([&] { mark_config_optional_button(m)->click(); });
+        select_config_rows(m, {1});
+        expect_refused([&] { edit_selected_button(m)->click(); });
+        QVERIFY(!open_value_dialog(h.window.get()));
+        QCOMPARE(texts_of(1), (QStringList{"LOG_LEVEL", "", "", "", "0", ""}));
+        QVERIFY(stored_configurations(m).empty());
+        QVERIFY(h.ui.calls.isEmpty());
+
+        mark_required_button(m)->click();
+        QCOMPARE(stored_file_status(m)["apps/blinky/syscfg.yml"].get<std::string>(), std::string("必须"));
+        // The filter reads set values as it reads overrides.
+        config_filter(m)->setText("0");
+        QTRY_COMPARE(config_names(m), QStringList{"LOG_LEVEL"});
     }
 
     // A file far larger than real ones is read on a worker; its table keeps

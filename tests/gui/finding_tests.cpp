@@ -192,7 +192,8 @@ private slots:
     }
 
     // Two boards define UART_BAUD; an app that defines nothing unconditionally
-    // sets it and defines a conditional setting.
+    // sets it and defines a conditional setting; a package whose syscfg.defs
+    // cannot be read, and which is not listed, defines one too.
     void the_finder_tells_where_a_name_is_defined_set_and_conditional() {
         Tree t("{\"file_status\": {\"uart/syscfg.yml\": \"必须\", \"board/syscfg.yml\": \"必须\"}}",
                {{"board/syscfg.yml",
@@ -200,7 +201,8 @@ private slots:
                  "syscfg.defs.BOOT:\n    BOOT_UART:\n        description: 'Port of the boot loader.'\n"},
                 {"app/syscfg.yml",
                  "syscfg.vals:\n    UART_BAUD: 57600\nsyscfg.vals.!BOOT:\n    UART_BAUD: 9600\n"
-                 "syscfg.defs.!BOOT:\n    APP_LOADER:\n        value: 1\n"}});
+                 "syscfg.defs.!BOOT:\n    APP_LOADER:\n        value: 1\n"},
+                {"old/syscfg.yml", "syscfg.defs: [OLD]\nsyscfg.defs.BOOT:\n    OLD_LOADER:\n        value: 1\n"}});
         t.m->find_setting();
         FindDialog* finder = find_dialog(*t.m);
         QTreeWidget* results = finder->results();
@@ -237,21 +239,26 @@ private slots:
         QCOMPARE(results->currentItem(), results->topLevelItem(1));
         QCOMPARE(setter_rows(setters), (QStringList{"|app/syscfg.yml|57600|", "|app/syscfg.yml|9600|!BOOT"}));
 
-        // Conditional settings: one in a listed file, one in a file that is not listed.
+        // Conditional settings: in listed files (the app is listed for the
+        // values it sets), and in a file that is not listed.
         finder->pattern()->setText("loader");
         QTRY_COMPARE(notes(), (QStringList{"APP_LOADER: 定义于 1 个文件；条件: !BOOT",
+                                           "OLD_LOADER: 定义于 1 个文件；条件: BOOT",
                                            "BOOT_UART: 定义于 1 个文件；条件: BOOT；描述: Port of the boot loader."}));
-        results->setCurrentItem(results->topLevelItem(1));
+        results->setCurrentItem(results->topLevelItem(2));
         QCOMPARE(finder->setters_label()->text(),
                  QString("设置此值的位置：没有文件设置 BOOT_UART 的值，使用其定义的默认值"));
         QCOMPARE(setters->topLevelItemCount(), 0);
         t.show_file("log/syscfg.yml");
-        emit results->itemActivated(results->topLevelItem(1), 0);
+        emit results->itemActivated(results->topLevelItem(2), 0);
         QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("board/syscfg.yml"));
         QTRY_COMPARE(status_bar(*t.m)->text(), QString("BOOT_UART 定义于条件块 syscfg.defs.BOOT，表格中没有它的行"));
         emit results->itemActivated(results->topLevelItem(0), 0);
-        QCOMPARE(status_bar(*t.m)->text(), QString("APP_LOADER 定义于条件块 syscfg.defs.!BOOT；文件 app/syscfg.yml 在 "
-                                                   "syscfg.defs 中没有定义，不在文件列表中"));
+        QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("app/syscfg.yml"));
+        QTRY_COMPARE(status_bar(*t.m)->text(), QString("APP_LOADER 定义于条件块 syscfg.defs.!BOOT，表格中没有它的行"));
+        emit results->itemActivated(results->topLevelItem(1), 0);
+        QCOMPARE(status_bar(*t.m)->text(), QString("OLD_LOADER 定义于条件块 syscfg.defs.BOOT；此文件的 syscfg.defs "
+                                                   "不是配置项的映射，所以不在文件列表中: old/syscfg.yml"));
         QVERIFY(t.h.ui.calls.isEmpty());
     }
 
@@ -373,8 +380,8 @@ private slots:
         // The build in memory is judged: uart is marked required with an out-of-range value.
         Tree t("{\"file_status\": {\"uart/syscfg.yml\": \"必须\"}, \"configurations\": {\"uart/syscfg.yml\": "
                "{\"LOG_LEVEL\": {\"required\": true, \"value\": \"7\"}}}}");
-        write_text(t.h.work / "conditional/syscfg.yml",
-                   "syscfg.defs.BOOT:\n    BOOT_ONLY:\n        value: 1\n        restrictions: 'NOWHERE'\n");
+        // A package with a restriction alone sets nothing and is not listed.
+        write_text(t.h.work / "restricted/syscfg.yml", "syscfg.restrictions:\n    - 'NOWHERE'\n");
         check_button(*t.m)->click();
         QVERIFY(busy_dialog(*t.m));  // the tree is read behind the busy dialog
         QTRY_VERIFY(check_dialog(*t.m));
@@ -388,9 +395,9 @@ private slots:
         QCOMPARE(error->text(4), QString("值 7，允许: 0..4"));
         QCOMPARE(problems->topLevelItem(1)->text(4), QString("目录树中没有定义: NOWHERE"));
 
-        // Sorting by file puts conditional/ first; the filter keeps one kind.
+        // Sorting by file puts restricted/ first; the filter keeps one kind.
         problems->sortByColumn(2, Qt::AscendingOrder);
-        QCOMPARE(problems->topLevelItem(0)->text(2), QString("conditional/syscfg.yml"));
+        QCOMPARE(problems->topLevelItem(0)->text(2), QString("restricted/syscfg.yml"));
         dialog->kind_filter()->setCurrentIndex(dialog->kind_filter()->findText("修改值不在允许范围 (1)"));
         QVERIFY(problems->topLevelItem(0)->isHidden());
         QVERIFY(!problems->topLevelItem(1)->isHidden());
@@ -398,7 +405,8 @@ private slots:
         // A file outside the list is explained, not blamed on an old scan.
         emit problems->itemActivated(problems->topLevelItem(0), 0);
         QCOMPARE(t.h.ui.calls.last().kind, QString("information"));
-        QVERIFY(t.h.ui.calls.last().text.startsWith("此文件的 syscfg.defs 中没有配置项，所以不在文件列表中"));
+        QCOMPARE(t.h.ui.calls.last().text,
+                 QString("此文件没有配置项，也不设置任何值，所以不在文件列表中: restricted/syscfg.yml"));
         emit problems->itemActivated(problems->topLevelItem(1), 0);
         QTRY_COMPARE(t.current_name(), QString("LOG_LEVEL"));
     }

@@ -161,11 +161,13 @@ private slots:
             QCOMPARE(h.ui.summary(), QStringList{"warning|警告|没有标记为必须的配置文件"});
         }
         ManagerHarness h;
-        write_text(h.work / "bad/syscfg.yml", "syscfg.defs: 7\n");
+        write_text(h.work / "bad/syscfg.yml", "syscfg.defs: [A]\n");
         write_text(h.work / "empty/syscfg.yml", "syscfg.defs: {}\n");
+        // An app that only sets values, with "syscfg.defs:" empty, is no failure.
+        write_text(h.work / "app/syscfg.yml", "syscfg.defs:\nsyscfg.vals:\n    A: 1\n");
         h.work.write("velmora_manager_config.json",
                      "{\"file_status\": {\"missing/syscfg.yml\": \"必须\", \"bad/syscfg.yml\": \"必须\", "
-                     "\"empty/syscfg.yml\": \"必须\"}}");
+                     "\"empty/syscfg.yml\": \"必须\", \"app/syscfg.yml\": \"必须\"}}");
         auto& m = h.start();
         const QString status_before = status_bar(m)->text();
         m.generate_header();

@@ -129,6 +129,37 @@ private slots:
         QVERIFY(h.ui.calls.isEmpty());
     }
 
+    // Boards, apps and targets that define nothing and only set values are
+    // listed, told apart by their count, and marked like any file; the status
+    // counts them apart from the files that define settings. A file that
+    // defines settings under a condition only is listed too, with its 0.
+    void files_without_settings_of_their_own_are_listed_and_marked() {
+        ManagerHarness h;
+        write_packages_that_set_values(h.work.path());
+        write_text(h.work / "sys/debug/syscfg.yml", "syscfg.defs.OS_DEBUG:\n    DEBUG_LEVEL:\n        value: 1\n");
+        write_text(h.work / "lib/notes/syscfg.yml", "# Nothing yet.\nsyscfg.restrictions:\n    - '!OS_DEBUG'\n");
+        auto& m = h.start();
+        m.scan_files();
+        wait_for_scan(m);
+        QCOMPARE(status_bar(m)->text(),
+                 QString("找到 1 个有效的 syscfg.yml 文件（共扫描 6 个文件），另有 3 个文件只设置值"));
+        QCOMPARE(identities(file_tree(m)),
+                 (QStringList{"apps/blinky/syscfg.yml", "hw/bsp/dk/syscfg.yml", "hw/mcu/nrf52/syscfg.yml",
+                              "sys/debug/syscfg.yml", "targets/dk_blinky/syscfg.yml"}));
+        QStringList counts;
+        for (int i = 0; i < file_tree(m)->topLevelItemCount(); ++i) counts << file_tree(m)->topLevelItem(i)->text(3);
+        QCOMPARE(counts, (QStringList{"0（设置 2 项）", "0（设置 3 项）", "2", "0", "0（设置 1 项）"}));
+
+        file_tree(m)->topLevelItem(1)->setSelected(true);
+        file_tree(m)->topLevelItem(2)->setSelected(true);
+        mark_required_button(m)->click();
+        QCOMPARE(status_bar(m)->text(), QString("已将 2 个文件标记为 必须"));
+        QCOMPARE(QString::fromStdString(stored_file_status(m).dump()),
+                 QString::fromUtf8("{\"hw/bsp/dk/syscfg.yml\":\"必须\",\"hw/mcu/nrf52/syscfg.yml\":\"必须\"}"));
+        QCOMPARE(file_tree(m)->topLevelItem(1)->text(2), QString("必须"));
+        QVERIFY(h.ui.calls.isEmpty());
+    }
+
     void progress_is_shown_at_every_tenth_file() {
         ManagerHarness h;
         for (int i = 0; i < 25; ++i) write_text(h.work / ("d" + std::to_string(100 + i)) / "syscfg.yml", yml_with_settings(1));

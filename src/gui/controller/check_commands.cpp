@@ -3,7 +3,6 @@
 
 #include <QMainWindow>
 
-#include "definitions/config_definitions.h"
 #include "build/build_model.h"
 #include "check/definition_check.h"
 #include "gui/controller/velmora_manager.h"
@@ -36,24 +35,18 @@ JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directo
 void VelmoraManager::_display_check_problems(const std::vector<DefinitionProblem>& problems) {
     if (check_dialog) check_dialog->close();
     check_dialog = new CheckDialog(root, problems,
-                                   [this](const std::string& rel_path, const std::string& setting, std::string_view kind) {
-                                       go_to_problem(rel_path, setting, kind);
+                                   [this](const std::string& rel_path, const std::string& setting, std::string_view) {
+                                       go_to_problem(rel_path, setting);
                                    });
     QObject::connect(check_dialog, &QObject::destroyed, post_target, [this] { check_dialog = nullptr; });
     check_dialog->show();
     set_status(QStringLiteral("检查完成：") + problem_count_text(problems));
 }
 
-void VelmoraManager::go_to_problem(const std::string& rel_path, const std::string& setting, std::string_view kind) {
-    if (jump_to_setting(rel_path, setting, false)) return;
-    // The list shows only files that define settings in "syscfg.defs": a
-    // rescan helps only when the file has changed since.
-    QString why = QStringLiteral("文件不在列表中，请重新扫描: ");
-    if (kind == problem_kind::unreadable)
-        why = QStringLiteral("此文件无法读取，所以不在文件列表中: ");
-    else if (count_config_items(state.scan_directory / rel_path) == 0)
-        why = QStringLiteral("此文件的 syscfg.defs 中没有配置项，所以不在文件列表中: ");
-    ui.information(box_title::notice, why + to_qstring(rel_path));
+void VelmoraManager::go_to_problem(const std::string& rel_path, const std::string& setting) {
+    // A problem may well be in a file the scan leaves out (one it cannot read,
+    // or one that neither defines settings nor sets values): that is said.
+    jump_to_setting(rel_path, setting);
 }
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
 // The configuration table: showing a file's settings and the commands on its rows.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <QTableView>
 
 #include "definitions/config_definitions.h"
+#include "definitions/set_values.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/config_table_model.h"
 #include "gui/widgets/config_table_rows.h"
@@ -29,23 +31,56 @@ namespace {
 constexpr std::uintmax_t read_on_worker_above_bytes = std::uintmax_t{1} << 20;
 
 // A file's settings as the table shows them, with the number of entries its
-// syscfg.defs holds; nothing when it defines none. A stored record that
-// cannot be read ends the rows, and the rows before it stay.
+// syscfg.defs holds, or for a file without settings of its own the values it
+// sets; nothing when it has neither. A stored record that cannot be read ends
+// the rows, and the rows before it stay.
 struct FileRows {
     std::vector<ConfigRow> rows;
     std::size_t entries = 0;
+    bool sets_values_only = false;               // the rows are values the file sets
+    bool defines_under_conditions_only = false;  // and there are none
     std::optional<std::string> unreadable_record;
 };
 using FileRowsReading = Result<std::optional<FileRows>>;
+
+// The values a file sets for other packages' settings, one read-only row
+// each; nothing when it sets none and defines nothing under a condition.
+FileRowsReading read_set_value_rows(const std::filesystem::path& path) {
+    auto read = read_set_values(path);
+    if (!read) return read.failure();
+    auto& values = read->values;
+    FileRows table;
+    if (values.empty()) {
+        if (read->conditional_entries == 0) return std::optional<FileRows>{};
+        table.defines_under_conditions_only = true;
+        return std::optional<FileRows>(std::move(table));
+    }
+    table.sets_values_only = true;
+    table.rows.reserve(values.size());
+    for (SetValue& value : values) {
+        ConfigRow& row = table.rows.emplace_back();
+        row.name = std::move(value.name);
+        if (!value.condition.empty()) row.description = to_utf8(ui_text::condition_prefix) + value.condition;
+        row.override_text = std::move(value.value);  // what the file sets reads as an override of the default
+        row.sets_value = true;
+    }
+    return std::optional<FileRows>(std::move(table));
+}
 
 // Reads a syscfg.yml and joins its definitions with the file's stored
 // records; reads no application state, so that a worker can run it.
 FileRowsReading read_file_rows(const std::filesystem::path& path, const Json* overrides) {
     const auto reading = read_config_definitions(path);
-    if (std::holds_alternative<NoDefinitions>(reading)) return std::optional<FileRows>{};
     if (const auto* failure = std::get_if<Failure>(&reading)) return *failure;
-    if (const auto* malformed = std::get_if<MalformedDefinitions>(&reading)) return Failure{malformed->description};
-    const auto& definitions = std::get<ConfigDefinitions>(reading);
+    if (is_refused(reading)) return Failure{std::get<MalformedDefinitions>(reading).description};
+    const auto* found = std::get_if<ConfigDefinitions>(&reading);
+    if (!found || found->empty()) {
+        // No settings of its own: the file shows what it sets, if anything;
+        // "syscfg.defs: {}" alone still shows as a table of no rows.
+        auto set = read_set_value_rows(path);
+        if (!found || !set.ok() || set->has_value()) return set;
+    }
+    const auto& definitions = *found;
 
     FileRows table;
     table.entries = definitions.size();
@@ -108,9 +143,16 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
             set_status(QStringLiteral("该文件没有配置项定义"));
             return;
         }
+        if (table->defines_under_conditions_only) {
+            set_status(QStringLiteral("该文件只在条件块 syscfg.defs.COND 中定义配置项，表格中没有它们的行"));
+            return;
+        }
+        const QString loaded = table->sets_values_only
+                                   ? ui_text::sets_values_only + QStringLiteral("：%1 项").arg(table->rows.size())
+                                   : QStringLiteral("加载了 %1 个配置项").arg(table->entries);
         show_config_rows(std::move(table->rows));
         if (table->unreadable_record) return fail(*table->unreadable_record);
-        set_status(QStringLiteral("加载了 %1 个配置项").arg(table->entries));
+        set_status(loaded);
         if (auto wanted = std::exchange(config_row_to_select, std::nullopt)) select_config_row(*wanted);
     };
     if (!overrides) return fail(overrides.error());
@@ -137,6 +179,7 @@ void VelmoraManager::edit_config_cell(const QModelIndex& cell) {
 
     const std::size_t source = config_model->source_row(cell.row());
     const ConfigRow& row = config_model->row(source);
+    if (row.sets_value) return refuse_set_value_rows();
     Json* record = nullptr;
     if (!state.is_header_mode) {
         // The record exists from the first double-click on, even if the edit is then cancelled.
@@ -198,6 +241,8 @@ void VelmoraManager::mark_selected_configs(bool required) {
         ui.information(box_title::notice, QStringLiteral("请先选择要标记的配置项"));
         return;
     }
+    if (std::any_of(rows.begin(), rows.end(), [&](std::size_t source) { return config_model->row(source).sets_value; }))
+        return refuse_set_value_rows();
     for (const std::size_t source : rows) {
         auto record = ensure_override_record(state.configurations, *state.current_yml, config_model->row(source).name);
         if (!record) {
@@ -229,7 +274,13 @@ void VelmoraManager::edit_selected_config() {
         ui.information(box_title::notice, QStringLiteral("一次只能编辑一个配置项，请只选择一项"));
         return;
     }
+    if (config_model->row(rows.front()).sets_value) return refuse_set_value_rows();
     edit_value_dialog(rows.front());
+}
+
+void VelmoraManager::refuse_set_value_rows() {
+    // The values belong to settings of other packages, whose files are where they are marked and typed.
+    set_status(ui_text::sets_values_only + QStringLiteral("，不能标记或修改"));
 }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "build/build_model.h"
+#include "definitions/config_definitions.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/config_table_model.h"
 #include "gui/widgets/file_list_rows.h"
@@ -89,10 +90,9 @@ void VelmoraManager::find_setting() {
     find_dialog->pattern()->selectAll();
 }
 
-bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name, bool explain_unlisted) {
+bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name) {
     if (!show_listed_file(rel_path)) {
-        if (explain_unlisted)
-            ui.information(box_title::notice, QStringLiteral("文件不在列表中，请重新扫描: ") + to_qstring(rel_path));
+        ui.information(box_title::notice, unlisted_reason(rel_path) + ": " + to_qstring(rel_path));
         return false;
     }
     // The row is selected once the file is shown.
@@ -109,13 +109,26 @@ void VelmoraManager::go_to_hit(const SettingHit& hit) {
     const QString where =
         QStringLiteral("%1 定义于条件块 syscfg.defs.%2").arg(to_qstring(hit.name), to_qstring(hit.condition));
     if (!show_listed_file(hit.rel_path)) {
-        set_status(where +
-                   QStringLiteral("；文件 %1 在 syscfg.defs 中没有定义，不在文件列表中").arg(to_qstring(hit.rel_path)));
+        set_status(where + QStringLiteral("；") + unlisted_reason(hit.rel_path) + ": " + to_qstring(hit.rel_path));
         return;
     }
     // Said after the file is shown, whose own status it replaces.
     QMetaObject::invokeMethod(
         post_target, [this, where] { set_status(where + QStringLiteral("，表格中没有它的行")); }, Qt::QueuedConnection);
+}
+
+QString VelmoraManager::unlisted_reason(const std::string& rel_path) const {
+    const auto left_out = left_out_of_list(state.scan_directory / std::filesystem::path(rel_path));
+    if (!left_out) return QStringLiteral("文件不在列表中，请重新扫描");
+    switch (*left_out) {
+        case LeftOut::unreadable:
+            return QStringLiteral("此文件无法读取，所以不在文件列表中");
+        case LeftOut::malformed_definitions:
+            return QStringLiteral("此文件的 syscfg.defs 不是配置项的映射，所以不在文件列表中");
+        case LeftOut::nothing_of_its_own:
+            break;
+    }
+    return QStringLiteral("此文件没有配置项，也不设置任何值，所以不在文件列表中");
 }
 
 bool VelmoraManager::show_listed_file(const std::string& rel_path) {

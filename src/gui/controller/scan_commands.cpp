@@ -75,10 +75,15 @@ JobResult VelmoraManager::scan_thread(const std::filesystem::path& scan_director
 
 void VelmoraManager::_display_file_list(FileListRows& rows, std::size_t total_scanned) {
     file_tree->clear();
-    const qsizetype valid_count = rows.size();
+    // Valid files are those that define settings; the files that only set
+    // values are listed too and said apart.
+    const qsizetype valid_count = rows.defining();
+    const qsizetype values_only = rows.values_only();
     file_tree->addTopLevelItems(rows.take());
     apply_file_mark_filter();
-    set_status(QStringLiteral("找到 %1 个有效的 syscfg.yml 文件（共扫描 %2 个文件）").arg(valid_count).arg(total_scanned));
+    QString text = QStringLiteral("找到 %1 个有效的 syscfg.yml 文件（共扫描 %2 个文件）").arg(valid_count).arg(total_scanned);
+    if (values_only > 0) text += QStringLiteral("，另有 %1 个文件只设置值").arg(values_only);
+    set_status(text);
 }
 
 }  // namespace velmora

@@ -101,8 +101,8 @@ public:
     // "查找配置项" (Ctrl+F): opens the finder over the last scan's settings.
     void find_setting();
     // Selects the file in the list and then the setting in the table; false
-    // when the file is not listed (said in a message unless asked not to).
-    bool jump_to_setting(const std::string& rel_path, const std::string& name, bool explain_unlisted = true);
+    // when the file is not listed, which a message explains.
+    bool jump_to_setting(const std::string& rel_path, const std::string& name);
     // Goes to a hit of the finder: to its row, or for a setting of a
     // conditional block, which has no row, to its file, saying so.
     void go_to_hit(const SettingHit& hit);
@@ -194,6 +194,8 @@ private:
     void select_config_row(const std::string& name);
     // Selects a listed file and shows it; false when it is not listed.
     bool show_listed_file(const std::string& rel_path);
+    // Why a file is not in the list, as it reads now: left out by the scan, or changed since.
+    QString unlisted_reason(const std::string& rel_path) const;
 
     // --- configuration editor ---
     void edit_config_value(QMouseEvent* event);
@@ -203,6 +205,9 @@ private:
     // returns whether the key was one of these.
     bool on_config_tree_key(QKeyEvent* event);
     void mark_selected_configs(bool required);
+    // The answer to marking or editing the values a file sets for settings
+    // of other packages: it says so in the status bar.
+    void refuse_set_value_rows();
     // Shows the table's rows that match the filter text and hides the others
     // (deselected, so that no command touches them). A long table is
     // searched a slice per turn of the event loop.
@@ -227,7 +232,7 @@ private:
     // Whether the scan directory is there to be read; says so when it is not.
     bool scan_directory_present();
     // Goes to a problem's file and setting, or says why its file is not listed.
-    void go_to_problem(const std::string& rel_path, const std::string& setting, std::string_view kind);
+    void go_to_problem(const std::string& rel_path, const std::string& setting);
 
     // --- header output and header mode ---
     // The header loading worker's body; like the scan's, it reaches the

@@ -37,8 +37,11 @@ struct ConfigRow {
     std::string name;
     std::string description;  // whole; the cell shows it wrapped
     std::string default_text;
-    std::string override_text;
+    std::string override_text;  // of a set value: the value the file sets
     bool configured = false;
+    // A value the file sets in "syscfg.vals" (or "syscfg.vals.CONDITION") for
+    // a setting of another package: shown for reading, never marked or edited.
+    bool sets_value = false;
     // What the definition allows (choices, range, restrictions); null when it says nothing.
     std::shared_ptr<const DefinitionRules> rules;
     // Header mode: the form the loaded header gave the value, and whether its

@@ -18,6 +18,7 @@ QString cell_text(const ConfigRow& row, int column) {
         case default_column:
             return to_qstring(row.default_text);
         case configured_column:
+            if (row.sets_value) return {};  // never part of the header from here
             return row.configured ? configured_yes : configured_no;
         case override_column:
             return to_qstring(row.override_text);

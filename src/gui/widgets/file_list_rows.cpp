@@ -14,6 +14,13 @@ constexpr int identity_role = Qt::UserRole;
 
 bool is_text_role(int role) { return role == Qt::DisplayRole || role == Qt::EditRole; }
 
+// The count column's text: the number of settings, and for a file that
+// defines none the number of values it sets, "0（设置 12 项）".
+QString count_text(qsizetype count, qsizetype value_count) {
+    if (count == 0 && value_count > 0) return QStringLiteral("0（设置 %1 项）").arg(value_count);
+    return QString::number(count);
+}
+
 // A file list row that keeps its file's record once and answers the view's
 // questions from it, instead of a copy of every text per column and role:
 // the whole path is the identity, the path's tooltip and, from the end of
@@ -22,12 +29,14 @@ bool is_text_role(int role) { return role == Qt::DisplayRole || role == Qt::Edit
 class FileRow final : public QTreeWidgetItem {
 public:
     // `shown_from`: where the shown path starts in `identity`; -1 for ".".
-    FileRow(QString file_name, QByteArray identity, qsizetype shown_from, QString status, qsizetype count)
+    FileRow(QString file_name, QByteArray identity, qsizetype shown_from, QString status, qsizetype count,
+            qsizetype value_count)
         : file_name_(std::move(file_name)),
           status_(std::move(status)),
           identity_(std::move(identity)),
           shown_from_(shown_from),
-          count_(count) {}
+          count_(count),
+          value_count_(value_count) {}
 
     QVariant data(int column, int role) const override {
         if (is_text_role(role)) {
@@ -35,7 +44,7 @@ public:
                 case file_name_column: return file_name_;
                 case shown_path_column: return shown_path();
                 case status_column: return status_;
-                case count_column: return QString::number(count_);
+                case count_column: return count_text(count_, value_count_);
                 default: break;
             }
         }
@@ -57,7 +66,10 @@ public:
             case file_name_column: file_name_ = value.toString(); break;
             case shown_path_column: set_shown_path(value.toString()); break;
             case status_column: status_ = value.toString(); break;
-            default: count_ = value.toString().toLongLong(); break;
+            default:
+                count_ = value.toString().toLongLong();
+                value_count_ = 0;
+                break;
         }
         emitDataChanged();
     }
@@ -75,6 +87,7 @@ private:
     QString replaced_shown_path_;  // null unless something set another text
     qsizetype shown_from_;
     qsizetype count_;
+    qsizetype value_count_;  // shown only when the file defines nothing
 };
 
 }  // namespace
@@ -98,7 +111,10 @@ FileListRows::FileListRows(const std::vector<FileInfo>& files) {
         const bool is_end = shown_path.size() <= file.rel_path.size() && file.rel_path.ends_with(shown_path);
         const auto shown_from = is_end ? static_cast<qsizetype>(file.rel_path.size() - shown_path.size()) : qsizetype{-1};
         rows_ << new FileRow(shared(file.file_name), QByteArray::fromStdString(file.rel_path), shown_from,
-                             shared(file.status), static_cast<qsizetype>(file.config_count));
+                             shared(file.status), static_cast<qsizetype>(file.config_count),
+                             static_cast<qsizetype>(file.value_count));
+        if (file.config_count > 0) ++defining_;
+        else if (file.value_count > 0) ++values_only_;
     }
 }
 

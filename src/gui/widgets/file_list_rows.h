@@ -29,11 +29,17 @@ public:
     FileListRows& operator=(const FileListRows&) = delete;
 
     qsizetype size() const { return rows_.size(); }
+    // The files among them that define settings in "syscfg.defs", and those
+    // that define none there and set values.
+    qsizetype defining() const { return defining_; }
+    qsizetype values_only() const { return values_only_; }
     // Hands the rows over; the caller puts them into a view, which owns them.
     QList<QTreeWidgetItem*> take();
 
 private:
     QList<QTreeWidgetItem*> rows_;
+    qsizetype defining_ = 0;
+    qsizetype values_only_ = 0;
 };
 
 // Shows `status` as the status of `rows`, rows of the file `list`, at once

@@ -16,6 +16,7 @@
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_list.h"
+#include "gui/widgets/ui_texts.h"
 
 namespace velmora {
 namespace {
@@ -75,7 +76,7 @@ FoundSettings::FoundSettings(std::vector<SettingHit> hits,
             row->setForeground(note_column, QColor("#b45309"));
         }
         notes << QStringLiteral("定义于 %1 个文件").arg(hit.defined_in);
-        if (!hit.condition.empty()) notes << QStringLiteral("条件: ") + to_qstring(hit.condition);
+        if (!hit.condition.empty()) notes << ui_text::condition_prefix + to_qstring(hit.condition);
         if (hit.matched_description) notes << QStringLiteral("描述: ") + to_qstring(hit.excerpt);
         row->setText(note_column, notes.join(QStringLiteral("；")));
         row->setToolTip(note_column, of_name.tip);

@@ -1,0 +1,28 @@
+#include "definitions/set_values.h"
+
+#include "common/file_reading.h"
+
+namespace velmora {
+
+std::vector<SetValue> set_values(const SyscfgBlocks& blocks) {
+    std::vector<SetValue> values;
+    values.reserve(set_value_count(blocks));
+    for (const SyscfgBlock& block : blocks.values)
+        for (const auto& [key, value] : *block.settings)
+            values.push_back({value_text(key), value_text(value), block.condition});
+    return values;
+}
+
+Result<SetValues> read_set_values(const std::filesystem::path& path) {
+    try {
+        const auto bytes = read_file_bytes(path);
+        if (!bytes) return bytes.failure();
+        const auto blocks = read_syscfg_blocks(*bytes);
+        if (!blocks) return blocks.failure();
+        return SetValues{set_values(*blocks), conditional_entry_count(*blocks)};
+    } catch (const std::exception& error) {
+        return failure_of(error);
+    }
+}
+
+}  // namespace velmora
