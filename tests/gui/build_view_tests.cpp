@@ -131,9 +131,19 @@ private slots:
     }
 
     // Marks change the build, conditions included, without a restart; a file
-    // outside the build and a loaded header show no effective values.
+    // outside the build and a loaded header show no effective values. Files
+    // that only set values are packages of the build like the others.
     void the_effective_column_follows_the_marks() {
         RealBuild b;
+        b.show_file("apps/blinky/syscfg.yml");  // its rows are the values it sets
+        QCOMPARE(b.effective("LOG_LEVEL"), QString("↑ 2（来自 targets/blinky_nrf52840）"));
+        QCOMPARE(b.effective("SHELL_TASK"), QString("1"));  // its own value is the one used
+        b.mark_file("targets/blinky_nrf52840/syscfg.yml", "可选");
+        b.show_file("sys/log/syscfg.yml");
+        QTRY_COMPARE(b.effective("LOG_LEVEL"), QString("↑ 1（来自 apps/blinky）"));
+        QCOMPARE(b.effective_tooltip("LOG_LEVEL").mid(2),
+                 (QStringList{"✔ 生效 apps/blinky/syscfg.yml：1", "被覆盖 sys/log/syscfg.yml（默认值）：0"}));
+
         b.show_file("kernel/os/syscfg.yml");
         QCOMPARE(b.effective("OS_TICKS_PER_SEC"), QString("↑ 128（来自 hw/mcu/nordic/nrf52xxx）"));
         QCOMPARE(b.effective("OS_CPUTIME_FREQ"), QString("32768"));  // its own vals, as the board picks the MCU
