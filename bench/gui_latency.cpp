@@ -225,8 +225,8 @@ int time_modelling(QApplication& application, velmora::VelmoraManager& manager, 
     list->topLevelItem(0)->setSelected(true);  // its table shows the effective values
     QApplication::processEvents();
     manager.select_all_files();
-    for (const auto status : {velmora::file_status_text::required, velmora::file_status_text::unset,
-                              velmora::file_status_text::required}) {
+    for (const auto status :
+         {velmora::file_status_text::required, velmora::file_status_text::unset, velmora::file_status_text::required}) {
         time_command(status == velmora::file_status_text::required ? "mark required" : "clear marks",
                      [&] { manager.set_file_status(status); });
         QElapsedTimer clock;

@@ -20,7 +20,8 @@ private slots:
 
         const QByteArray expected =
             "[DEBUG] 应用文件树列宽: {'#0': 200, '路径': 300, '状态': 80, '配置项数': 80}\n"
-            "[DEBUG] 应用配置树列宽: {'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100, '生效值': 100}\n"
+            "[DEBUG] 应用配置树列宽: {'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100, "
+            "'生效值': 100}\n"
             "[DEBUG] 没有保存的列宽数据，使用默认值\n";
         QByteArray printed;
         QTRY_VERIFY_WITH_TIMEOUT((printed += program.readAllStandardOutput()).size() >= expected.size(), 20000);

@@ -107,7 +107,8 @@ private slots:
     void the_effective_column_shows_what_the_build_uses_and_from_where() {
         RealBuild b;
         b.show_file("sys/log/syscfg.yml");
-        QCOMPARE(config_tree(*b.m)->model()->headerData(effective_column, Qt::Horizontal).toString(), QString("生效值"));
+        QCOMPARE(config_tree(*b.m)->model()->headerData(effective_column, Qt::Horizontal).toString(),
+                 QString("生效值"));
         QCOMPARE(b.effective("LOG_LEVEL"), QString("↑ 2（来自 targets/blinky_nrf52840）"));
         QVERIFY(b.effective_cell("LOG_LEVEL").data(Qt::ForegroundRole).isValid());
         QCOMPARE(b.effective_tooltip("LOG_LEVEL"),
@@ -173,8 +174,9 @@ private slots:
     void the_finder_lists_the_builds_values_and_its_conflicts() {
         auto settings = real_build_settings();
         settings["file_status"]["alt/shell/syscfg.yml"] = "必须";
-        RealBuild b(settings, {{"alt/shell/syscfg.yml", "syscfg.defs:\n    ALT_SHELL:\n        value: 1\n"
-                                                        "syscfg.defs.SHELL_TASK:\n    SHELL_PROMPT:\n        value: 2\n"}});
+        RealBuild b(settings, {{"alt/shell/syscfg.yml",
+                                "syscfg.defs:\n    ALT_SHELL:\n        value: 1\n"
+                                "syscfg.defs.SHELL_TASK:\n    SHELL_PROMPT:\n        value: 2\n"}});
         FindDialog* finder = b.find("LOG_LEVEL");
         finder->show();
         finder->results()->setCurrentItem(finder->results()->topLevelItem(0));
@@ -188,7 +190,8 @@ private slots:
         QTRY_VERIFY(setters->visualItemRect(setters->topLevelItem(2)).bottom() < setters->viewport()->height());
 
         finder->pattern()->setText("SHELL_PROMPT");
-        QTRY_COMPARE(hit_note(finder, 0), QString("⚠ 冲突：2 个必须文件都定义了此名称；定义于 2 个文件；条件: SHELL_TASK"));
+        QTRY_COMPARE(hit_note(finder, 0),
+                     QString("⚠ 冲突：2 个必须文件都定义了此名称；定义于 2 个文件；条件: SHELL_TASK"));
         // The user turns the shell task off: neither block applies, and the name is no longer the build's.
         b.show_file("sys/shell/syscfg.yml");
         select_config_rows(*b.m, {0});
@@ -199,7 +202,8 @@ private slots:
         QTest::keyClick(dialog->entry(), Qt::Key_Return);
         QTRY_COMPARE(hit_note(finder, 0), QString("定义于 2 个文件；条件: SHELL_TASK"));
         finder->results()->setCurrentItem(finder->results()->topLevelItem(0));
-        QCOMPARE(finder->setters_label()->text(), QString("设置此值的位置：没有文件设置 SHELL_PROMPT 的值，使用其定义的默认值"));
+        QCOMPARE(finder->setters_label()->text(),
+                 QString("设置此值的位置：没有文件设置 SHELL_PROMPT 的值，使用其定义的默认值"));
     }
 
     // The choice is kept like the header form: saved by 保存配置, back after
@@ -216,8 +220,9 @@ private slots:
             return bytes ? *bytes : std::string();
         };
         const auto expected = [&](HeaderScope scope) {
-            const auto collection = collect_header_entries(b.m->app_state().file_status, b.m->app_state().configurations,
-                                                           b.h.work.path(), HeaderForm::firmware, scope);
+            const auto collection =
+                collect_header_entries(b.m->app_state().file_status, b.m->app_state().configurations, b.h.work.path(),
+                                       HeaderForm::firmware, scope);
             return to_platform_line_endings(generate_header_content(collection.entries, HeaderForm::firmware));
         };
         header_form_box(*b.m)->setCurrentIndex(header_form_box(*b.m)->findData("firmware"));
@@ -231,7 +236,8 @@ private slots:
         auto* menu = config_tree(*b.m)->horizontalHeader()->findChild<QMenu*>("config_tree_column_menu");
         QCOMPARE(menu->actions().size(), config_column_count);
         menu->actions()[effective_column]->trigger();
-        QTRY_VERIFY(b.h.work.read("velmora_manager_config.json").find("\"config_tree_生效值\": 0") != std::string::npos);
+        QTRY_VERIFY(b.h.work.read("velmora_manager_config.json").find("\"config_tree_生效值\": 0") !=
+                    std::string::npos);
 
         b.restart();
         whole_build = find_widget<QCheckBox>(*b.m, "effective_header_box");
@@ -242,8 +248,9 @@ private slots:
         QCOMPARE(whole, expected(HeaderScope::whole_build));
         QVERIFY(whole.find("#define MYNEWT_VAL_OS_TICKS_PER_SEC (128)") != std::string::npos);
         // No question, no warning: the chooser and the success box alone.
-        QCOMPARE(b.h.ui.summary(), (QStringList{"save||syscfg.h", "information|成功|文件已保存到: " +
-                                                                   QString::fromStdString((b.h.work / "syscfg.h").string())}));
+        QCOMPARE(b.h.ui.summary(),
+                 (QStringList{"save||syscfg.h", "information|成功|文件已保存到: " +
+                                                    QString::fromStdString((b.h.work / "syscfg.h").string())}));
         QVERIFY(whole != marked);
     }
 };

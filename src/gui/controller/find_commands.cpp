@@ -50,8 +50,8 @@ void search_in_background(std::shared_ptr<const SettingIndex> index, std::shared
                           std::string pattern, std::stop_token stop, FindDialog::Deliver deliver,
                           std::shared_ptr<PostBox> post_box) {
     const auto work = [index, build = std::move(build), pattern = std::move(pattern), stop, deliver, post_box] {
-        auto found = std::make_shared<FoundSettings>(
-            search_index(*index, pattern, build ? &build->model : nullptr, stop));
+        auto found =
+            std::make_shared<FoundSettings>(search_index(*index, pattern, build ? &build->model : nullptr, stop));
         if (stop.stop_requested()) return;
         post_box->post([deliver, found] { deliver(std::move(*found)); });
     };
