@@ -27,7 +27,8 @@
 // "model" scans FILES (default 10,000) and shows a file's table, then marks
 // every file required, clears the marks and marks them again, each time
 // timing the longest gap of the 1 ms timer until the build's model of the new
-// marks has reached the table, and half a second after.
+// marks has reached the table, and half a second after; then clears and
+// marks them at once, so that the model being computed is dropped.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -229,13 +230,19 @@ int time_modelling(QApplication& application, velmora::VelmoraManager& manager, 
          {velmora::file_status_text::required, velmora::file_status_text::unset, velmora::file_status_text::required}) {
         time_command(status == velmora::file_status_text::required ? "mark required" : "clear marks",
                      [&] { manager.set_file_status(status); });
-        QElapsedTimer clock;
-        clock.start();
         const Pause modelling = longest_pause(application, [&] { return !manager.build_model_pending(); });
         const auto model = manager.build_model();
         std::printf("  model of %zu required files shown after %.0f ms, longest event-loop gap %.1f ms\n",
                     model ? model->model.packages().size() : 0, modelling.done_ms, modelling.longest_ms);
     }
+    // Marks changed again while a model is computed: the stale model is dropped.
+    time_command("clear marks and mark required again at once", [&] {
+        manager.set_file_status(velmora::file_status_text::unset);
+        manager.set_file_status(velmora::file_status_text::required);
+    });
+    const Pause remodelling = longest_pause(application, [&] { return !manager.build_model_pending(); });
+    std::printf("  model shown after %.0f ms, longest event-loop gap %.1f ms\n", remodelling.done_ms,
+                remodelling.longest_ms);
     std::printf("resident memory: %.0f MB (%d files)\n", resident_megabytes(), files);
     return 0;
 }

@@ -57,14 +57,14 @@ void VelmoraManager::start_build_model() {
     const auto work = [scan_directory = state.scan_directory, file_status = state.file_status,
                        configurations = state.configurations, choices = build_choices, post_box = post_box, this] {
         auto built = model_choices(scan_directory, file_status, configurations);
-        post_box->post([this, choices, built = std::move(built)] { take_build_model(choices, built); });
+        // Moved on, so that the call keeps no share of a model it may drop.
+        post_box->post(
+            [this, choices, built = std::move(built)]() mutable { take_build_model(choices, std::move(built)); });
     };
     try {
         std::thread(work).detach();
     } catch (const std::system_error&) {  // no thread to be had: model it here, as it is still wanted
-        build_computing = false;
-        build = model_choices(state.scan_directory, state.file_status, state.configurations);
-        build_changed();
+        take_build_model(build_choices, model_choices(state.scan_directory, state.file_status, state.configurations));
     }
 }
 
