@@ -31,6 +31,19 @@ std::shared_ptr<const ChosenBuild> model_choices(const std::filesystem::path& sc
     }
 }
 
+// The records of the build's files, the only ones the model reads: a
+// settings file may hold megabytes of others, which the event loop would
+// copy for nothing.
+Json build_records(const Json& file_status, const Json& configurations) {
+    if (!file_status.is_object() || !configurations.is_object()) return configurations;
+    Json records = Json::object();
+    for (const auto& [rel_path, status] : file_status.items()) {
+        if (!is_required_status(status)) continue;
+        if (const auto found = configurations.find(rel_path); found != configurations.end()) records[rel_path] = *found;
+    }
+    return records;
+}
+
 }  // namespace
 
 void free_build_model(std::shared_ptr<const ChosenBuild> model) {
@@ -55,7 +68,8 @@ void VelmoraManager::start_build_model() {
     // through the post box; detached, so that closing the window never waits
     // for it. It is silent work: no busy dialog, the window goes on.
     const auto work = [scan_directory = state.scan_directory, file_status = state.file_status,
-                       configurations = state.configurations, choices = build_choices, post_box = post_box, this] {
+                       configurations = build_records(state.file_status, state.configurations), choices = build_choices,
+                       post_box = post_box, this] {
         auto built = model_choices(scan_directory, file_status, configurations);
         // Moved on, so that the call keeps no share of a model it may drop.
         post_box->post(
