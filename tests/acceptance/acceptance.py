@@ -68,14 +68,18 @@ def covers_screen(d, with_window_manager):
     return d.wait_for(settled, "the main window to cover the screen", timeout=10)
 
 
+# The settings table's columns: 配置名称, 描述, 默认值, 是否配置, 修改值, 生效值.
+EFFECTIVE_COLUMN = 5
+
+
 def trees(d, app):
-    """The file list (a tree of four columns) and the settings table (five)."""
+    """The file list (a tree of four columns) and the settings table (six)."""
     main = app.window(TITLE)
     found = {}
     for node in d.walk(main):
         if d.safe(node.getRoleName) in ("tree", "table"):
             found[d.safe(lambda: node.queryTable().nColumns)] = node
-    return found[4], found[5]
+    return found[4], found[EFFECTIVE_COLUMN + 1]
 
 
 def click_cell(d, tree, row, column, double=False):
@@ -300,6 +304,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
 
     close_during_scan(d, check, binary, out_dir)
     small_window(d, check, binary, out_dir)
+    effective_values(d, check, binary, out_dir)
 
 
 def filter_and_find(d, check, app, config_tree, out_dir, row_total):
@@ -379,6 +384,36 @@ def small_window(d, check, binary, out_dir):
                    d.centre(app.find("push button", name)))]
     check.that(not outside, f"at 1024×640 every button is on screen (outside: {outside})")
     d.screenshot(os.path.join(out_dir, "small-window.png"))
+    process.terminate()
+    process.wait(10)
+
+
+def effective_values(d, check, binary, out_dir):
+    """A target's packages marked 必须: 生效值 shows the value the build uses,
+    and its tooltip where it comes from."""
+    work = tempfile.mkdtemp(prefix="velmora-build-")
+    project = os.path.join(work, "project")
+    paths = project_tree.write_real_build(project)
+    with open(os.path.join(work, "velmora_manager_config.json"), "w", encoding="utf-8") as settings:
+        json.dump({"file_status": {path: "必须" for path in paths}, "scan_directory": project}, settings,
+                  ensure_ascii=False)
+    process, app = start_program(d, binary, work)
+    covers_screen(d, True)
+    app.press("扫描文件")
+    app.find("label", predicate=lambda text: text.startswith("找到 "))
+    file_tree, config_tree = trees(d, app)
+    click_cell(d, file_tree, d.find_row(file_tree, 1, "sys/log/syscfg.yml"), 0)
+    app.find("label", "文件: sys/log/syscfg.yml")
+    d.wait_for(lambda: d.row_count(config_tree) == 3, "the log package's settings")
+    level = d.find_row(config_tree, 0, "LOG_LEVEL")
+    d.wait_for(lambda: "2" in d.cell_text(config_tree, level, EFFECTIVE_COLUMN), "LOG_LEVEL's effective value")
+    effective = d.cell_text(config_tree, level, EFFECTIVE_COLUMN)
+    check.that(effective != "2" and effective.strip().lstrip("↑").strip().startswith("2"),
+               f"生效值 shows the target's value, marked as set by another package ({effective})")
+    x, y = d.centre(config_tree.queryTable().getAccessibleAt(level, EFFECTIVE_COLUMN))
+    d.run("xdotool", "mousemove", str(x), str(y))
+    time.sleep(2)  # the tooltip shows after the pointer rests
+    d.screenshot(os.path.join(out_dir, "effective-values.png"))
     process.terminate()
     process.wait(10)
 
