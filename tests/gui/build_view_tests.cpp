@@ -84,16 +84,6 @@ struct RealBuild {
     }
 };
 
-QStringList setter_rows(const QTreeWidget* setters) {
-    QStringList rows;
-    for (int i = 0; i < setters->topLevelItemCount(); ++i) {
-        QStringList cells;
-        for (int column = 0; column < setters->columnCount(); ++column) cells << setters->topLevelItem(i)->text(column);
-        rows << cells.join('|');
-    }
-    return rows;
-}
-
 QString hit_note(const FindDialog* finder, int hit) { return finder->results()->topLevelItem(hit)->text(3); }
 
 }  // namespace

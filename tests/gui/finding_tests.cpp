@@ -74,17 +74,6 @@ QStringList hits_of(const QTreeWidget* results) {
 
 QString summary_of(const FindDialog* finder) { return finder->findChild<QLabel*>("find_summary")->text(); }
 
-// The rows of the finder's 设置此值的位置, their cells joined by "|".
-QStringList setter_rows(const QTreeWidget* setters) {
-    QStringList rows;
-    for (int i = 0; i < setters->topLevelItemCount(); ++i) {
-        QStringList cells;
-        for (int column = 0; column < setters->columnCount(); ++column) cells << setters->topLevelItem(i)->text(column);
-        rows << cells.join('|');
-    }
-    return rows;
-}
-
 // A finder whose searches wait until the test answers them, in any order.
 struct ScriptedFinder {
     struct Search {

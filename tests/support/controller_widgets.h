@@ -105,6 +105,17 @@ inline void select_config_rows(const VelmoraManager& m, std::initializer_list<in
 }
 
 // Copies of the stored marks and values, which a test may index freely.
+// The rows of the finder's 设置此值的位置, their cells joined by "|".
+inline QStringList setter_rows(const QTreeWidget* setters) {
+    QStringList rows;
+    for (int i = 0; i < setters->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int column = 0; column < setters->columnCount(); ++column) cells << setters->topLevelItem(i)->text(column);
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
 inline Json stored_file_status(const VelmoraManager& m) { return m.app_state().file_status; }
 inline Json stored_configurations(const VelmoraManager& m) { return m.app_state().configurations; }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "gui/widgets/qt_text.h"
+#include "gui/widgets/ui_texts.h"
 
 namespace velmora {
 namespace {
@@ -72,7 +73,7 @@ QString history_tooltip(const BuildSetting& setting) {
                            .arg(value_use_text(setting, place), value_origin_text(given), to_qstring(given.value))
                            .toHtmlEscaped();
         if (!given.condition.empty())
-            line += QStringLiteral("（条件: %1）").arg(to_qstring(given.condition)).toHtmlEscaped();
+            line += QStringLiteral("（%1%2）").arg(ui_text::condition_prefix, to_qstring(given.condition)).toHtmlEscaped();
         if (place == setting.winner) line = QStringLiteral("<b>%1</b>").arg(line);
         lines << line;
     }
