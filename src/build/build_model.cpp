@@ -155,6 +155,7 @@ public:
             compute_round(choices);
             // Only the values that conditions read can change what applies.
             settled = true;
+            last_changed_.clear();
             for (const auto& name : condition_names_) {
                 const BuildSetting* setting = model_.find(name);
                 const std::string& now = setting ? setting->value() : empty_text();
@@ -162,7 +163,8 @@ public:
                 if (seen->second != now || (added && !now.empty())) {
                     seen->second = now;
                     settled = false;
-                    last_changed_ = name;
+                    // The set has no order of its own: the first name keeps reports alike from run to run.
+                    if (last_changed_.empty() || name < last_changed_) last_changed_ = name;
                 }
             }
         }
