@@ -281,7 +281,7 @@ private:
         for (const BuildSetting& setting : model_.settings_) {
             const auto& files = definers_[setting.name];
             if (files.size() >= 2) {
-                model_.other_definers_.emplace(setting.name, files);
+                model_.several_definers_.emplace(setting.name, files);
                 std::vector<std::string> others;
                 for (std::size_t at = 1; at < files.size(); ++at) others.push_back(model_.packages_[files[at]].rel_path);
                 problems.push_back(make_problem(problem_kind::duplicate_name, setting.defined_in, setting.name, {},
@@ -338,7 +338,7 @@ const BuildPackage* BuildModel::package(std::string_view rel_path) const {
 }
 
 std::vector<std::string> BuildModel::defined_by(std::string_view name) const {
-    if (const auto several = other_definers_.find(name); several != other_definers_.end()) {
+    if (const auto several = several_definers_.find(name); several != several_definers_.end()) {
         std::vector<std::string> files;
         for (const std::size_t at : several->second) files.push_back(packages_[at].rel_path);
         return files;

@@ -116,8 +116,8 @@ private:
     std::unordered_map<std::string, std::size_t, KeyedTextHash, std::equal_to<>> package_positions_;
     std::vector<BuildSetting> settings_;
     std::unordered_map<std::string, std::size_t, KeyedTextHash, std::equal_to<>> setting_positions_;
-    // Of the settings defined in more than one package: those packages.
-    std::unordered_map<std::string, std::vector<std::size_t>, KeyedTextHash, std::equal_to<>> other_definers_;
+    // Of each setting defined in more than one package: every package that defines it.
+    std::unordered_map<std::string, std::vector<std::size_t>, KeyedTextHash, std::equal_to<>> several_definers_;
     std::vector<DefinitionProblem> problems_;
     std::vector<BuildReadFailure> read_failures_;
     std::size_t rounds_ = 0;
