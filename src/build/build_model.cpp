@@ -6,6 +6,7 @@
 #include "common/file_reading.h"
 #include "common/ordered_parallel.h"
 #include "definitions/config_definitions.h"
+#include "definitions/definition_rules.h"
 #include "scan/path_beneath.h"
 
 namespace velmora {
@@ -102,12 +103,6 @@ FileRead read_required_file(const std::filesystem::path& scan_directory, const s
         read.failure = BuildReadFailure{rel_path, failure_of(error).description};
     }
     return read;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-    std::string all;
-    for (const auto& text : texts) all += (all.empty() ? "" : ", ") + text;
-    return all;
 }
 
 }  // namespace
@@ -285,7 +280,7 @@ private:
                 std::vector<std::string> others;
                 for (std::size_t at = 1; at < files.size(); ++at) others.push_back(model_.packages_[files[at]].rel_path);
                 problems.push_back(make_problem(problem_kind::duplicate_name, setting.defined_in, setting.name, {},
-                                                joined(others)));
+                                                comma_joined(others)));
             }
             add_value_problems(setting);
         }
@@ -312,7 +307,7 @@ private:
                 others.push_back(given.rel_path + " = " + given.value);
         if (!others.empty())
             problems.push_back(make_problem(problem_kind::ambiguous_value, won.rel_path, setting.name, won.value,
-                                            joined(others)));
+                                            comma_joined(others)));
     }
 
     BuildModel& model_;

@@ -40,13 +40,13 @@ std::vector<std::string> choices_of(const YamlValue* value) {
     return choices;
 }
 
-std::string joined(const std::vector<std::string>& texts) {
+}  // namespace
+
+std::string comma_joined(const std::vector<std::string>& texts) {
     std::string out;
     for (const auto& text : texts) out += (out.empty() ? "" : ", ") + text;
     return out;
 }
-
-}  // namespace
 
 DefinitionRules definition_rules(const YamlValue& entry) {
     DefinitionRules rules;
@@ -110,7 +110,7 @@ std::optional<std::string> allowed_values_if_outside(const DefinitionRules& rule
     value = trimmed(value);
     if (!rules.choices.empty() &&
         std::find(rules.choices.begin(), rules.choices.end(), value) == rules.choices.end())
-        return joined(rules.choices);
+        return comma_joined(rules.choices);
     if (!rules.range.empty()) {
         const auto number = parse_integer(value);
         const bool inside = number && std::any_of(rules.range.begin(), rules.range.end(), [&](const RangeItem& item) {

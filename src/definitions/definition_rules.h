@@ -39,6 +39,9 @@ Result<std::vector<RangeItem>> parse_range(std::string_view text);
 // Reads a value as an integer, decimal or hexadecimal, with optional sign.
 std::optional<std::int64_t> parse_integer(std::string_view text);
 
+// Texts joined by ", ", as messages list choices and files.
+std::string comma_joined(const std::vector<std::string>& texts);
+
 // When `value` is outside the definition's choices or range, the allowed
 // values as a user reads them ("a, b, c" or "0..7"); nothing when it passes
 // or the definition limits nothing. Leading and trailing spaces are ignored.

@@ -95,11 +95,10 @@ public:
     // "syscfg.defs", in the scan's order.
     std::vector<std::string> required_files_defining(std::string_view name, const Json& file_status) const;
 
-    // Whether `name` is a conflict of the build `file_status` describes: two
-    // files marked 必须 define it in "syscfg.defs". Conditional definitions
-    // do not count: generation reads "syscfg.defs" alone, and the conditions
-    // of alternatives usually exclude one another. The check's
-    // duplicate_name follows the same rule.
+    // Whether two files marked 必须 define `name` in "syscfg.defs", told from
+    // the index alone. The finder, find and the check take a build's
+    // conflicts from its model (BuildModel::defined_by), which also counts
+    // conditional definitions whose condition holds.
     bool is_conflict(std::string_view name, const Json& file_status) const {
         return required_files_defining(name, file_status).size() >= 2;
     }
