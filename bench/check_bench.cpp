@@ -20,8 +20,10 @@ constexpr int tree_files = 30000;
 std::filesystem::path tree() { return velmora::bench::realistic_tree(tree_files); }
 
 void scan_with_index(benchmark::State& state) {
-    velmora::bench::time_scans(state, tree(), tree_files, velmora::summarize_syscfg_file,
-                               velmora::bench::threads_argument(0));
+    velmora::ScanOptions options;
+    options.find_index = true;
+    options.threads = velmora::bench::threads_argument(0);
+    velmora::bench::time_scans(state, tree(), tree_files, options);
 }
 
 // The settings of a build of every hundredth file marked required (300

@@ -14,29 +14,30 @@ constexpr int tree_files = 10000;
 
 std::filesystem::path tree() { return velmora::bench::realistic_tree(tree_files); }
 
-void scan_with(benchmark::State& state, const velmora::ReadSettings& read) {
-    velmora::bench::time_scans(state, tree(), tree_files, read, velmora::bench::threads_argument(state.range(0)));
+void scan_with(benchmark::State& state, velmora::ScanOptions options) {
+    options.threads = velmora::bench::threads_argument(state.range(0));
+    velmora::bench::time_scans(state, tree(), tree_files, options);
 }
 
-void scan_counting_only(benchmark::State& state) { scan_with(state, velmora::count_syscfg_file); }
-void scan_building_the_index(benchmark::State& state) { scan_with(state, velmora::summarize_syscfg_file); }
+void scan_counting_only(benchmark::State& state) { scan_with(state, {}); }
+void scan_building_the_index(benchmark::State& state) { scan_with(state, {.find_index = true}); }
 // The summaries read but dropped: what reading them costs apart from keeping them.
 void scan_reading_summaries_only(benchmark::State& state) {
-    scan_with(state, [](const std::filesystem::path& file) {
+    scan_with(state, {.read_file = [](const std::filesystem::path& file) {
         const velmora::FileSettings read = velmora::summarize_syscfg_file(file);
         velmora::FileSettings counts;
         counts.count = read.count;
         counts.value_count = read.value_count;
         counts.conditional_count = read.conditional_count;
         return counts;
-    });
+    }});
 }
 
 void find_in_index(benchmark::State& state) {
     velmora::ScanOptions options;
+    options.find_index = true;
     options.threads = velmora::bench::threads_argument(0);
-    const auto result =
-        velmora::scan_syscfg_files(tree(), velmora::Json::object(), velmora::summarize_syscfg_file, options);
+    const auto result = velmora::scan_syscfg_files(tree(), velmora::Json::object(), options);
     const char* patterns[] = {"PKG4711_SETTING_3", "setting_1", "controls the 7", "nothing like this"};
     const char* pattern = patterns[state.range(0)];
     for (auto _ : state) benchmark::DoNotOptimize(result->index.find(pattern));

@@ -197,7 +197,7 @@ const QString typed_pattern = QStringLiteral("bsp_flash");
 // the other on this thread, as the finder did on the event loop: the longest
 // and the total in ms.
 std::pair<double, double> searching_on_one_thread(const std::filesystem::path& root, const velmora::Json& file_status) {
-    auto scanned = velmora::scan_syscfg_files(root, file_status, velmora::summarize_syscfg_file);
+    auto scanned = velmora::scan_syscfg_files(root, file_status, {.find_index = true});
     if (!scanned) return {0, 0};
     const velmora::SettingIndex& index = scanned->index;
     double longest = 0, total = 0;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/ordered_parallel.h"
-#include "header/description_lookup.h"
+#include "scan/description_lookup.h"
 #include "header/header_file.h"
 #include "header/header_rows.h"
 #include "header/header_text.h"

@@ -22,9 +22,10 @@ std::filesystem::path tree_of(int files) { return velmora::bench::realistic_tree
 // Second argument: threads, 0 for every core; third: 1 to build the find index.
 void scan(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
-    const velmora::ReadSettings read = state.range(2) != 0 ? velmora::ReadSettings(velmora::summarize_syscfg_file)
-                                                           : velmora::ReadSettings(velmora::count_syscfg_file);
-    velmora::bench::time_scans(state, tree_of(files), files, read, velmora::bench::threads_argument(state.range(1)));
+    velmora::ScanOptions options;
+    options.find_index = state.range(2) != 0;
+    options.threads = velmora::bench::threads_argument(state.range(1));
+    velmora::bench::time_scans(state, tree_of(files), files, options);
 }
 
 // The floor: every syscfg.yml of the tree read from disk and parsed by bare

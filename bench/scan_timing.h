@@ -17,12 +17,11 @@ inline unsigned threads_argument(std::int64_t argument) {
 
 // Times the scan of `root`, which holds `files` files, reading each with
 // `read` on `threads` threads.
-inline void time_scans(benchmark::State& state, const std::filesystem::path& root, int files, const ReadSettings& read,
-                       unsigned threads) {
-    ScanOptions options;
-    options.threads = threads;
+inline void time_scans(benchmark::State& state, const std::filesystem::path& root, int files,
+                       const ScanOptions& options) {
+    const unsigned threads = options.threads;
     for (auto _ : state) {
-        auto result = scan_syscfg_files(root, Json::object(), read, options);
+        auto result = scan_syscfg_files(root, Json::object(), options);
         if (!result || result->total != static_cast<std::size_t>(files)) state.SkipWithError("scan failed");
         benchmark::DoNotOptimize(result);
         // What the scan made is freed outside the timing: the scan is over

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that includes run one way between the source folders:
-#   common <- yaml;  common <- state <- scan <- definitions <- build <- check, header  (the core, no Qt)
+#   common <- yaml <- definitions;  common <- state;  definitions + state <- scan <- build <- check, header
+#   (the core, no Qt)
 #   gui/widgets -> core;  gui/controller -> gui/widgets + core;  cli -> core
 # Prints every include that breaks this and exits 1 if there is one.
 set -euo pipefail
@@ -10,10 +11,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../src"
 declare -A allowed=(
   [common]=""
   [yaml]="common"
+  [definitions]="common yaml"
   [state]="common"
-  [scan]="common state"
-  [definitions]="common yaml state scan"
-  [build]="common yaml state scan definitions"
+  [scan]="common yaml definitions state"
+  [build]="common yaml definitions state scan"
   [check]="common yaml state scan definitions build"
   [header]="common yaml state scan definitions build"
   [gui/widgets]="common yaml state scan definitions build check header"
@@ -21,7 +22,7 @@ declare -A allowed=(
   [gui]="common gui/controller"
   [cli]="common yaml state scan definitions build check header"
 )
-core_folders=(common yaml state scan definitions build check header)
+core_folders=(common yaml definitions state scan build check header)
 
 folder_of() {  # the folder of a path below src/, as the table above names it
   case "$1" in

@@ -12,7 +12,6 @@
 #include "cli/scan_command.h"
 #include "cli/settings_state.h"
 #include "common/ordered_parallel.h"
-#include "definitions/config_definitions.h"
 
 namespace velmora::cli {
 
@@ -37,7 +36,7 @@ int run_find(std::span<const std::string_view> arguments) {
         }
         build.emplace(std::move(*modelled));
     }
-    const auto result = scan_on_every_core(parsed->operands[0], summarize_syscfg_file);
+    const auto result = scan_on_every_core(parsed->operands[0], /*find_index=*/true);
     if (!result) return exit_failure;
     const SettingIndex& index = result->index;
     Json hits = Json::array();

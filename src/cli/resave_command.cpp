@@ -8,7 +8,7 @@
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/header_output.h"
-#include "header/description_lookup.h"
+#include "scan/description_lookup.h"
 #include "header/header_file.h"
 #include "header/header_rows.h"
 #include "header/header_text.h"

@@ -6,7 +6,6 @@
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
-#include "definitions/config_definitions.h"
 #include "scan/file_scan.h"
 
 namespace velmora::cli {
@@ -15,7 +14,7 @@ int run_scan(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {});
     if (!parsed) return usage_failure(scan_usage, parsed.error());
     if (parsed->operands.size() != 1) return usage_failure(scan_usage);
-    const auto result = scan_on_every_core(parsed->operands[0], count_syscfg_file);
+    const auto result = scan_on_every_core(parsed->operands[0], /*find_index=*/false);
     if (!result) return exit_failure;
     const auto shown = shown_paths(result->files);
     Json files = Json::array();
@@ -30,10 +29,11 @@ int run_scan(std::span<const std::string_view> arguments) {
     return exit_ok;
 }
 
-std::optional<ScanResult> scan_on_every_core(std::string_view directory, const ReadSettings& read) {
+std::optional<ScanResult> scan_on_every_core(std::string_view directory, bool find_index) {
     ScanOptions options;
+    options.find_index = find_index;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
-    auto result = scan_syscfg_files(std::filesystem::path(directory), Json::object(), read, options);
+    auto result = scan_syscfg_files(std::filesystem::path(directory), Json::object(), options);
     if (!result) {
         std::cerr << "scan failed: " << result.error() << '\n';
         return std::nullopt;

@@ -14,8 +14,8 @@ inline constexpr std::string_view scan_usage = "velmora-syscfg scan DIR";
 // the number of found paths. A failed search exits with exit_failure.
 int run_scan(std::span<const std::string_view> arguments);
 
-// Scans `directory` on every core, reading each file with `read`; a failed
+// Scans `directory` on every core, with the find index when asked; a failed
 // search is reported on standard error and gives nothing.
-std::optional<ScanResult> scan_on_every_core(std::string_view directory, const ReadSettings& read);
+std::optional<ScanResult> scan_on_every_core(std::string_view directory, bool find_index);
 
 }  // namespace velmora::cli

@@ -12,7 +12,7 @@
 
 #include "common/position_index.h"
 #include "common/result.h"
-#include "scan/file_settings.h"
+#include "definitions/file_settings.h"
 #include "yaml/yaml_composer.h"
 #include "yaml/yaml_value.h"
 

@@ -6,7 +6,7 @@
 
 #include "common/result.h"
 #include "definitions/config_definitions.h"
-#include "scan/file_settings.h"
+#include "definitions/file_settings.h"
 
 namespace velmora {
 

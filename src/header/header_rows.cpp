@@ -62,4 +62,15 @@ HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderFo
     return entries;
 }
 
+void add_found_descriptions(ConfigDescriptions& shown, const HeaderSettings& header, const ConfigDescriptions& found,
+                            const std::filesystem::path& root) {
+    ConfigDescriptions taken;
+    for (const HeaderSetting& setting : header)
+        if (!shown.find(setting.name))
+            if (const ConfigDescription* description = found.find(setting.name))
+                taken.add_if_new(setting.name, *description);
+    taken.read_definition_rules(root);
+    for (const auto& item : taken.items()) shown.add_if_new(item.name, item.description);
+}
+
 }  // namespace velmora

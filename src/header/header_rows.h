@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "header/description_lookup.h"
 #include "header/header_text.h"
+#include "scan/description_lookup.h"
 
 namespace velmora {
 
@@ -38,5 +38,12 @@ std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDes
 // (MCU_TARGET__nrf52832 beside MCU_TARGET) are not written as settings of
 // their own. A later row of the same name replaces an earlier one.
 HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form = HeaderForm::classic);
+
+// Adds to `shown` the description of each setting of `header` that `found`
+// holds and `shown` does not yet, with its definition's rules read from
+// below `root`, the directory `found` was looked up in. Only a header's own
+// settings are kept for header mode, whatever the size of the tree.
+void add_found_descriptions(ConfigDescriptions& shown, const HeaderSettings& header, const ConfigDescriptions& found,
+                            const std::filesystem::path& root);
 
 }  // namespace velmora

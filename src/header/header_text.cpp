@@ -6,7 +6,7 @@
 #include "common/position_index.h"
 #include "common/unicode_space.h"
 #include "common/version.h"
-#include "header/unicode_regex.h"
+#include "common/unicode_regex.h"
 #include "state/app_state.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "common/unicode_space.h"
-#include "header/unicode_regex.h"
+#include "common/unicode_regex.h"
 
 namespace velmora {
 namespace {

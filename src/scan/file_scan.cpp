@@ -4,13 +4,17 @@
 
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
+#include "definitions/config_definitions.h"
 #include "scan/path_order.h"
 
 namespace velmora {
 namespace {
 
 Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, const Json& file_status,
-                                  const ReadSettings& read_settings, const ScanOptions& options) {
+                                  const ScanOptions& options) {
+    const ReadSettings read_settings = options.read_file ? options.read_file
+                                       : options.find_index ? ReadSettings(summarize_syscfg_file)
+                                                            : ReadSettings(count_syscfg_file);
     auto found = find_syscfg_files(scan_directory, {std::max(1u, options.threads), options.after_listing});
     if (!found) return found.failure();
     auto& relative_paths = *found;
@@ -69,10 +73,10 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
 }  // namespace
 
 Result<ScanResult> scan_syscfg_files(const std::filesystem::path& scan_directory, const Json& file_status,
-                                     const ReadSettings& read_settings, const ScanOptions& options) {
+                                     const ScanOptions& options) {
     try {
         if (const Status present = require_scan_directory(scan_directory); !present) return present.failure();
-        return scan_and_count(scan_directory, file_status, read_settings, options);
+        return scan_and_count(scan_directory, file_status, options);
     } catch (const std::exception& error) {
         return failure_of(error);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "definitions/file_settings.h"
 #include "scan/setting_index.h"
 #include "scan/syscfg_search.h"
 #include "state/app_state.h"
@@ -34,9 +35,7 @@ struct ScanResult {
     SettingIndex index;
 };
 
-// Reads what the scan needs of one file: its count and number of set values
-// and, when the caller wants a find index, what its blocks define and set.
-// Never fails.
+// Reads what the scan needs of one file. Never fails.
 using ReadSettings = std::function<FileSettings(const std::filesystem::path& file)>;
 
 // Told after the found path `index` (from 1) of `total` was handled, for every
@@ -44,9 +43,13 @@ using ReadSettings = std::function<FileSettings(const std::filesystem::path& fil
 using ScanProgress = std::function<void(std::size_t index, std::size_t total)>;
 
 struct ScanOptions {
+    // Whether the result's index holds what every file defines and sets, for
+    // the finder; without it each file is only counted, which is faster.
+    bool find_index = false;
     ScanProgress progress;
     unsigned threads = 1;        // the tree is searched and files are counted on this many threads
     AfterListing after_listing;  // for tests
+    ReadSettings read_file;      // for tests: replaces the reader of one file
 };
 
 // Finds, sorts and counts every syscfg.yml file below `scan_directory` and builds
@@ -54,7 +57,7 @@ struct ScanOptions {
 // statuses by relative path (only read). Each file is read exactly once; the
 // records, the progress and the counts are the same on any number of threads.
 Result<ScanResult> scan_syscfg_files(const std::filesystem::path& scan_directory, const Json& file_status,
-                                     const ReadSettings& read_settings, const ScanOptions& options = {});
+                                     const ScanOptions& options = {});
 
 // The path each listed file is shown with: its relative path without the
 // leading components that all the records share.

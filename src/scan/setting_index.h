@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/file_settings.h"
+#include "definitions/file_settings.h"
 #include "state/app_state.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "state/indexed_ordered_map.h"
+#include "common/indexed_ordered_map.h"
 
 namespace velmora {
 

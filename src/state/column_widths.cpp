@@ -2,8 +2,8 @@
 
 namespace velmora {
 
-std::string width_key(const ListSpec& list, const ColumnSpec& column) {
-    return std::string(list.member) + "_" + std::string(column.id);
+std::string width_key(std::string_view list_member, std::string_view column_id) {
+    return std::string(list_member) + "_" + std::string(column_id);
 }
 
 std::optional<int> stored_width(const Json& column_widths, std::string_view key) {
@@ -14,9 +14,8 @@ std::optional<int> stored_width(const Json& column_widths, std::string_view key)
     return static_cast<int>(width);
 }
 
-void record_column_widths(Json& column_widths, const ListSpec& list, std::span<const int> widths) {
-    for (std::size_t i = 0; i < list.columns.size() && i < widths.size(); ++i)
-        column_widths[width_key(list, list.columns[i])] = widths[i];
+void record_column_widths(Json& column_widths, std::span<const std::string> keys, std::span<const int> widths) {
+    for (std::size_t i = 0; i < keys.size() && i < widths.size(); ++i) column_widths[keys[i]] = widths[i];
 }
 
 namespace {
@@ -37,17 +36,6 @@ std::string format_width_map(const Json& column_widths) {
         text += "'" + key + "': " + format_entry_value(value);
     }
     return text + "}";
-}
-
-std::string format_default_widths(const ListSpec& list) {
-    Json defaults = Json::object();
-    for (const auto& column : list.columns) defaults[std::string(column.id)] = column.default_width;
-    return format_width_map(defaults);
-}
-
-std::string diagnostic::setting_width(const ListSpec& list, const ColumnSpec& column, int width) {
-    return "[DEBUG] 设置" + std::string(list.diagnostic_name) + std::string(column.diagnostic_name) +
-           "列宽: " + std::to_string(width);
 }
 
 }  // namespace velmora

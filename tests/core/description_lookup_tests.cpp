@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "header/description_lookup.h"
+#include "scan/description_lookup.h"
 #include "scan/syscfg_search.h"
 #include "temp_dir.h"
 

@@ -215,7 +215,7 @@ TEST(FileScan, ListsFilesWithSettingsInOrderAndCountsEveryFoundPath) {
     write_file(dir / "apps-ext/syscfg.yml", "5");
     write_file(dir / "apps/syscfg.yml", "3");
     const Json statuses = Json::parse(R"({"apps/syscfg.yml": "必须", "b/syscfg.yml": 7})");
-    auto result = scan_syscfg_files(dir.path(), statuses, count_from_content);
+    auto result = scan_syscfg_files(dir.path(), statuses, {.read_file = count_from_content});
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result->total, 4u);
     ASSERT_EQ(result->files.size(), 3u);
@@ -247,8 +247,8 @@ TEST(FileScan, PackagesWithoutSettingsOfTheirOwnAreListedForWhatTheySet) {
     write_file(dir / "lib/restricted/syscfg.yml", "syscfg.restrictions:\n    - '!OS_DEBUG'\n");
     write_file(dir / "lib/empty_blocks/syscfg.yml", "syscfg.defs:\nsyscfg.vals:\nsyscfg.vals.X: {}\n");
     write_file(dir / "lib/malformed/syscfg.yml", "syscfg.defs: [A]\nsyscfg.vals:\n    A: 1\n");
-    for (const ReadSettings& read : {ReadSettings(count_syscfg_file), ReadSettings(summarize_syscfg_file)}) {
-        const auto result = scan_syscfg_files(dir.path(), Json::object(), read);
+    for (const bool find_index : {false, true}) {
+        const auto result = scan_syscfg_files(dir.path(), Json::object(), {.find_index = find_index});
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(result->total, 9u);
         std::vector<std::string> listed;
@@ -269,10 +269,11 @@ TEST(FileScan, ReportsProgressAtEveryTenthAndTheLastPath) {
         std::vector<std::string> progress;
         ScanOptions options;
         options.threads = 3;
+        options.read_file = count_from_content;
         options.progress = [&](std::size_t index, std::size_t total) {
             progress.push_back(std::to_string(index) + "/" + std::to_string(total));
         };
-        const auto result = scan_syscfg_files(dir.path(), Json::object(), count_from_content, options);
+        const auto result = scan_syscfg_files(dir.path(), Json::object(), options);
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(progress, expected) << files;
         EXPECT_EQ(result->files.size(), static_cast<std::size_t>(files / 2));
@@ -295,12 +296,13 @@ TEST(FileScan, ManyThreadsGiveWhatOneThreadGivesAndReadEachFileOnce) {
     };
     ScanOptions parallel;
     parallel.threads = 4;
-    const auto many = scan_syscfg_files(dir.path(), Json::object(), counting, parallel);
+    parallel.read_file = counting;
+    const auto many = scan_syscfg_files(dir.path(), Json::object(), parallel);
     ASSERT_TRUE(many.ok());
     EXPECT_EQ(reads.size(), 300u);
     EXPECT_EQ(std::set<std::string>(reads.begin(), reads.end()).size(), 300u);
 
-    const auto one = scan_syscfg_files(dir.path(), Json::object(), count_from_content);
+    const auto one = scan_syscfg_files(dir.path(), Json::object(), {.read_file = count_from_content});
     ASSERT_TRUE(one.ok());
     ASSERT_EQ(many->files.size(), one->files.size());
     for (std::size_t i = 0; i < one->files.size(); ++i) {

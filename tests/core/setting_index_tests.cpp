@@ -204,7 +204,7 @@ TEST(SettingIndex, TheScanBuildsItFromTheReadsItDoes) {
     // or define under a condition, and found.
     write_file(dir / "z/syscfg.yml", "syscfg.defs:\nsyscfg.vals:\n    A: 1\nsyscfg.vals.!BLE:\n    C: 0\n");
     write_file(dir / "w/syscfg.yml", "syscfg.defs.!BOOT_LOADER:\n    D:\n        description: Only in apps.\n");
-    const auto result = scan_syscfg_files(dir.path(), Json::object(), summarize_syscfg_file);
+    const auto result = scan_syscfg_files(dir.path(), Json::object(), {.find_index = true});
     ASSERT_TRUE(result.ok());
     ASSERT_EQ(result->files.size(), 4u);
     // The count lists every entry of "syscfg.defs", the index only definitions.

@@ -28,6 +28,11 @@ void write_raw(const std::filesystem::path& path, const std::string& bytes) {
     ASSERT_TRUE(write_text_file(path, bytes).ok());
 }
 
+// The width keys of the window's two lists, in column order.
+const std::vector<std::string> file_tree_keys{"file_tree_#0", "file_tree_路径", "file_tree_状态", "file_tree_配置项数"};
+const std::vector<std::string> config_tree_keys{"config_tree_名称",   "config_tree_描述",   "config_tree_默认值",
+                                                "config_tree_是否配置", "config_tree_修改值", "config_tree_生效值"};
+
 AppState example_state() {
     AppState state = default_app_state("/");
     state.file_status["app\\syscfg.yml"] = "必须";
@@ -36,7 +41,7 @@ AppState example_state() {
     state.configurations["app\\syscfg.yml"]["SETTING_A"]["value"] = "8";
     state.configurations["app\\syscfg.yml"]["SETTING_B"] = Json::object();
     state.scan_directory = "C:\\work\\project";
-    record_column_widths(state.column_widths, file_tree_list, std::vector<int>{200, 300, 80, 80});
+    record_column_widths(state.column_widths, file_tree_keys, std::vector<int>{200, 300, 80, 80});
     state.header_form = header_form_text::firmware;
     state.effective_header = true;
     return state;
@@ -272,9 +277,9 @@ TEST(ColumnWidthSave, CreatesAFileHoldingOnlyTheWidths) {
     TempDir dir;
     const auto path = dir / "settings.json";
     Json widths = Json::object();
-    record_column_widths(widths, config_tree_list, std::vector<int>{201, 350, 100, 120, 100, 100});
+    record_column_widths(widths, config_tree_keys, std::vector<int>{201, 350, 100, 120, 100, 100});
     ASSERT_TRUE(save_column_widths(path, widths).ok());
-    record_column_widths(widths, file_tree_list, std::vector<int>{200, 300, 80, 80});
+    record_column_widths(widths, file_tree_keys, std::vector<int>{200, 300, 80, 80});
     ASSERT_TRUE(save_column_widths(path, widths).ok());
     const auto document = Json::parse(file_text(path));
     ASSERT_EQ(document.size(), 1u);
@@ -314,7 +319,7 @@ TEST(ColumnWidthSave, MergesIntoTheStoredWidths) {
     const auto path = dir / "settings.json";
     write_raw(path, R"({"scan_directory": 5, "column_widths": {"config_tree_描述": 400, "custom": 3, "file_tree_#0": 5}})");
     Json widths = Json::object();
-    record_column_widths(widths, file_tree_list, std::vector<int>{210, 300, 80, 80});
+    record_column_widths(widths, file_tree_keys, std::vector<int>{210, 300, 80, 80});
     ASSERT_TRUE(save_column_widths(path, widths).ok());
     EXPECT_EQ(Json::parse(file_text(path))["column_widths"],
               Json::parse(R"({"config_tree_描述": 400, "custom": 3, "file_tree_#0": 210, "file_tree_路径": 300,
@@ -401,17 +406,9 @@ TEST(ColumnWidthSaver, AWriterOfTheWholeFileComesAfterEverySaveAskedBefore) {
 }
 
 TEST(ColumnWidths, KeysFormattingAndStoredValues) {
-    EXPECT_EQ(width_key(file_tree_list, file_tree_columns[0]), "file_tree_#0");
-    EXPECT_EQ(width_key(config_tree_list, config_tree_columns[4]), "config_tree_修改值");
-    EXPECT_EQ(width_key(config_tree_list, config_tree_columns[5]), "config_tree_生效值");
-    EXPECT_EQ(format_default_widths(file_tree_list), "{'#0': 200, '路径': 300, '状态': 80, '配置项数': 80}");
-    EXPECT_EQ(format_default_widths(config_tree_list),
-              "{'名称': 200, '描述': 350, '默认值': 100, '是否配置': 120, '修改值': 100, '生效值': 100}");
+    EXPECT_EQ(width_key("file_tree", "#0"), "file_tree_#0");
+    EXPECT_EQ(width_key("config_tree", "修改值"), "config_tree_修改值");
     EXPECT_EQ(format_width_map(Json::object()), "{}");
-    EXPECT_EQ(diagnostic::setting_width(file_tree_list, file_tree_columns[0], 200),
-              "[DEBUG] 设置文件树文件名列宽: 200");
-    EXPECT_EQ(diagnostic::setting_width(config_tree_list, config_tree_columns[3], 9),
-              "[DEBUG] 设置配置树是否配置列宽: 9");
 
     const auto stored = Json::parse(R"({"a": 120, "b": 1.5, "c": "wide", "d": -3, "e": null})");
     EXPECT_EQ(format_width_map(stored), "{'a': 120, 'b': 1.5, 'c': 'wide', 'd': -3, 'e': null}");

@@ -3,7 +3,7 @@
 #include "common/unicode_space.h"
 #include "common/utf8.h"
 #include "common/utf8_decode.h"
-#include "header/unicode_regex.h"
+#include "common/unicode_regex.h"
 
 #include <cstdint>
 #include <optional>

@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)velmora::take_settings(*document, state);
     (void)velmora::settings_hide_left_panel(*document);
     (void)velmora::format_width_map(state.column_widths);
-    for (const auto& list : velmora::all_lists)
-        for (const auto& column : list.columns) (void)velmora::stored_width(state.column_widths, velmora::width_key(list, column));
+    for (const auto& [key, value] : state.column_widths.items()) (void)velmora::stored_width(state.column_widths, key);
 
     for (const auto& written : {velmora::settings_text(*document), velmora::settings_text(velmora::settings_document(state))}) {
         if (!written) continue;  // text that is not UTF-8 cannot be written

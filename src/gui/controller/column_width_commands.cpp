@@ -10,7 +10,7 @@
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/qt_text.h"
 #include "state/column_width_saver.h"
-#include "state/column_widths.h"
+#include "gui/widgets/list_columns.h"
 
 namespace velmora {
 
@@ -55,7 +55,7 @@ void VelmoraManager::record_column_widths_of(const ListSpec& list, std::string_v
     std::vector<int> widths;
     for (int column = 0; column < static_cast<int>(list.columns.size()); ++column)
         widths.push_back(headings->sectionSize(column));
-    record_column_widths(state.column_widths, list, widths);
+    record_column_widths(state.column_widths, width_keys(list), widths);
     print_diagnostic(std::string(changed) + format_width_map(state.column_widths));
     save_column_widths();
 }

@@ -16,7 +16,7 @@
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/theme.h"
-#include "header/description_lookup.h"
+#include "scan/description_lookup.h"
 #include "header/header_file.h"
 #include "header/header_rows.h"
 #include "header/header_text.h"

@@ -29,7 +29,7 @@
 #include "gui/widgets/status_cue_delegate.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/ui_texts.h"
-#include "state/column_widths.h"
+#include "gui/widgets/list_columns.h"
 
 namespace velmora {
 namespace {

@@ -7,7 +7,6 @@
 #include <QTreeWidget>
 
 #include "common/platform.h"
-#include "definitions/config_definitions.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/find_dialog.h"
@@ -48,6 +47,7 @@ void VelmoraManager::scan_files() {
 JobResult VelmoraManager::scan_thread(const std::filesystem::path& scan_directory, const Json& file_status,
                                       const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager) {
     ScanOptions options;
+    options.find_index = true;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     options.progress = [&](std::size_t index, std::size_t total) {
         const QString text = QStringLiteral("正在扫描... %1/%2").arg(index).arg(total);
@@ -57,7 +57,7 @@ JobResult VelmoraManager::scan_thread(const std::filesystem::path& scan_director
     std::shared_ptr<const SettingIndex> index;
     std::size_t total = 0;
     {
-        auto result = scan_syscfg_files(scan_directory, file_status, summarize_syscfg_file, options);
+        auto result = scan_syscfg_files(scan_directory, file_status, options);
         if (!result) return result.failure();
         // The rows are built here, off the event loop, which then only shows them.
         rows = std::make_shared<FileListRows>(result->files);

@@ -8,7 +8,7 @@
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/qt_text.h"
 #include "state/column_width_saver.h"
-#include "state/column_widths.h"
+#include "gui/widgets/list_columns.h"
 #include "state/settings_file.h"
 
 namespace velmora {

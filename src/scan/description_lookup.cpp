@@ -1,4 +1,4 @@
-#include "header/description_lookup.h"
+#include "scan/description_lookup.h"
 
 #include <map>
 #include <variant>
@@ -96,17 +96,6 @@ Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path&
         return failure_of(error);
     }
     return descriptions;
-}
-
-void add_found_descriptions(ConfigDescriptions& shown, const HeaderSettings& header, const ConfigDescriptions& found,
-                            const std::filesystem::path& root) {
-    ConfigDescriptions taken;
-    for (const HeaderSetting& setting : header)
-        if (!shown.find(setting.name))
-            if (const ConfigDescription* description = found.find(setting.name))
-                taken.add_if_new(setting.name, *description);
-    taken.read_definition_rules(root);
-    for (const auto& item : taken.items()) shown.add_if_new(item.name, item.description);
 }
 
 }  // namespace velmora

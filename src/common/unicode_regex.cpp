@@ -1,4 +1,4 @@
-#include "header/unicode_regex.h"
+#include "common/unicode_regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

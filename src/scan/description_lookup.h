@@ -9,7 +9,6 @@
 #include "common/position_index.h"
 #include "common/result.h"
 #include "definitions/definition_rules.h"
-#include "header/header_text.h"
 
 namespace velmora {
 
@@ -60,12 +59,5 @@ private:
 // names alone.
 Result<ConfigDescriptions> find_config_descriptions(const std::filesystem::path& working_directory,
                                                     unsigned threads = 0);
-
-// Adds to `shown` the description of each setting of `header` that `found`
-// holds and `shown` does not yet, with its definition's rules read from
-// below `root`, the directory `found` was looked up in. Only a header's own
-// settings are kept for header mode, whatever the size of the tree.
-void add_found_descriptions(ConfigDescriptions& shown, const HeaderSettings& header, const ConfigDescriptions& found,
-                            const std::filesystem::path& root);
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "scan/file_settings.h"
+#include "definitions/file_settings.h"
 
 #include <algorithm>
 
