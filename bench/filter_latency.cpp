@@ -20,28 +20,10 @@
 #include "controller_widgets.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/theme.h"
-#include "gui/widgets/ui_seam.h"
+#include "silent_ui.h"
 #include "syscfg_generator.h"
 
-namespace {
-
-class SilentUi final : public velmora::UiSeam {
-public:
-    void information(const QString&, const QString&) override {}
-    void warning(const QString&, const QString& text) override { std::printf("warning: %s\n", qPrintable(text)); }
-    void error(const QString&, const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
-    bool question(const QString&, const QString&, bool) override { return false; }
-    bool confirm_continue(const QString&, const QString&) override { return false; }
-    velmora::SaveChoice ask_to_save(const QString&, const QString&) override { return velmora::SaveChoice::discard; }
-    std::optional<QString> choose_directory(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> choose_open_file(const QString&, const QList<velmora::FileFilter>&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> choose_save_file(const velmora::SaveFileRequest&) override { return std::nullopt; }
-};
-
-}  // namespace
-
+using velmora::testing::SilentUi;
 using velmora::testing::config_filter;
 using velmora::testing::config_tree;
 

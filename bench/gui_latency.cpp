@@ -55,33 +55,13 @@
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/find_dialog.h"
 #include "gui/widgets/theme.h"
-#include "gui/widgets/ui_seam.h"
 #include "scan/file_scan.h"
+#include "silent_ui.h"
 #include "syscfg_generator.h"
 
-namespace {
+using velmora::testing::SilentUi;
 
-// Answers every chooser with one path and every box silently.
-class SilentUi final : public velmora::UiSeam {
-public:
-    QString chosen;
-    bool success_shown = false;
-    bool failed = false;
-    void information(const QString& title, const QString&) override { success_shown = title == "成功"; }
-    void warning(const QString&, const QString& text) override { std::printf("warning: %s\n", qPrintable(text)); }
-    void error(const QString&, const QString& text) override {
-        failed = true;
-        std::printf("error: %s\n", qPrintable(text));
-    }
-    bool question(const QString&, const QString&, bool) override { return false; }
-    bool confirm_continue(const QString&, const QString&) override { return false; }
-    velmora::SaveChoice ask_to_save(const QString&, const QString&) override { return velmora::SaveChoice::discard; }
-    std::optional<QString> choose_directory(const QString&, const QString&) override { return chosen; }
-    std::optional<QString> choose_open_file(const QString&, const QList<velmora::FileFilter>&) override {
-        return chosen;
-    }
-    std::optional<QString> choose_save_file(const velmora::SaveFileRequest&) override { return chosen; }
-};
+namespace {
 
 // A header of `settings` defines. Above 200,000 each is one line, as the
 // guarded form of a million settings is larger than any header the program reads.

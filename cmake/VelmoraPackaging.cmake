@@ -34,12 +34,18 @@ install(FILES "${packaging_dir}/velmora-syscfg.bash" RENAME velmora-syscfg
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/velmora-manager)
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${packaging_dir}/copyright" DESTINATION ${doc_dir})
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/screenshots" DESTINATION ${doc_dir}/docs)
-set(changelog "${PROJECT_BINARY_DIR}/changelog.gz")
-add_custom_command(OUTPUT "${changelog}"
-  COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/CHANGELOG.md" > "${changelog}"
-  DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
-add_custom_target(velmora-changelog ALL DEPENDS "${changelog}")
-install(FILES "${changelog}" DESTINATION ${doc_dir})
+# Our own changelog goes in as NEWS.md.gz, which Debian's tools do not parse;
+# changelog.gz, which a native package must have in Debian's format, names
+# the version and points to it. Its date honours SOURCE_DATE_EPOCH.
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file("${packaging_dir}/changelog.Debian.in" "${PROJECT_BINARY_DIR}/changelog" @ONLY)
+set(changelogs "${PROJECT_BINARY_DIR}/changelog.gz" "${PROJECT_BINARY_DIR}/NEWS.md.gz")
+add_custom_command(OUTPUT ${changelogs}
+  COMMAND gzip -9 -n -c "${PROJECT_BINARY_DIR}/changelog" > "${PROJECT_BINARY_DIR}/changelog.gz"
+  COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/CHANGELOG.md" > "${PROJECT_BINARY_DIR}/NEWS.md.gz"
+  DEPENDS "${PROJECT_BINARY_DIR}/changelog" "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
+add_custom_target(velmora-changelog ALL DEPENDS ${changelogs})
+install(FILES ${changelogs} DESTINATION ${doc_dir})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora-manager)

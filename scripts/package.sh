@@ -43,7 +43,7 @@ expected=(./usr/bin/velmora-manager ./usr/bin/velmora-syscfg
           ./usr/share/man/man1/velmora-manager.1.gz ./usr/share/man/man1/velmora-syscfg.1.gz
           ./usr/share/bash-completion/completions/velmora-syscfg
           ./usr/share/doc/velmora-manager/README.md ./usr/share/doc/velmora-manager/copyright
-          ./usr/share/doc/velmora-manager/changelog.gz)
+          ./usr/share/doc/velmora-manager/changelog.gz ./usr/share/doc/velmora-manager/NEWS.md.gz)
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/velmora-manager.png")
 done
@@ -56,11 +56,11 @@ done
 echo "all ${#expected[@]} expected files are there"
 
 echo "== lintian"
-# Warnings are shown; an error fails the check.
+# Lintian must report nothing: an error or a warning fails the check.
 lintian_status=0
-lintian_output="$(lintian --fail-on error "$deb" 2>&1)" || lintian_status=$?
+lintian_output="$(lintian --fail-on error,warning "$deb" 2>&1)" || lintian_status=$?
 grep -v "root privileges" <<<"$lintian_output" || true
-((lintian_status == 0)) || fail "lintian reports errors"
+((lintian_status == 0)) || fail "lintian reports errors or warnings"
 
 # What dpkg knows of an installed velmora-manager, before and after: the check must not change it.
 installed_state() { dpkg-query -W -f='${Status} ${Version}' velmora-manager 2>/dev/null || true; }

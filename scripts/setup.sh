@@ -15,5 +15,6 @@ install_missing_packages cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-b
   nlohmann-json3-dev libpcre2-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
 
-cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Every target (program, tests, benchmarks) builds without a warning: one fails the build.
+cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

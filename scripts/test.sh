@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # Includes run one way between the layers.
 bash "$repo_root/scripts/check_layers.sh"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600
-# The core without a single warning, with GCC and with Clang.
+# Every target without a single warning with Clang too (GCC: the main build).
 bash "$repo_root/scripts/strict_build.sh"
 # The Debian package: built, checked, installed, run and removed.
 bash "$repo_root/scripts/package.sh"

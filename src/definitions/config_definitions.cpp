@@ -104,10 +104,8 @@ DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes) {
         const auto document = load_yaml_document(bytes);
         if (!document) return document.failure();
         return definitions_of(*document);
-    } catch (const std::bad_alloc&) {
-        return Failure{"out of memory"};
     } catch (const std::exception& error) {
-        return Failure{error.what()};
+        return failure_of(error);
     }
 }
 
@@ -116,10 +114,8 @@ DefinitionsReading read_config_definitions(const std::filesystem::path& path) {
         auto bytes = read_file_bytes(path);
         if (!bytes) return bytes.failure();
         return read_config_definitions_from_bytes(*bytes);
-    } catch (const std::bad_alloc&) {
-        return Failure{"out of memory"};
     } catch (const std::exception& error) {
-        return Failure{error.what()};
+        return failure_of(error);
     }
 }
 

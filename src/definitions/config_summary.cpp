@@ -496,7 +496,7 @@ ConfigCounting count_config_definitions_from_bytes(std::string_view bytes) {
         }
         return count_with_full_reader(bytes);
     } catch (const std::exception& error) {
-        return {Failure{error.what()}, 0};
+        return {failure_of(error), 0};
     }
 }
 

@@ -46,10 +46,10 @@ struct ScanOptions {
     // Whether the result's index holds what every file defines and sets, for
     // the finder; without it each file is only counted, which is faster.
     bool find_index = false;
-    ScanProgress progress;
-    unsigned threads = 1;        // the tree is searched and files are counted on this many threads
-    AfterListing after_listing;  // for tests
-    ReadSettings read_file;      // for tests: replaces the reader of one file
+    ScanProgress progress{};
+    unsigned threads = 1;          // the tree is searched and files are counted on this many threads
+    AfterListing after_listing{};  // for tests
+    ReadSettings read_file{};      // for tests: replaces the reader of one file
 };
 
 // Finds, sorts and counts every syscfg.yml file below `scan_directory` and builds

@@ -528,10 +528,8 @@ Result<YamlDocument> load_yaml_document(std::string_view bytes) {
         const std::string_view text = yaml_parser_input(bytes, normalized);
         Composer composer(text.size());
         return composer.compose(text);
-    } catch (const std::bad_alloc&) {
-        return Failure{"out of memory"};
     } catch (const std::exception& error) {
-        return Failure{error.what()};
+        return failure_of(error);
     } catch (...) {
         return Failure{"unexpected error while reading YAML"};
     }

@@ -19,12 +19,12 @@ namespace {
 // What the user reads of a job: its busy dialog, the notice that refuses a
 // second job while it runs, and the words that introduce its failure.
 struct JobTexts {
-    QString title;
-    QString heading;
-    QString first_status;
-    QString busy_notice;
-    QString failure_prefix;
-    QString failure_status;  // the status bar after a failure; empty leaves it
+    QString title{};
+    QString heading{};
+    QString first_status{};
+    QString busy_notice{};
+    QString failure_prefix{};
+    QString failure_status{};  // the status bar after a failure; empty leaves it
 };
 
 JobTexts texts_of(BackgroundJob job) {
