@@ -284,8 +284,8 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         "\xEF\xBB\xBFsyscfg.defs:\r\n  A:\r\n    value: 1\r\n",
         "syscfg.defs: {A: \x01}\n",
         // conditional definitions and values, beside "syscfg.defs" or without it
-        "syscfg.defs:\n  A: {value: 1}\nsyscfg.defs.BLE_ROLE: {B: {description: b, value: 0x10}, C: 3}\n"
-        "syscfg.vals: {A: 2, D: ~, E: 'x'}\nsyscfg.vals.!BOOT_LOADER: {A: 3}\nsyscfg.defs.!BOOT_LOADER:\n  F: {}\n",
+        ("syscfg.defs:\n  A: {value: 1}\nsyscfg.defs.BLE_ROLE: {B: {description: b, value: 0x10}, C: 3}\n"
+         "syscfg.vals: {A: 2, D: ~, E: 'x'}\nsyscfg.vals.!BOOT_LOADER: {A: 3}\nsyscfg.defs.!BOOT_LOADER:\n  F: {}\n"),
         "syscfg.defs:\nsyscfg.vals:\n  A: 0x20\n",
         "syscfg.defs: [A]\nsyscfg.vals: {A: 1}\n",
         "syscfg.defs: {A: 1}\nsyscfg.defs: x\nsyscfg.defs.X: {B: {value: 1}}\n",

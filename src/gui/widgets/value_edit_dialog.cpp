@@ -153,7 +153,7 @@ void ValueEditDialog::offer_choices(const DefinitionRules& rules) {
     completer->setCompletionMode(QCompleter::PopupCompletion);
     entry_->setCompleter(completer);
     // Down opens the whole list, as a combo box would.
-    filter_event(entry_, QEvent::KeyPress, [this, completer](QEvent* event) {
+    filter_event(entry_, QEvent::KeyPress, [completer](QEvent* event) {
         if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Down || completer->popup()->isVisible()) return false;
         completer->setCompletionPrefix(QString());
         completer->complete();
