@@ -24,7 +24,7 @@ int run_generate(std::span<const std::string_view> arguments) {
         return exit_failure;
     }
     // The settings file's form unless --form names another.
-    const auto form = header_form_option(*parsed, header_form_named(state->header_form).value_or(HeaderForm::classic));
+    const auto form = header_form_option(*parsed, state->header_form);
     if (!form) return usage_failure(generate_usage, form.error());
     const auto scan_dir = parsed->option("--scan-dir");
     const std::filesystem::path scan_directory =

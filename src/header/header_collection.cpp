@@ -64,7 +64,7 @@ Status take_file_choices(const BuildPackage& package, const FileChoices* file, C
             const YamlValue fallback = default_value(definition);
             const std::string firmware_value = typed ? *chosen.value : firmware_default_text(fallback);
             // The kind follows the default even when the override is written.
-            HeaderEntry entry{typed ? *chosen.value : value_text(fallback), std::string(kind_name(fallback))};
+            HeaderEntry entry{typed ? *chosen.value : value_text(fallback), value_kind_of(fallback)};
             if (firmware) {
                 entry.value = firmware_value;
                 entry.choices = std::move(rules.choices);
@@ -79,7 +79,7 @@ Status take_file_choices(const BuildPackage& package, const FileChoices* file, C
 void take_whole_build(const BuildModel& model, Collecting& collecting) {
     for (const BuildSetting& setting : model.settings()) {
         const ValueAssignment& effective = setting.effective();
-        HeaderEntry entry{effective.value, std::string(kind_name(default_value(*setting.definition)))};
+        HeaderEntry entry{effective.value, value_kind_of(default_value(*setting.definition))};
         if (collecting.form == HeaderForm::firmware) {
             entry.choices = definition_rules(*setting.definition).choices;
         } else if (effective.source != ValueSource::user) {

@@ -55,7 +55,7 @@ bool confirm_left_out(UiSeam& ui, const std::vector<LeftOutChoice>& left_out) {
 }  // namespace
 
 HeaderForm VelmoraManager::chosen_header_form() const {
-    return header_form_named(state.header_form).value_or(HeaderForm::classic);
+    return state.header_form;
 }
 
 void VelmoraManager::generate_header() {
