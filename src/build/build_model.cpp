@@ -239,7 +239,7 @@ private:
         for (BuildSetting& setting : settings) setting.winner = winner_of(setting.history);
     }
 
-    // The user's typed value of a setting marked 是 in a file of the build
+    // The user's typed value of a required setting (是) in a file of the build
     // that defines it stands above every package.
     void add_user_values(const UserChoices& choices) {
         auto& settings = model_.settings_;

@@ -45,13 +45,13 @@ struct HeaderSetting {
 // Reader output, in the order in which each name first occurs.
 using HeaderSettings = std::vector<HeaderSetting>;
 
-// A setting the header writer leaves out, and why.
 // Why a setting cannot go into a header, as messages say it.
 namespace unwritable_because {
 inline constexpr std::string_view name_not_word = "its name is not made of letters, digits and underscores";
 inline constexpr std::string_view value_has_line_break = "its value holds a line break";
 }  // namespace unwritable_because
 
+// A setting the header writer leaves out, and why.
 struct UnwritableSetting {
     // Its name, with line breaks and other control characters written as
     // \n, \r or \xNN so that a message naming it stays one line.
