@@ -29,8 +29,8 @@ std::filesystem::path header_file() {
     velmora::HeaderEntries entries;
     for (int i = 0; i < header_settings; ++i) {
         const std::string name = "PKG" + std::to_string(i * 2) + "_SETTING_" + std::to_string(i % 20);
-        entries[name] = i % 4 == 3 ? velmora::HeaderEntry{"ble_dev_" + std::to_string(i), "str"}
-                                   : velmora::HeaderEntry{std::to_string(i * 8), "int"};
+        entries[name] = i % 4 == 3 ? velmora::HeaderEntry{"ble_dev_" + std::to_string(i), velmora::ValueKind::text}
+                                   : velmora::HeaderEntry{std::to_string(i * 8), velmora::ValueKind::integer};
     }
     const auto path = std::filesystem::temp_directory_path() / "velmora-bench-header-5000.h";
     std::ofstream(path) << velmora::generate_header_content(entries);

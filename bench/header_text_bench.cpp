@@ -21,10 +21,10 @@ velmora::HeaderEntries make_entries(int setting_count = ::setting_count) {
         std::string name = std::string(subsystems[i % 7]) + "_" + topics[i % 6] + "_" +
                            std::to_string(i);
         switch (i % 4) {
-            case 0: entries[name] = {std::to_string(i * 16), "int"}; break;
-            case 1: entries[name] = {i % 3 ? "True" : "False", "bool"}; break;
-            case 2: entries[name] = {"0.25", "float"}; break;
-            default: entries[name] = {"velmora-node-" + std::to_string(i), "str"}; break;
+            case 0: entries[name] = {std::to_string(i * 16), velmora::ValueKind::integer}; break;
+            case 1: entries[name] = {i % 3 ? "True" : "False", velmora::ValueKind::boolean}; break;
+            case 2: entries[name] = {"0.25", velmora::ValueKind::floating}; break;
+            default: entries[name] = {"velmora-node-" + std::to_string(i), velmora::ValueKind::text}; break;
         }
     }
     return entries;

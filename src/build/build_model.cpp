@@ -47,7 +47,7 @@ PreparedBlock prepare_block(const SyscfgBlock& block, bool definitions, std::vec
         if (parsed)
             prepared.parsed = std::move(*parsed);
         else
-            problems.push_back(make_problem(problem_kind::unparsable_restriction, rel_path, {}, block.condition,
+            problems.push_back(make_problem(ProblemKind::unparsable_restriction, rel_path, {}, block.condition,
                                             parsed.error()));
     }
     if (!block.settings) return prepared;
@@ -128,7 +128,7 @@ public:
         for (std::size_t at = 0; at < model_.packages_.size(); ++at) {
             BuildPackage& package = model_.packages_[at];
             if (package.type.failure)
-                preparation_problems_.push_back(make_problem(problem_kind::unreadable_package, package.rel_path, {},
+                preparation_problems_.push_back(make_problem(ProblemKind::unreadable_package, package.rel_path, {},
                                                              *package.type.failure));
             if (!package.blocks) continue;
             for (const auto& block : package.blocks->definitions)
@@ -167,7 +167,7 @@ public:
         problems = std::move(preparation_problems_);
         if (!settled) {
             const BuildSetting* changing = model_.find(last_changed_);
-            problems.push_back(make_problem(problem_kind::unsettled_build, changing ? changing->defined_in : std::string(),
+            problems.push_back(make_problem(ProblemKind::unsettled_build, changing ? changing->defined_in : std::string(),
                                             last_changed_, std::to_string(model_.rounds_)));
         }
         add_problems();
@@ -239,7 +239,7 @@ private:
         for (BuildSetting& setting : settings) setting.winner = winner_of(setting.history);
     }
 
-    // The user's typed value of a setting marked 是 in a file of the build
+    // The user's typed value of a required setting (是) in a file of the build
     // that defines it stands above every package.
     void add_user_values(const UserChoices& choices) {
         auto& settings = model_.settings_;
@@ -279,13 +279,13 @@ private:
                 model_.several_definers_.emplace(setting.name, files);
                 std::vector<std::string> others;
                 for (std::size_t at = 1; at < files.size(); ++at) others.push_back(model_.packages_[files[at]].rel_path);
-                problems.push_back(make_problem(problem_kind::duplicate_name, setting.defined_in, setting.name, {},
+                problems.push_back(make_problem(ProblemKind::duplicate_name, setting.defined_in, setting.name, {},
                                                 comma_joined(others)));
             }
             add_value_problems(setting);
         }
         for (const auto& [package, entry] : undefined_)
-            problems.push_back(make_problem(problem_kind::undefined_override, model_.packages_[package].rel_path,
+            problems.push_back(make_problem(ProblemKind::undefined_override, model_.packages_[package].rel_path,
                                             entry->name, entry->value));
     }
 
@@ -293,7 +293,7 @@ private:
         auto& problems = model_.problems_;
         for (const ValueAssignment& given : setting.history)
             if (given.refused)
-                problems.push_back(make_problem(problem_kind::priority_violation, given.rel_path, setting.name,
+                problems.push_back(make_problem(ProblemKind::priority_violation, given.rel_path, setting.name,
                                                 given.value,
                                                 setting.defined_in + " (" + std::string(priority_name(setting.priority)) +
                                                     ")"));
@@ -306,7 +306,7 @@ private:
                 given.rel_path != won.rel_path && given.value != won.value)
                 others.push_back(given.rel_path + " = " + given.value);
         if (!others.empty())
-            problems.push_back(make_problem(problem_kind::ambiguous_value, won.rel_path, setting.name, won.value,
+            problems.push_back(make_problem(ProblemKind::ambiguous_value, won.rel_path, setting.name, won.value,
                                             comma_joined(others)));
     }
 

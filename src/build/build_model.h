@@ -23,7 +23,7 @@ namespace velmora {
 enum class ValueSource : std::uint8_t {
     default_value,  // the definition's "value"
     package,        // a package's "syscfg.vals" or "syscfg.vals.CONDITION"
-    user,           // the user's typed value of a setting marked 是
+    user,           // the user's typed value of a required setting (是)
 };
 
 // One value a build gives a setting.

@@ -20,14 +20,14 @@ void check_setting(const BuildSetting& setting, const SettingValueLookup& value_
     // A typed value is the user's word: judged by the definition's rules as typed.
     if (effective.source == ValueSource::user)
         if (auto allowed = allowed_values_if_outside(rules, effective.value))
-            problems.push_back(make_problem(problem_kind::value_outside, effective.rel_path, setting.name,
+            problems.push_back(make_problem(ProblemKind::value_outside, effective.rel_path, setting.name,
                                             effective.value, std::move(*allowed)));
     for (const auto& text : rules.restrictions) {
         const auto restriction = Restriction::parse(text);
         if (!restriction) continue;  // the tree's problem
         if (restriction->holds(value_of, effective.value) == false)
-            problems.push_back(make_problem(restriction->is_not_null() ? problem_kind::empty_not_null
-                                                                       : problem_kind::restriction_false,
+            problems.push_back(make_problem(restriction->is_not_null() ? ProblemKind::empty_not_null
+                                                                       : ProblemKind::restriction_false,
                                             setting.defined_in, setting.name, text));
     }
 }
@@ -43,7 +43,7 @@ void check_build(const BuildModel& model, std::vector<DefinitionProblem>& proble
         for (const auto& text : package.blocks->restrictions) {
             const auto restriction = Restriction::parse(text);
             if (restriction && !restriction->is_not_null() && restriction->holds(value_of) == false)
-                problems.push_back(make_problem(problem_kind::restriction_false, package.rel_path, {}, text));
+                problems.push_back(make_problem(ProblemKind::restriction_false, package.rel_path, {}, text));
         }
     }
 }
@@ -55,7 +55,7 @@ void check_stale_overrides(const SyscfgBlocks& blocks, const FileChoices& choice
         if (!record || record->failure) continue;
         const bool holds_value = record->chosen.value && !record->chosen.value->empty();
         if ((!record->chosen.required && !holds_value) || defines(blocks, name)) continue;
-        problems.push_back(make_problem(problem_kind::stale_override, choices.rel_path, name,
+        problems.push_back(make_problem(ProblemKind::stale_override, choices.rel_path, name,
                                         holds_value ? *record->chosen.value : std::string()));
     }
 }

@@ -18,8 +18,8 @@ namespace velmora {
 // values the build gives.
 void check_build(const BuildModel& model, std::vector<DefinitionProblem>& problems);
 
-// Adds a stale_override for each record of the file that marks a setting or
-// holds a value, where no definitions block of the file defines that setting
+// Adds a stale_override for each record of the file that makes a setting
+// required or holds a value, where no definitions block of the file defines that setting
 // any more.
 void check_stale_overrides(const SyscfgBlocks& blocks, const FileChoices& choices,
                            std::vector<DefinitionProblem>& problems);

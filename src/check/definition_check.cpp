@@ -34,7 +34,7 @@ void check_restrictions(const std::vector<std::string>& texts, const std::string
     for (const auto& text : texts) {
         const auto parsed = Restriction::parse(text);
         if (!parsed) {
-            found.problems.push_back(make_problem(problem_kind::unparsable_restriction, rel_path, setting, text,
+            found.problems.push_back(make_problem(ProblemKind::unparsable_restriction, rel_path, setting, text,
                                              parsed.error()));
             continue;
         }
@@ -56,7 +56,7 @@ void check_default(const YamlValue& definition, const DefinitionRules& rules, co
         judged = std::to_string(*number);
     }
     if (auto allowed = allowed_values_if_outside(rules, judged))
-        found.problems.push_back(make_problem(problem_kind::default_outside, rel_path, name, std::move(value),
+        found.problems.push_back(make_problem(ProblemKind::default_outside, rel_path, name, std::move(value),
                                               std::move(*allowed)));
 }
 
@@ -65,14 +65,14 @@ void check_definitions_block(const SyscfgBlock& block, const std::string& rel_pa
         const std::string name = value_text(key);
         found.name_hashes.push_back(keyed_hash(name));
         if (!is_definition(definition)) {
-            found.problems.push_back(make_problem(problem_kind::not_a_definition, rel_path, name,
+            found.problems.push_back(make_problem(ProblemKind::not_a_definition, rel_path, name,
                                              std::string(held_phrase(definition))));
             continue;
         }
         for (const auto& pair : definition.as_mapping()->entries()) {
             const std::string field = value_text(pair.key);
             if (const auto known = misspelt_definition_key(field))
-                found.problems.push_back(make_problem(problem_kind::misspelt_key, rel_path, name, field, std::string(*known)));
+                found.problems.push_back(make_problem(ProblemKind::misspelt_key, rel_path, name, field, std::string(*known)));
         }
         const DefinitionRules rules = definition_rules(definition);
         check_restrictions(rules.restrictions, rel_path, name, found);
@@ -87,23 +87,23 @@ DefinitionProblem repeated_key_problem(const YamlRepeatedKey& repeated, const st
         setting = repeated.path.size() > 1 ? repeated.path[1] : repeated.key;
     std::string where;
     for (const auto& key : repeated.path) where += key + " > ";
-    return make_problem(problem_kind::duplicate_key, rel_path, std::move(setting), where + repeated.key, {}, repeated.line);
+    return make_problem(ProblemKind::duplicate_key, rel_path, std::move(setting), where + repeated.key, {}, repeated.line);
 }
 
 FileFindings check_file(const std::filesystem::path& path, const std::string& rel_path, const ChosenBuild* build) {
     FileFindings found;
     const auto bytes = read_file_bytes(path);
     if (!bytes) {
-        found.problems.push_back(make_problem(problem_kind::unreadable, rel_path, {}, bytes.error()));
+        found.problems.push_back(make_problem(ProblemKind::unreadable, rel_path, {}, bytes.error()));
         return found;
     }
     const auto blocks = read_syscfg_blocks(*bytes);
     if (!blocks) {
-        found.problems.push_back(make_problem(problem_kind::unreadable, rel_path, {}, blocks.error()));
+        found.problems.push_back(make_problem(ProblemKind::unreadable, rel_path, {}, blocks.error()));
         return found;
     }
     for (const auto& description : blocks->malformed)
-        found.problems.push_back(make_problem(problem_kind::unreadable, rel_path, {}, description));
+        found.problems.push_back(make_problem(ProblemKind::unreadable, rel_path, {}, description));
     for (const auto& repeated : blocks->document.repeated_keys)
         found.problems.push_back(repeated_key_problem(repeated, rel_path));
     for (const auto& block : blocks->definitions) check_definitions_block(block, rel_path, found);
@@ -149,7 +149,7 @@ Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::
                 // A file outside the build that cannot be read stops no build.
                 if (build && !build->model.contains_file(relative_path_text(relative_paths[index])))
                     for (auto& problem : file.problems)
-                        if (problem.kind == problem_kind::unreadable) problem.severity = Severity::warning;
+                        if (problem.kind == ProblemKind::unreadable) problem.severity = Severity::warning;
                 for (auto& problem : file.problems) problems.push_back(std::move(problem));
                 if (!file.mentions.empty()) {
                     const std::string rel_path = relative_path_text(relative_paths[index]);
@@ -159,7 +159,7 @@ Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::
 
         for (auto& [rel_path, mention] : mentions)
             if (!defined.contains(keyed_hash(mention.name)))
-                problems.push_back(make_problem(problem_kind::unknown_restriction, rel_path, std::move(mention.setting),
+                problems.push_back(make_problem(ProblemKind::unknown_restriction, rel_path, std::move(mention.setting),
                                            std::move(mention.name)));
         if (build) check_build(build->model, problems);
         std::stable_partition(problems.begin(), problems.end(),

@@ -24,7 +24,7 @@ int run_generate(std::span<const std::string_view> arguments) {
         return exit_failure;
     }
     // The settings file's form unless --form names another.
-    const auto form = header_form_option(*parsed, header_form_named(state->header_form).value_or(HeaderForm::classic));
+    const auto form = header_form_option(*parsed, state->header_form);
     if (!form) return usage_failure(generate_usage, form.error());
     const auto scan_dir = parsed->option("--scan-dir");
     const std::filesystem::path scan_directory =
@@ -33,7 +33,7 @@ int run_generate(std::span<const std::string_view> arguments) {
     // The whole build when --effective or the settings file asks for it; the
     // marked settings otherwise, as before the build had a model.
     const HeaderScope scope =
-        parsed->flag("--effective") || state->effective_header ? HeaderScope::whole_build : HeaderScope::marked;
+        parsed->flag("--effective") || state->effective_header ? HeaderScope::whole_build : HeaderScope::required;
     const HeaderCollection collection =
         collect_header_entries(state->file_status, state->configurations, scan_directory, *form, scope);
     for (const auto& warning : collection.warnings)
@@ -44,7 +44,7 @@ int run_generate(std::span<const std::string_view> arguments) {
     warn_unwritable(collection.unwritable);
     for (const auto& left_out : collection.left_out) {
         std::cerr << "warning: " << left_out.name << " (" << left_out.rel_path << ") is not written: ";
-        if (left_out.reason == LeftOutChoice::Reason::setting_not_marked)
+        if (left_out.reason == LeftOutChoice::Reason::setting_not_required)
             std::cerr << "the value '" << left_out.value << "' is typed, but the setting is not marked\n";
         else
             std::cerr << "the setting is marked, but its file is not marked required\n";

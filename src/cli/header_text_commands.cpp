@@ -33,7 +33,7 @@ Result<HeaderEntries> entries_from_json(const Json& document) {
         if (!value) return Failure{"setting \"" + name + "\" " + value.error()};
         auto kind = text_member(setting, "original_type");
         if (!kind) return Failure{"setting \"" + name + "\" " + kind.error()};
-        entries.insert_or_assign(name, HeaderEntry{std::move(*value), std::move(*kind)});
+        entries.insert_or_assign(name, HeaderEntry{std::move(*value), value_kind_named(*kind)});
     }
     return entries;
 }

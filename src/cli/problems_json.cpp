@@ -5,7 +5,7 @@ namespace velmora::cli {
 Json problems_json(const std::vector<DefinitionProblem>& problems) {
     Json listed = Json::array();
     for (const auto& problem : problems) {
-        Json entry{{"kind", problem.kind}, {"severity", severity_name(problem.severity)}, {"file", problem.rel_path}};
+        Json entry{{"kind", problem_kind_name(problem.kind)}, {"severity", severity_name(problem.severity)}, {"file", problem.rel_path}};
         if (!problem.setting.empty()) entry["setting"] = problem.setting;
         if (!problem.detail.empty()) entry["detail"] = problem.detail;
         if (!problem.suggestion.empty()) entry["suggestion"] = problem.suggestion;

@@ -11,6 +11,7 @@
 #include "cli/json_output.h"
 #include "definitions/config_definitions.h"
 #include "definitions/description_wrap.h"
+#include "header/value_kind.h"
 
 namespace velmora::cli {
 namespace {
@@ -35,12 +36,6 @@ std::string shown_description(const YamlValue& entry, const ShowOptions& options
     return options.wrap ? wrap_description_text(description_text(entry)) : description_text(entry);
 }
 
-// Kinds that header generation tells apart by name; the rest are "other".
-std::string_view shown_kind(const YamlValue& value) {
-    const std::string_view name = kind_name(value);
-    return name == "int" || name == "float" || name == "bool" || name == "str" ? name : "other";
-}
-
 Json reading_json(const DefinitionsReading& reading, const ShowOptions& options) {
     Json out = Json::object();
     Json settings = Json::array();
@@ -55,7 +50,7 @@ Json reading_json(const DefinitionsReading& reading, const ShowOptions& options)
             setting["name"] = std::string(entry.name);
             setting["description"] = shown_description(entry.value, options);
             setting["default"] = value_text(fallback);
-            setting["kind"] = shown_kind(fallback);
+            setting["kind"] = value_kind_name(value_kind_of(fallback));
             settings.push_back(std::move(setting));
         }
     } else if (std::holds_alternative<NoDefinitions>(reading)) {

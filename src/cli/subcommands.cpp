@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "cli/check_command.h"
@@ -12,6 +14,7 @@
 #include "cli/resave_command.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
+#include "definitions/problem.h"
 
 namespace velmora::cli {
 namespace {
@@ -21,6 +24,36 @@ constexpr std::string_view out_option_text =
     "write the header to OUT (replaced whole, never left half written) instead of standard output";
 
 int run_help(std::span<const std::string_view> arguments);
+
+// "unreadable (error: a file that cannot be read, with the reason), ... and
+// default_outside (...)": the kinds of one scope from the table, errors first.
+std::string kinds_help(ProblemScope scope) {
+    std::vector<const ProblemKindRow*> rows;
+    for (const auto& row : problem_kind_table)
+        if (row.scope == scope) rows.push_back(&row);
+    std::stable_partition(rows.begin(), rows.end(), [](const ProblemKindRow* row) { return row->severity == Severity::error; });
+    std::string text;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (at > 0) text += at + 1 == rows.size() ? " and " : ", ";
+        text += std::string(rows[at]->json_name) + " (" + (rows[at]->severity == Severity::error ? "error: " : "") +
+                std::string(rows[at]->meaning) + ")";
+    }
+    return text;
+}
+
+std::string_view check_description() {
+    static const std::string text =
+        "Check the syscfg.yml files below DIR and print the problems as JSON, each with its kind, severity (error or "
+        "warning), file and, where they apply, setting, detail, suggestion and line. Of the tree alone: " +
+        kinds_help(ProblemScope::tree) +
+        ". With --settings, also of the build of the files it marks required, judged on the values the build gives "
+        "(see effective): " +
+        kinds_help(ProblemScope::build) +
+        ". With --settings only problems of the build's files decide the exit status, and a file outside the build "
+        "that cannot be read is a warning. A name defined in several files is no problem of the tree, nor is an "
+        "empty syscfg.defs.";
+    return text;
+}
 
 }  // namespace
 
@@ -54,23 +87,7 @@ std::span<const Subcommand> subcommands() {
          {{"--settings FILE", "also tell, by the build this settings file describes, whether each name is a conflict"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"}}},
         {"check", check_usage, run_check,
-         "Check the syscfg.yml files below DIR and print the problems as JSON, each with its kind, severity "
-         "(error or warning), file and, where they apply, setting, detail, suggestion and line. Of the tree alone: "
-         "unreadable (error: a file that cannot be read, with the reason), misspelt_key (a definition key that looks "
-         "like a misspelt known one), duplicate_key (a key written twice in one mapping), not_a_definition (an entry "
-         "of a definitions block that is not a mapping), unparsable_restriction (a restriction that cannot be read), "
-         "unknown_restriction (a restriction naming a setting defined nowhere, conditional blocks included) and "
-         "default_outside (a default outside its own choices or range). With --settings, also of the build of the "
-         "files it marks required, judged on the values the build gives (see effective): duplicate_name (error: a "
-         "name two files of the build define), value_outside (error: a typed value outside its choices or range), "
-         "empty_notnull (error: a $notnull setting whose value is empty), ambiguous_value (error: packages of the "
-         "top priority set different values), priority_violation (error: a package sets a setting of a package of "
-         "higher priority), unsettled_build (error: the build's conditions and values never settle), "
-         "stale_override (an override of a setting its file no longer defines), restriction_false (a restriction "
-         "that does not hold), undefined_override (a value for a name the build does not define) and "
-         "unreadable_package (a pkg.yml that cannot be read). With --settings only problems of the build's files "
-         "decide the exit status, and a file outside the build that cannot be read is a warning. A name defined in "
-         "several files is no problem of the tree, nor is an empty syscfg.defs.",
+         check_description(),
          {{"--settings FILE", "also judge the build this settings file describes"},
           {"--strict", "warnings fail the check too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},

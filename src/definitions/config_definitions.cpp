@@ -168,23 +168,44 @@ std::optional<LeftOut> left_out_of_list(const std::filesystem::path& path) {
     }
 }
 
+namespace {
+
+// What a value is, in English and in Chinese, one row per kind of value.
+struct HeldPhrase {
+    YamlKind kind;
+    std::string_view english;
+    std::string_view chinese;
+};
+
+constexpr HeldPhrase held_phrases[] = {
+    {YamlKind::null, "nothing", "空值"},
+    {YamlKind::boolean, "a boolean", "布尔值"},
+    {YamlKind::integer, "an integer", "整数"},
+    {YamlKind::floating, "a float", "小数"},
+    {YamlKind::text, "a text", "文本"},
+    {YamlKind::date, "a date", "日期"},
+    {YamlKind::date_time, "a date and time", "时间"},
+    {YamlKind::binary, "binary data", "二进制数据"},
+    {YamlKind::sequence, "a sequence", "列表"},
+    {YamlKind::set, "a set", "集合"},
+    {YamlKind::ordered_map, "an ordered map", "有序映射"},
+    {YamlKind::pairs, "pairs", "键值对列表"},
+    {YamlKind::mapping, "a mapping", "映射"},
+};
+constexpr HeldPhrase something_else{YamlKind::null, "something else", "其他值"};
+
+}  // namespace
+
 std::string_view held_phrase(const YamlValue& value) {
-    switch (value.kind()) {
-        case YamlKind::null: return "nothing";
-        case YamlKind::boolean: return "a boolean";
-        case YamlKind::integer: return "an integer";
-        case YamlKind::floating: return "a float";
-        case YamlKind::text: return "a text";
-        case YamlKind::date: return "a date";
-        case YamlKind::date_time: return "a date and time";
-        case YamlKind::binary: return "binary data";
-        case YamlKind::sequence: return "a sequence";
-        case YamlKind::set: return "a set";
-        case YamlKind::ordered_map: return "an ordered map";
-        case YamlKind::pairs: return "pairs";
-        case YamlKind::mapping: return "a mapping";
-    }
-    return "something else";
+    for (const auto& row : held_phrases)
+        if (row.kind == value.kind()) return row.english;
+    return something_else.english;
+}
+
+std::string_view held_phrase_chinese(std::string_view phrase) {
+    for (const auto& row : held_phrases)
+        if (row.english == phrase) return row.chinese;
+    return phrase == something_else.english ? something_else.chinese : phrase;
 }
 
 bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::mapping; }

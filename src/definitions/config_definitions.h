@@ -115,6 +115,10 @@ std::optional<LeftOut> left_out_of_list(const std::filesystem::path& path);
 // What a value is, as a description names it: "a text", "an integer", "nothing".
 std::string_view held_phrase(const YamlValue& value);
 
+// The Chinese of a phrase held_phrase gives ("a text" is "文本"), from the
+// same table; another text is returned as it is.
+std::string_view held_phrase_chinese(std::string_view phrase);
+
 // What the firmware's build writes for a default: a text as it stands (the
 // YAML quotes are gone, so '0' is 0), nothing for a null, 1 or 0 for a
 // boolean, so that #if reads it as the YAML file meant it, and the value

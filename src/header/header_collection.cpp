@@ -25,8 +25,8 @@ struct Collecting {
 };
 
 // Reads the records of one file's definitions: notes typed values of
-// settings not marked and marked values outside their rules and, when the
-// header holds the marked settings, takes those. Stops at the first record
+// settings not required and required values outside their rules and, when the
+// header holds the required settings, takes those. Stops at the first record
 // that cannot be read; what was taken before it stays.
 Status take_file_choices(const BuildPackage& package, const FileChoices* file, Collecting& collecting) {
     if (file && file->failure) return Failure{*file->failure};
@@ -35,7 +35,7 @@ Status take_file_choices(const BuildPackage& package, const FileChoices* file, C
     const bool firmware = collecting.form == HeaderForm::firmware;
     const auto& blocks = package.blocks->definitions;
     for (std::size_t at = 0; at < blocks.size(); ++at) {
-        // The marked settings come from "syscfg.defs"; the whole build
+        // The required settings come from "syscfg.defs"; the whole build
         // holds the conditional definitions that apply, too.
         if (whole_build ? !package.active_definitions[at] : !blocks[at].condition.empty()) continue;
         if (!blocks[at].settings) continue;
@@ -49,7 +49,7 @@ Status take_file_choices(const BuildPackage& package, const FileChoices* file, C
             if (!chosen.required) {
                 if (typed)
                     collection.left_out.push_back(
-                        {package.rel_path, name, *chosen.value, LeftOutChoice::Reason::setting_not_marked});
+                        {package.rel_path, name, *chosen.value, LeftOutChoice::Reason::setting_not_required});
                 continue;
             }
             // The rules are read only where they are used: to check a typed
@@ -64,7 +64,7 @@ Status take_file_choices(const BuildPackage& package, const FileChoices* file, C
             const YamlValue fallback = default_value(definition);
             const std::string firmware_value = typed ? *chosen.value : firmware_default_text(fallback);
             // The kind follows the default even when the override is written.
-            HeaderEntry entry{typed ? *chosen.value : value_text(fallback), std::string(kind_name(fallback))};
+            HeaderEntry entry{typed ? *chosen.value : value_text(fallback), value_kind_of(fallback)};
             if (firmware) {
                 entry.value = firmware_value;
                 entry.choices = std::move(rules.choices);
@@ -79,7 +79,7 @@ Status take_file_choices(const BuildPackage& package, const FileChoices* file, C
 void take_whole_build(const BuildModel& model, Collecting& collecting) {
     for (const BuildSetting& setting : model.settings()) {
         const ValueAssignment& effective = setting.effective();
-        HeaderEntry entry{effective.value, std::string(kind_name(default_value(*setting.definition)))};
+        HeaderEntry entry{effective.value, value_kind_of(default_value(*setting.definition))};
         if (collecting.form == HeaderForm::firmware) {
             entry.choices = definition_rules(*setting.definition).choices;
         } else if (effective.source != ValueSource::user) {
@@ -91,9 +91,9 @@ void take_whole_build(const BuildModel& model, Collecting& collecting) {
     }
 }
 
-// Settings marked 是 in files that are not marked 必须: generation reads no
+// Required settings (是) in files that are not marked 必须: generation reads no
 // such file, so they are named without reading it.
-void note_marks_of_files_left_out(const UserChoices& choices, HeaderCollection& collection) {
+void note_required_settings_of_files_left_out(const UserChoices& choices, HeaderCollection& collection) {
     for (const FileChoices& file : choices.files()) {
         if (file.status == FileStatus::required || file.failure) continue;
         for (const auto& name : file.names) {
@@ -129,7 +129,7 @@ HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm for
     }
     if (scope == HeaderScope::whole_build) take_whole_build(model, collecting);
     collection.unwritable = take_unwritable_settings(collection.entries);
-    note_marks_of_files_left_out(build.choices, collection);
+    note_required_settings_of_files_left_out(build.choices, collection);
     for (const auto& [name, differs] : collecting.read_differently)
         if (collection.entries.contains(name)) collection.read_differently += differs;
     if (required.empty())

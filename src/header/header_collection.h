@@ -26,7 +26,7 @@ struct CollectionWarning {
 enum class CollectionOutcome {
     collected,          // at least one setting: the header can be rendered
     no_required_file,   // no file is marked required; nothing was read
-    nothing_collected,  // files were read, but no marked setting was found
+    nothing_collected,  // files were read, but no required setting was found
 };
 
 // An override written into the header although its definition does not allow it.
@@ -38,13 +38,13 @@ struct ValueOutsideRules {
 };
 
 // A choice stored in the settings that generation leaves out: a value typed
-// for a setting not marked 是, or a setting marked 是 in a file not marked 必须.
+// for a setting not required (是), or a required setting in a file not marked 必须.
 struct LeftOutChoice {
-    enum class Reason { setting_not_marked, file_not_required };
+    enum class Reason { setting_not_required, file_not_required };
     std::string rel_path;
     std::string name;
-    std::string value;  // the typed value; may be empty for a marked setting
-    Reason reason = Reason::setting_not_marked;
+    std::string value;  // the typed value; may be empty for a required setting
+    Reason reason = Reason::setting_not_required;
 };
 
 struct HeaderCollection {
@@ -52,7 +52,7 @@ struct HeaderCollection {
     HeaderEntries entries;
     std::vector<CollectionWarning> warnings;  // in the order of the files
     std::vector<ValueOutsideRules> outside_rules;  // collected all the same, in the order of the files
-    // Marked settings a header cannot hold (see unwritable_reason): left out
+    // Required settings a header cannot hold (see unwritable_reason): left out
     // of `entries`, in name order.
     std::vector<UnwritableSetting> unwritable;
     // What the user chose that the header will not hold, in the order of
@@ -65,17 +65,17 @@ struct HeaderCollection {
 
 // Which settings a header holds.
 enum class HeaderScope {
-    marked,       // the settings marked 是 in the files marked 必须
+    required,     // the required settings (是) of the files marked 必须
     whole_build,  // every setting the build defines, with the value the build gives it
 };
 
 // Collects the settings of a header from the build of the files marked
-// required, in their stored order. With HeaderScope::marked: of each file,
-// the definitions of its "syscfg.defs" marked required, with the override
+// required, in their stored order. With HeaderScope::required: of each file,
+// the definitions of its "syscfg.defs" whose record is required, with the override
 // value when it is non-empty text and the default's value text otherwise,
 // always of the default's kind; a later file replaces an earlier one's
 // setting. With HeaderScope::whole_build: every setting of the build with
-// its effective value (see BuildModel); the marks only decide which typed
+// its effective value (see BuildModel); `required` only decides which typed
 // values take part. A missing file or one without definitions is passed
 // over silently; every other failure of a file becomes its warning and the
 // next file follows, keeping what was collected. A path that is absolute,
@@ -84,12 +84,12 @@ enum class HeaderScope {
 // a value is its text as the YAML file gives it (a quoted '0' is 0, a null is
 // empty, a boolean 1 or 0), and each entry carries its definition's choices.
 HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm form = HeaderForm::classic,
-                                        HeaderScope scope = HeaderScope::marked);
+                                        HeaderScope scope = HeaderScope::required);
 
 // The same, modelling the build of the stored choices below `scan_directory` first.
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
                                         const std::filesystem::path& scan_directory,
                                         HeaderForm form = HeaderForm::classic,
-                                        HeaderScope scope = HeaderScope::marked);
+                                        HeaderScope scope = HeaderScope::required);
 
 }  // namespace velmora

@@ -8,20 +8,21 @@ namespace velmora {
 
 namespace {
 
-// The kind that writes a value in the form the header gave it. "int" stands
-// for anything a header put in parentheses that is no float literal: it only
-// has to be written in parentheses again.
-std::string kind_keeping(ValueForm form, std::string_view value) {
+// The kind that writes a value in the form the header gave it. An integer
+// stands for anything a header put in parentheses that is no float literal:
+// it only has to be written in parentheses again.
+ValueKind kind_keeping(ValueForm form, std::string_view value) {
     switch (form) {
-        case ValueForm::parenthesized: return infer_kind_from_default_text(value) == "float" ? "float" : "int";
-        case ValueForm::quoted: return "str";
+        case ValueForm::parenthesized:
+            return infer_kind_from_default_text(value) == ValueKind::floating ? ValueKind::floating : ValueKind::integer;
+        case ValueForm::quoted: return ValueKind::text;
         case ValueForm::bare: break;
     }
     return infer_kind_from_default_text(value);
 }
 
 // The kind of a row's value in the classic form.
-std::string classic_kind(const HeaderRow& row, std::string_view value) {
+ValueKind classic_kind(const HeaderRow& row, std::string_view value) {
     if (row.header_form == ValueForm::parenthesized || !row.defined) return kind_keeping(row.header_form, value);
     return infer_kind_from_default_text(row.default_text);
 }
@@ -55,7 +56,7 @@ HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderFo
     for (const HeaderRow& row : rows) {
         if (choice_macros.contains(row.name)) continue;
         const std::string& value = row.override_text.empty() ? row.default_text : row.override_text;
-        HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), {}, row.choices}
+        HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), ValueKind::other, row.choices}
                                                          : HeaderEntry{value, classic_kind(row, value)};
         entries.insert_or_assign(row.name, std::move(entry));
     }

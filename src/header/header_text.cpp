@@ -38,12 +38,23 @@ std::string header_preamble() {
     return text;
 }
 
+// Whether the classic form writes a value of `kind` as a number, in parentheses.
+bool classic_parenthesized(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::integer:
+        case ValueKind::floating:
+        case ValueKind::boolean: return true;
+        case ValueKind::text:
+        case ValueKind::other: return false;
+    }
+    return false;
+}
+
 // Classic: numbers and booleans are written bare in parentheses; everything
 // else is a C string literal unless the text already opens one. Firmware: the
 // value verbatim in parentheses. Nothing is escaped.
 void append_formatted_value(std::string& out, const HeaderEntry& entry, HeaderForm form) {
-    const std::string_view kind = entry.original_type;
-    if (form == HeaderForm::firmware || kind == "int" || kind == "float" || kind == "bool") {
+    if (form == HeaderForm::firmware || classic_parenthesized(entry.original_type)) {
         out.append("(").append(entry.value).append(")");
     } else if (entry.value.starts_with('"')) {
         out.append(entry.value);
@@ -165,12 +176,6 @@ std::string generate_header_content(const HeaderEntries& configs, HeaderForm for
         if (!unwritable_reason(name, entry)) append_setting(text, name, entry, form);
     text.append("#endif /* ").append(include_guard).append(" */");
     return text;
-}
-
-std::optional<HeaderForm> header_form_named(std::string_view name) {
-    if (name == header_form_text::classic) return HeaderForm::classic;
-    if (name == header_form_text::firmware) return HeaderForm::firmware;
-    return std::nullopt;
 }
 
 std::string formatted_value(const HeaderEntry& entry, HeaderForm form) {

@@ -6,33 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "header/value_kind.h"
+#include "state/header_form.h"
+
 namespace velmora {
-
-// The two ways of writing a header's settings.
-enum class HeaderForm {
-    // By the kind of each setting's default: `(value)` for an integer, a
-    // float or a boolean, a C string `"value"` for anything else.
-    classic,
-    // As the firmware's own build writes them: `(value)` with the value's
-    // text verbatim, `#undef` for an empty value, and for a setting with
-    // choices `MYNEWT_VAL_<name>__<choice>` as (1) for the chosen one and (0)
-    // for the others.
-    firmware,
-};
-
-// The form a settings file or an option names ("classic", "firmware"); nothing
-// for another text.
-std::optional<HeaderForm> header_form_named(std::string_view name);
 
 // One setting to be written into a header. `value` is the text written: an
 // override as typed, or a default already turned into its value text by the
 // caller (the YAML value 0x10 arrives here as "16", true as "True").
-// `original_type` is the kind name of the setting's default ("int", "str",
-// ...); only the classic form reads it. `choices` are the definition's
-// choices; only the firmware form writes them.
+// `original_type` is the kind of the setting's default; only the classic form
+// reads it. `choices` are the definition's choices; only the firmware form
+// writes them.
 struct HeaderEntry {
     std::string value;
-    std::string original_type;
+    ValueKind original_type = ValueKind::text;
     std::vector<std::string> choices = {};
 
     bool operator==(const HeaderEntry&) const = default;
@@ -58,13 +45,13 @@ struct HeaderSetting {
 // Reader output, in the order in which each name first occurs.
 using HeaderSettings = std::vector<HeaderSetting>;
 
-// A setting the header writer leaves out, and why.
 // Why a setting cannot go into a header, as messages say it.
 namespace unwritable_because {
 inline constexpr std::string_view name_not_word = "its name is not made of letters, digits and underscores";
 inline constexpr std::string_view value_has_line_break = "its value holds a line break";
 }  // namespace unwritable_because
 
+// A setting the header writer leaves out, and why.
 struct UnwritableSetting {
     // Its name, with line breaks and other control characters written as
     // \n, \r or \xNN so that a message naming it stays one line.

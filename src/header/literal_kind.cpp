@@ -1,6 +1,7 @@
 #include "header/literal_kind.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "common/unicode_space.h"
 #include "common/unicode_regex.h"
@@ -43,11 +44,11 @@ const UnicodeRegex& float_literal() {
 
 }  // namespace
 
-std::string infer_kind_from_default_text(std::string_view default_text) {
+ValueKind infer_kind_from_default_text(std::string_view default_text) {
     const std::string_view text = strip_unicode_space(default_text);
-    if (integer_literal().matches(text)) return "int";
-    if (float_literal().matches(text)) return "float";
-    return "str";
+    if (integer_literal().matches(text)) return ValueKind::integer;
+    if (float_literal().matches(text)) return ValueKind::floating;
+    return ValueKind::text;
 }
 
 }  // namespace velmora

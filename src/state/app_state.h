@@ -8,26 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "common/indexed_ordered_map.h"
+#include "state/file_status.h"
+#include "state/header_form.h"
 
 namespace velmora {
 
 // JSON that keeps member order, as the settings file and the maps of the
 // application state do, and finds members by key in constant time.
 using Json = nlohmann::basic_json<IndexedOrderedMap>;
-
-// The three file statuses, stored in memory and in the settings file as written.
-namespace file_status_text {
-inline constexpr std::string_view required = "必须";
-inline constexpr std::string_view optional = "可选";
-inline constexpr std::string_view unset = "未设置";
-}  // namespace file_status_text
-
-// The two ways of writing a header, stored in memory and in the settings file
-// as written.
-namespace header_form_text {
-inline constexpr std::string_view classic = "classic";
-inline constexpr std::string_view firmware = "firmware";
-}  // namespace header_form_text
 
 // Name of the settings file, resolved against the working directory.
 inline constexpr std::string_view settings_file_name = "velmora_manager_config.json";
@@ -37,12 +25,12 @@ inline constexpr std::string_view settings_file_name = "velmora_manager_config.j
 // content is taken over as it stands: a hand-edited value of an unexpected type
 // is kept, shown and written back rather than silently dropped.
 struct AppState {
-    Json file_status = Json::object();     // relative path -> FileStatus text
+    Json file_status = Json::object();     // relative path -> status text (file_status_table)
     Json configurations = Json::object();  // relative path -> setting name -> ConfigOverride
     std::filesystem::path scan_directory;  // absolute
     bool left_panel_visible = true;
     Json column_widths = Json::object();   // width key -> width in pixels
-    std::string header_form{header_form_text::classic};  // how headers are written
+    HeaderForm header_form = HeaderForm::classic;  // how headers are written
     bool effective_header = false;  // generation writes the whole build with its effective values
 
     std::optional<std::string> current_yml;          // relative path shown in yml mode
@@ -74,7 +62,7 @@ std::string native_path_text(const std::filesystem::path& path);
 
 // Whether a stored file status marks its file 必须.
 inline bool is_required_status(const Json& status) {
-    return status.is_string() && status.get_ref<const std::string&>() == file_status_text::required;
+    return status.is_string() && file_status_named(status.get_ref<const std::string&>()) == FileStatus::required;
 }
 
 // A stored text (a file status, an override value) as text: a text as it

@@ -70,9 +70,9 @@ Status take_settings(const Json& document, AppState& state) {
     if (auto taken = take_object_member(document, "column_widths", state.column_widths); !taken) return taken;
     // Written after the others; a file from before it was written means classic.
     if (const auto form = document.find("header_form"); form != document.end()) {
-        if (!form->is_string() || (*form != header_form_text::classic && *form != header_form_text::firmware))
-            return Failure{"\"header_form\" is neither \"classic\" nor \"firmware\""};
-        state.header_form = form->get<std::string>();
+        const auto named = form->is_string() ? header_form_named(form->get_ref<const std::string&>()) : std::nullopt;
+        if (!named) return Failure{"\"header_form\" is neither \"classic\" nor \"firmware\""};
+        state.header_form = *named;
     }
     // Written after "header_form"; absent means off.
     if (const auto effective = document.find("effective_header"); effective != document.end()) {
@@ -94,7 +94,7 @@ Json settings_document(const AppState& state) {
     document["scan_directory"] = native_path_text(state.scan_directory);
     document["left_panel_visible"] = state.left_panel_visible;
     document["column_widths"] = state.column_widths;
-    document["header_form"] = state.header_form;
+    document["header_form"] = header_form_name(state.header_form);
     document["effective_header"] = state.effective_header;
     return document;
 }

@@ -2,21 +2,8 @@
 
 namespace velmora {
 
-std::string_view file_status_name(FileStatus status) {
-    switch (status) {
-        case FileStatus::required: return file_status_text::required;
-        case FileStatus::optional: return file_status_text::optional;
-        case FileStatus::unset: return file_status_text::unset;
-    }
-    return file_status_text::unset;
-}
-
 FileStatus file_status_of(const Json& stored) {
-    if (!stored.is_string()) return FileStatus::unset;
-    const auto& text = stored.get_ref<const std::string&>();
-    if (text == file_status_text::required) return FileStatus::required;
-    if (text == file_status_text::optional) return FileStatus::optional;
-    return FileStatus::unset;
+    return stored.is_string() ? file_status_named(stored.get_ref<const std::string&>()) : FileStatus::unset;
 }
 
 const StoredChoice* FileChoices::record(std::string_view name) const {

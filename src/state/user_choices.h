@@ -13,12 +13,6 @@
 
 namespace velmora {
 
-// A file's status, as the settings file stores it by its text.
-enum class FileStatus : std::uint8_t { required, optional, unset };
-
-// "必须", "可选", "未设置".
-std::string_view file_status_name(FileStatus status);
-
 // The status a stored value means: any value but the texts of 必须 and 可选
 // means unset, as a file without an entry.
 FileStatus file_status_of(const Json& stored);

@@ -241,8 +241,8 @@ std::size_t yaml_key_hash(const YamlValue& key);
 // yaml_key_hash of a text key.
 std::size_t yaml_text_key_hash(std::string_view text);
 
-// "int", "float", "bool" and "str" for those kinds (header generation reads
-// them); the others only tell kinds apart.
+// A short name of the value's kind for messages: "int", "float", "bool",
+// "str", "null", "sequence", ...
 std::string_view kind_name(const YamlValue& value);
 
 // False for null, false, zero, the empty text and empty collections or data.

@@ -33,7 +33,7 @@ struct Built {
         check_build(built.model, found);
         std::vector<std::string> seen;
         for (const auto& problem : found)
-            seen.push_back(std::string(problem.kind) + " " + problem.rel_path + " " + problem.setting);
+            seen.push_back(std::string(problem_kind_name(problem.kind)) + " " + problem.rel_path + " " + problem.setting);
         return seen;
     }
 };

@@ -77,8 +77,8 @@ protected:
     }
 
     const HeaderEntries expected_entries = {
-        {"COUNT", {"5", "int"}},      {"FLAG", {"True", "bool"}}, {"MTU", {"23", "int"}},     {"NAME", {"node", "str"}},
-        {"QUOTED", {"\"q\"", "str"}}, {"RATE", {"1.5", "float"}}, {"SHARED", {"net", "str"}},
+        {"COUNT", {"5", ValueKind::integer}},      {"FLAG", {"True", ValueKind::boolean}}, {"MTU", {"23", ValueKind::integer}},     {"NAME", {"node", ValueKind::text}},
+        {"QUOTED", {"\"q\"", ValueKind::text}}, {"RATE", {"1.5", ValueKind::floating}}, {"SHARED", {"net", ValueKind::text}},
     };
 
     testing::TempDir project;
@@ -123,7 +123,7 @@ TEST_F(ProjectTest, GenerateTakesTheSettingsFileAndScanDirectoryGiven) {
     write(elsewhere / "pkg/net/syscfg.yml", "syscfg.defs:\n  MTU: {value: 40}\n");
     const auto moved = run_syscfg("generate " + settings_option + " --scan-dir " + quoted(elsewhere.path()));
     EXPECT_EQ(moved.status, 0);
-    EXPECT_EQ(moved.output, generate_header_content({{"MTU", {"23", "int"}}}));
+    EXPECT_EQ(moved.output, generate_header_content({{"MTU", {"23", ValueKind::integer}}}));
     const auto empty = run_syscfg("generate " + settings_option + " --scan-dir " + quoted(elsewhere / "none"));
     EXPECT_EQ(empty.status, 3);
     EXPECT_EQ(empty.output, "");
@@ -145,7 +145,7 @@ TEST(CliGenerate, NamesAndValuesWithLineBreaksAreLeftOutWithAWarning) {
     for (const char* form : {"classic", "firmware"}) {
         const auto run = run_syscfg(std::string("generate --form ") + form, "2>" + quoted(dir / "stderr.txt"));
         EXPECT_EQ(run.status, 0) << form;
-        EXPECT_EQ(run.output, generate_header_content({{"GOOD", {"1", "int"}}}, *header_form_named(form))) << form;
+        EXPECT_EQ(run.output, generate_header_content({{"GOOD", {"1", ValueKind::integer}}}, *header_form_named(form))) << form;
         EXPECT_EQ(read(dir / "stderr.txt"),
                   "warning: INJECTED is not written to the header: its value holds a line break\n"
                   "warning: Z\\n#include \"/etc/hostname\" is not written to the header: its name is not made of "
@@ -162,7 +162,7 @@ TEST(CliGenerate, NamesAndValuesWithLineBreaksAreLeftOutWithAWarning) {
           R"({"A": {"value": "x\n#error", "original_type": "str"}, "B": {"value": "1", "original_type": "int"}})");
     const auto rendered =
         run_syscfg("render-header " + quoted(dir / "entries.json"), "2>" + quoted(dir / "stderr.txt"));
-    EXPECT_EQ(rendered.output, generate_header_content({{"B", {"1", "int"}}}));
+    EXPECT_EQ(rendered.output, generate_header_content({{"B", {"1", ValueKind::integer}}}));
     EXPECT_EQ(read(dir / "stderr.txt"), "warning: A is not written to the header: its value holds a line break\n");
 }
 
@@ -179,7 +179,7 @@ TEST(CliGenerate, NamesTheChoicesItLeavesOut) {
              "b/syscfg.yml": {"B_SET": {"required": true}}}})");
     const auto run = run_syscfg("generate", "2>" + quoted(dir / "stderr.txt"));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, generate_header_content({{"NAME", {"1", "int"}}}));
+    EXPECT_EQ(run.output, generate_header_content({{"NAME", {"1", ValueKind::integer}}}));
     EXPECT_EQ(read(dir / "stderr.txt"),
               "warning: OTHER (a/syscfg.yml) is not written: the value '7' is typed, but the setting is not marked\n"
               "warning: B_SET (b/syscfg.yml) is not written: the setting is marked, but its file is not marked "
@@ -236,7 +236,7 @@ TEST(CliRenderHeader, RendersAJsonObjectOfEntries) {
     testing::TempDir dir;
     write(dir / "entries.json",
           R"({"B": {"value": "x", "original_type": "str"}, "A": {"value": "5", "original_type": "int"}})");
-    const std::string expected = generate_header_content({{"A", {"5", "int"}}, {"B", {"x", "str"}}});
+    const std::string expected = generate_header_content({{"A", {"5", ValueKind::integer}}, {"B", {"x", ValueKind::text}}});
     const auto run = run_syscfg("render-header " + quoted(dir / "entries.json"));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, expected);
@@ -311,7 +311,7 @@ TEST(CliResave, LooksDefaultsUpBelowTheWorkingDirectory) {
     // Defined settings take their kind from the default, but a value in
     // parentheses keeps them (FLAG), and so does UNKNOWN, defined nowhere.
     const std::string expected = generate_header_content(
-        {{"COUNT", {"12", "int"}}, {"FLAG", {"1", "int"}}, {"NAME", {"BLE", "str"}}, {"UNKNOWN", {"7", "int"}}});
+        {{"COUNT", {"12", ValueKind::integer}}, {"FLAG", {"1", ValueKind::integer}}, {"NAME", {"BLE", ValueKind::text}}, {"UNKNOWN", {"7", ValueKind::integer}}});
     const auto run = run_syscfg("resave in.h");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, expected);

@@ -7,6 +7,7 @@
 #include "cli/cli_commands.h"
 #include "cli_runner.h"
 #include "common/version.h"
+#include "definitions/problem.h"
 
 namespace velmora {
 namespace {
@@ -78,6 +79,30 @@ TEST(CliHelp, MistakesNameTheNearestKnownName) {
         const ProgramRun run = run_syscfg(c.arguments, "2>&1 >/dev/null");
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.first_line) << c.arguments;
+    }
+}
+
+// The help wraps its lines at spaces: one space for each run of white space
+// reads it as the text it was made from.
+std::string unwrapped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space || (!out.empty() && out.back() != ' ')) out += space ? ' ' : c;
+    }
+    return out;
+}
+
+TEST(CliHelp, TheCheckHelpAndTheManPageNameEveryProblemKind) {
+    const cli::Subcommand* check = cli::find_subcommand("check");
+    ASSERT_NE(check, nullptr);
+    const std::string help = unwrapped(run_syscfg("help check").output);
+    const std::string man = cli::man_page_text();
+    for (const auto& row : problem_kind_table) {
+        const std::string said = std::string(row.json_name) + " (" +
+                                 (row.severity == Severity::error ? "error: " : "") + std::string(row.meaning) + ")";
+        EXPECT_NE(help.find(said), std::string::npos) << said;
+        EXPECT_NE(man.find(said), std::string::npos) << said;
     }
 }
 

@@ -66,8 +66,8 @@ TEST_F(HeaderCollectionTest, TakesMarkedSettingsOfRequiredFilesWithTheDefaultsKi
     EXPECT_EQ(collection.outcome, CollectionOutcome::collected);
     EXPECT_TRUE(collection.warnings.empty());
     const HeaderEntries expected = {
-        {"COUNT", {"16", "int"}}, {"LIMIT", {"abc", "int"}},  {"LABEL", {"5", "str"}},
-        {"PAD", {"  ", "str"}},   {"FLAG", {"True", "bool"}}, {"NOVALUE", {"", "str"}},
+        {"COUNT", {"16", ValueKind::integer}}, {"LIMIT", {"abc", ValueKind::integer}},  {"LABEL", {"5", ValueKind::text}},
+        {"PAD", {"  ", ValueKind::text}},   {"FLAG", {"True", ValueKind::boolean}}, {"NOVALUE", {"", ValueKind::text}},
     };
     EXPECT_EQ(collection.entries, expected);
 }
@@ -78,7 +78,7 @@ TEST_F(HeaderCollectionTest, ALaterFileInTheStatusOrderReplacesTheSettingWhole) 
     file_status = {{"z/syscfg.yml", "必须"}, {"a/syscfg.yml", "必须"}};
     configurations = {{"z/syscfg.yml", {{"SHARED", marked_with("9")}, {"ONLY_Z", marked}}},
                       {"a/syscfg.yml", {{"SHARED", marked}}}};
-    const HeaderEntries expected = {{"ONLY_Z", {"2", "int"}}, {"SHARED", {"text", "str"}}};
+    const HeaderEntries expected = {{"ONLY_Z", {"2", ValueKind::integer}}, {"SHARED", {"text", ValueKind::text}}};
     EXPECT_EQ(collect().entries, expected);
 }
 
@@ -125,7 +125,7 @@ TEST_F(HeaderCollectionTest, FilesThatFailGiveTheirWarningInOrderAndTheRestIsCol
 
     const auto collection = collect();
     EXPECT_EQ(collection.outcome, CollectionOutcome::collected);
-    const HeaderEntries expected = {{"A", {"1", "int"}}, {"B", {"2", "int"}}, {"C", {"3", "int"}}, {"G", {"7", "int"}}};
+    const HeaderEntries expected = {{"A", {"1", ValueKind::integer}}, {"B", {"2", ValueKind::integer}}, {"C", {"3", ValueKind::integer}}, {"G", {"7", ValueKind::integer}}};
     EXPECT_EQ(collection.entries, expected);
 
     ASSERT_EQ(collection.warnings.size(), 4u);
@@ -161,7 +161,7 @@ TEST_F(HeaderCollectionTest, PathsLeavingTheScanDirectoryArePassedOverWithAWarni
     for (const auto& [path, status] : file_status.items()) configurations[path] = {{"SECRET", marked}, {"A", marked}};
 
     const auto collection = collect();
-    EXPECT_EQ(collection.entries, (HeaderEntries{{"A", {"1", "int"}}}));
+    EXPECT_EQ(collection.entries, (HeaderEntries{{"A", {"1", ValueKind::integer}}}));
     ASSERT_EQ(collection.warnings.size(), 3u);
     const std::string passed_over[] = {absolute, upward, "app/../app/syscfg.yml"};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -190,7 +190,7 @@ TEST_F(HeaderCollectionTest, LinksLeadingOutOfTheScanDirectoryArePassedOver) {
     for (const auto& [path, status] : file_status.items()) configurations[path] = {{"SECRET", marked}, {"A", marked}};
 
     const auto collection = collect();
-    EXPECT_EQ(collection.entries, (HeaderEntries{{"A", {"1", "int"}}}));
+    EXPECT_EQ(collection.entries, (HeaderEntries{{"A", {"1", ValueKind::integer}}}));
     ASSERT_EQ(collection.warnings.size(), outside.size());
     for (std::size_t i = 0; i < outside.size(); ++i) {
         EXPECT_EQ(collection.warnings[i].rel_path, outside[i]);

@@ -63,16 +63,16 @@ TEST(HeaderEntriesFromRows, ValueFallsBackToTheDefaultAndTheKindFollowsTheDefaul
     constexpr auto quoted = ValueForm::quoted;
     constexpr bool defined = true;
     const Case cases[] = {
-        {{"N", "5", "", quoted, defined}, {"5", "int"}},
-        {{"N", "5", "abc", quoted, defined}, {"abc", "int"}},
-        {{"N", "1.5", "2", quoted, defined}, {"2", "float"}},
-        {{"N", "BLE", "5", quoted, defined}, {"5", "str"}},
-        {{"N", "", "5", quoted, defined}, {"5", "str"}},      // a definition without a default: always quoted
-        {{"N", "True", "1", quoted, defined}, {"1", "str"}},  // a boolean default is no number
-        {{"N", "", "", quoted, defined}, {"", "str"}},
-        {{"N", "7", "  ", quoted, defined}, {"  ", "int"}},  // spaces are a value
-        {{"N", ideographic_space + "7", "", quoted, defined}, {ideographic_space + "7", "int"}},
-        {{"N", "BLE", "5", ValueForm::bare, defined}, {"5", "str"}},
+        {{"N", "5", "", quoted, defined}, {"5", ValueKind::integer}},
+        {{"N", "5", "abc", quoted, defined}, {"abc", ValueKind::integer}},
+        {{"N", "1.5", "2", quoted, defined}, {"2", ValueKind::floating}},
+        {{"N", "BLE", "5", quoted, defined}, {"5", ValueKind::text}},
+        {{"N", "", "5", quoted, defined}, {"5", ValueKind::text}},      // a definition without a default: always quoted
+        {{"N", "True", "1", quoted, defined}, {"1", ValueKind::text}},  // a boolean default is no number
+        {{"N", "", "", quoted, defined}, {"", ValueKind::text}},
+        {{"N", "7", "  ", quoted, defined}, {"  ", ValueKind::integer}},  // spaces are a value
+        {{"N", ideographic_space + "7", "", quoted, defined}, {ideographic_space + "7", ValueKind::integer}},
+        {{"N", "BLE", "5", ValueForm::bare, defined}, {"5", ValueKind::text}},
     };
     for (const Case& c : cases) {
         const HeaderRow rows[] = {c.row};
@@ -81,7 +81,7 @@ TEST(HeaderEntriesFromRows, ValueFallsBackToTheDefaultAndTheKindFollowsTheDefaul
     }
     const HeaderRow repeated[] = {
         {"N", "1", "2", quoted, defined}, {"M", "x", "", quoted, defined}, {"N", "a", "b", quoted, defined}};
-    EXPECT_EQ(header_entries_from_rows(repeated), (HeaderEntries{{"M", {"x", "str"}}, {"N", {"b", "str"}}}));
+    EXPECT_EQ(header_entries_from_rows(repeated), (HeaderEntries{{"M", {"x", ValueKind::text}}, {"N", {"b", ValueKind::text}}}));
 }
 
 // Without a definition the default column is empty and says nothing: the
@@ -93,15 +93,15 @@ TEST(HeaderEntriesFromRows, WithoutADefinitionTheHeadersFormIsKept) {
         HeaderEntry entry;
     };
     const Case cases[] = {
-        {ValueForm::parenthesized, "1", {"1", "int"}},
-        {ValueForm::parenthesized, "1.5", {"1.5", "float"}},
-        {ValueForm::parenthesized, "MYNEWT_VAL(X) + 1", {"MYNEWT_VAL(X) + 1", "int"}},  // still in parentheses
-        {ValueForm::parenthesized, "", {"", "int"}},
-        {ValueForm::quoted, "x", {"x", "str"}},
-        {ValueForm::quoted, "5", {"5", "str"}},  // a number in quotes stays text
-        {ValueForm::bare, "5", {"5", "int"}},
-        {ValueForm::bare, "2e3", {"2e3", "float"}},
-        {ValueForm::bare, "BLE", {"BLE", "str"}},
+        {ValueForm::parenthesized, "1", {"1", ValueKind::integer}},
+        {ValueForm::parenthesized, "1.5", {"1.5", ValueKind::floating}},
+        {ValueForm::parenthesized, "MYNEWT_VAL(X) + 1", {"MYNEWT_VAL(X) + 1", ValueKind::integer}},  // still in parentheses
+        {ValueForm::parenthesized, "", {"", ValueKind::integer}},
+        {ValueForm::quoted, "x", {"x", ValueKind::text}},
+        {ValueForm::quoted, "5", {"5", ValueKind::text}},  // a number in quotes stays text
+        {ValueForm::bare, "5", {"5", ValueKind::integer}},
+        {ValueForm::bare, "2e3", {"2e3", ValueKind::floating}},
+        {ValueForm::bare, "BLE", {"BLE", ValueKind::text}},
     };
     for (const Case& c : cases) {
         const HeaderRow rows[] = {{"N", "", c.override_text, c.form}};
@@ -118,13 +118,13 @@ TEST(HeaderEntriesFromRows, AValueInParenthesesKeepsThem) {
         HeaderEntry entry;
     };
     const Case cases[] = {
-        {"uart0", "27", {"27", "int"}},
-        {"LFXO", "HFXO", {"HFXO", "int"}},
-        {"", "-1", {"-1", "int"}},
-        {"1", "0", {"0", "int"}},
-        {"BLE", "1.5", {"1.5", "float"}},
-        {"x", "MYNEWT_VAL_A || MYNEWT_VAL_B", {"MYNEWT_VAL_A || MYNEWT_VAL_B", "int"}},
-        {"5", "", {"5", "int"}},  // an empty value takes the default, still in parentheses
+        {"uart0", "27", {"27", ValueKind::integer}},
+        {"LFXO", "HFXO", {"HFXO", ValueKind::integer}},
+        {"", "-1", {"-1", ValueKind::integer}},
+        {"1", "0", {"0", ValueKind::integer}},
+        {"BLE", "1.5", {"1.5", ValueKind::floating}},
+        {"x", "MYNEWT_VAL_A || MYNEWT_VAL_B", {"MYNEWT_VAL_A || MYNEWT_VAL_B", ValueKind::integer}},
+        {"5", "", {"5", ValueKind::integer}},  // an empty value takes the default, still in parentheses
     };
     for (const Case& c : cases) {
         const HeaderRow rows[] = {{"N", c.default_text, c.override_text, ValueForm::parenthesized, true}};
@@ -141,7 +141,8 @@ TEST(HeaderEntriesFromRows, TheFirmwareFormWritesValuesVerbatim) {
                               {"D", "", "\"x\"", ValueForm::parenthesized, false}};
     const auto entries = header_entries_from_rows(rows, HeaderForm::firmware);
     const HeaderEntries expected{
-        {"A", {"27", ""}}, {"B", {"\"uart0\"", ""}}, {"C", {"HFXO", ""}}, {"D", {"\"x\"", ""}}};
+        {"A", {"27", ValueKind::other}}, {"B", {"\"uart0\"", ValueKind::other}}, {"C", {"HFXO", ValueKind::other}},
+        {"D", {"\"x\"", ValueKind::other}}};
     EXPECT_EQ(entries, expected);
 }
 
@@ -154,7 +155,7 @@ TEST(HeaderEntriesFromRows, ChoiceMacrosFollowTheirSettingsValue) {
                               {"MCU__nrf52832", "", "1", ValueForm::parenthesized, false},
                               {"OTHER__x", "", "1", ValueForm::parenthesized, false}};
     EXPECT_EQ(header_entries_from_rows(rows, HeaderForm::firmware),
-              (HeaderEntries{{"MCU", {"nrf52810", "", choices}}, {"OTHER__x", {"1", ""}}}));
+              (HeaderEntries{{"MCU", {"nrf52810", ValueKind::other, choices}}, {"OTHER__x", {"1", ValueKind::other}}}));
     EXPECT_EQ(header_entries_from_rows(rows).size(), 4u);
 }
 

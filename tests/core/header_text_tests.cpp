@@ -46,7 +46,7 @@ TEST(GenerateHeaderContent, EmptyInputGivesTheFrameOnly) {
 }
 
 TEST(GenerateHeaderContent, WritesOneGuardedBlockPerSetting) {
-    const std::string text = generate_header_content({{"RATE", {"5", "int"}}});
+    const std::string text = generate_header_content({{"RATE", {"5", ValueKind::integer}}});
     EXPECT_EQ(text, preamble +
                         "#ifndef MYNEWT_VAL_RATE\n"
                         "#define MYNEWT_VAL_RATE (5)\n"
@@ -59,12 +59,12 @@ TEST(GenerateHeaderContent, WritesOneGuardedBlockPerSetting) {
 // one, and after its setting a (1)/(0) macro for each choice that can name one.
 TEST(GenerateHeaderContent, TheFirmwareFormWritesWhatTheFirmwaresBuildWrites) {
     const HeaderEntries entries{
-        {"CLOCK", {"HFXO", "str"}},
-        {"EMPTY", {"", "NoneType"}},
-        {"EXPR", {"MYNEWT_VAL_A || MYNEWT_VAL_B", "str"}},
-        {"NAME", {"\"uart0\"", "str"}},
-        {"TARGET", {"nrf52832", "str", {"nrf52810", "nrf52832", "not a name"}}},
-        {"UNSET", {"", "str", {"on", "off"}}},
+        {"CLOCK", {"HFXO", ValueKind::text}},
+        {"EMPTY", {"", ValueKind::other}},
+        {"EXPR", {"MYNEWT_VAL_A || MYNEWT_VAL_B", ValueKind::text}},
+        {"NAME", {"\"uart0\"", ValueKind::text}},
+        {"TARGET", {"nrf52832", ValueKind::text, {"nrf52810", "nrf52832", "not a name"}}},
+        {"UNSET", {"", ValueKind::text, {"on", "off"}}},
     };
     EXPECT_EQ(generate_header_content(entries, HeaderForm::firmware),
               preamble +
@@ -80,7 +80,7 @@ TEST(GenerateHeaderContent, TheFirmwareFormWritesWhatTheFirmwaresBuildWrites) {
                   "#ifndef MYNEWT_VAL_UNSET__off\n#define MYNEWT_VAL_UNSET__off (0)\n#endif\n\n" +
                   closing);
     // The classic form writes no choice macros and knows no #undef.
-    EXPECT_EQ(generate_header_content({{"UNSET", {"", "str", {"on"}}}}),
+    EXPECT_EQ(generate_header_content({{"UNSET", {"", ValueKind::text, {"on"}}}}),
               preamble + "#ifndef MYNEWT_VAL_UNSET\n#define MYNEWT_VAL_UNSET \"\"\n#endif\n\n" + closing);
 }
 
@@ -91,15 +91,15 @@ TEST(FirmwareReadsDifferently, OnlyWhenTheClassicFormChangesTheMeaning) {
         bool differs;
     };
     const Case cases[] = {
-        {{"16", "int"}, "16", false},
-        {{"1.5", "float"}, "1.5", false},
-        {{"\"uart0\"", "str"}, "\"uart0\"", false},  // a C string either way
-        {{"HFXO", "str"}, "HFXO", true},
-        {{"0", "str"}, "0", true},
-        {{"None", "NoneType"}, "", true},
-        {{"", "str"}, "", true},
-        {{"True", "bool"}, "1", true},
-        {{"7", "int"}, "", true},  // an override cleared to nothing is no longer defined
+        {{"16", ValueKind::integer}, "16", false},
+        {{"1.5", ValueKind::floating}, "1.5", false},
+        {{"\"uart0\"", ValueKind::text}, "\"uart0\"", false},  // a C string either way
+        {{"HFXO", ValueKind::text}, "HFXO", true},
+        {{"0", ValueKind::text}, "0", true},
+        {{"None", ValueKind::other}, "", true},
+        {{"", ValueKind::text}, "", true},
+        {{"True", ValueKind::boolean}, "1", true},
+        {{"7", ValueKind::integer}, "", true},  // an override cleared to nothing is no longer defined
     };
     for (const Case& c : cases)
         EXPECT_EQ(firmware_reads_differently(c.classic, c.firmware_value), c.differs) << c.classic.value;
@@ -110,7 +110,7 @@ TEST(GenerateHeaderContent, OrdersNamesByCodePoint) {
     // Names beyond ASCII: U+00E9, U+4E2D, U+FF21 and U+20000 in code-point order.
     for (const char* name :
          {"a", "Z", "A_B", "AB", "A", "\xF0\xA0\x80\x80", "\xEF\xBC\xA1", "\xE4\xB8\xAD", "\xC3\xA9", "A1"})
-        entries[name] = {"1", "int"};
+        entries[name] = {"1", ValueKind::integer};
     std::vector<std::string> order;
     for (const auto& line : split_lines(generate_header_content(entries)))
         if (line.starts_with("#ifndef MYNEWT_VAL_")) order.push_back(line.substr(19));
@@ -125,26 +125,25 @@ TEST(GenerateHeaderContent, FormatsTheValueByTheKindOfItsDefault) {
         std::string written;
     };
     const Case cases[] = {
-        {{"5", "int"}, "(5)"},
-        {{"0x20", "int"}, "(0x20)"},  // an override is not validated or converted
-        {{"abc", "int"}, "(abc)"},
-        {{"1.5", "float"}, "(1.5)"},
-        {{"True", "bool"}, "(True)"},
-        {{"", "int"}, "()"},
-        {{"BLE", "str"}, "\"BLE\""},
-        {{"", "str"}, "\"\""},
-        {{"\"quoted\"", "str"}, "\"quoted\""},
-        {{"\"open", "str"}, "\"open"},
-        {{"a\"b\\n", "str"}, "\"a\"b\\n\""},  // nothing escaped
-        {{"5", "NoneType"}, "\"5\""},
-        {{"[1, 2]", "list"}, "\"[1, 2]\""},
-        {{"5", "Int"}, "\"5\""},  // kind names are exact
-        {{" x ", "str"}, "\" x \""},
+        {{"5", ValueKind::integer}, "(5)"},
+        {{"0x20", ValueKind::integer}, "(0x20)"},  // an override is not validated or converted
+        {{"abc", ValueKind::integer}, "(abc)"},
+        {{"1.5", ValueKind::floating}, "(1.5)"},
+        {{"True", ValueKind::boolean}, "(True)"},
+        {{"", ValueKind::integer}, "()"},
+        {{"BLE", ValueKind::text}, "\"BLE\""},
+        {{"", ValueKind::text}, "\"\""},
+        {{"\"quoted\"", ValueKind::text}, "\"quoted\""},
+        {{"\"open", ValueKind::text}, "\"open"},
+        {{"a\"b\\n", ValueKind::text}, "\"a\"b\\n\""},  // nothing escaped
+        {{"5", ValueKind::other}, "\"5\""},
+        {{"[1, 2]", ValueKind::other}, "\"[1, 2]\""},
+        {{" x ", ValueKind::text}, "\" x \""},
     };
     for (const auto& c : cases) {
         const auto lines = split_lines(generate_header_content({{"N", c.entry}}));
         EXPECT_EQ(lines[12], "#define MYNEWT_VAL_N " + c.written)
-            << c.entry.value << " / " << c.entry.original_type;
+            << c.entry.value << " / " << value_kind_name(c.entry.original_type);
     }
 }
 
@@ -174,7 +173,7 @@ TEST(GenerateHeaderContent, LeavesOutNamesAndValuesThatWouldWriteLinesOfTheirOwn
     };
     for (const auto form : {HeaderForm::classic, HeaderForm::firmware}) {
         for (const auto& c : cases) {
-            HeaderEntries entries{{c.name, {c.value, "str", {"a", "b"}}}};
+            HeaderEntries entries{{c.name, {c.value, ValueKind::text, {"a", "b"}}}};
             const std::string text = generate_header_content(entries, form);
             EXPECT_EQ(unwritable_reason(c.name, entries.begin()->second).value_or("(written)"),
                       c.reason ? c.reason : "(written)")
@@ -256,21 +255,21 @@ TEST(ParseHeaderContent, ReadsEveryDefineTheWayTheRuleDoes) {
 
 TEST(HeaderRoundTrip, ReadsBackWhatWasWritten) {
     const HeaderEntries entries = {
-        {"INT", {"5", "int"}},
-        {"FLOAT", {"1.5", "float"}},
-        {"BOOL", {"True", "bool"}},
-        {"TEXT", {"BLE", "str"}},
-        {"SPACES", {"a  b", "str"}},
-        {"EMPTY", {"", "str"}},
-        {"EMPTY_INT", {"", "int"}},
-        {"NONE", {"None", "NoneType"}},
-        {"LIST", {"[1, 2]", "list"}},
-        {"BACKSLASH", {"C:\\dir\\", "str"}},
-        {"\xE5\x90\x8D", {"\xE5\x80\xBC", "str"}},
+        {"INT", {"5", ValueKind::integer}},
+        {"FLOAT", {"1.5", ValueKind::floating}},
+        {"BOOL", {"True", ValueKind::boolean}},
+        {"TEXT", {"BLE", ValueKind::text}},
+        {"SPACES", {"a  b", ValueKind::text}},
+        {"EMPTY", {"", ValueKind::text}},
+        {"EMPTY_INT", {"", ValueKind::integer}},
+        {"NONE", {"None", ValueKind::other}},
+        {"LIST", {"[1, 2]", ValueKind::other}},
+        {"BACKSLASH", {"C:\\dir\\", ValueKind::text}},
+        {"\xE5\x90\x8D", {"\xE5\x80\xBC", ValueKind::text}},
     };
     HeaderSettings expected;
     for (const auto& [name, entry] : entries) {
-        const bool numeric = entry.original_type == "int" || entry.original_type == "float" || entry.original_type == "bool";
+        const bool numeric = entry.original_type != ValueKind::text && entry.original_type != ValueKind::other;
         expected.push_back({name, entry.value, numeric ? ValueForm::parenthesized : ValueForm::quoted});
     }
     EXPECT_EQ(parse_header_content(generate_header_content(entries)), expected);
@@ -289,7 +288,7 @@ TEST(HeaderRoundTrip, QuotedTextIsTheException) {
         {"\"open", "\"open", ValueForm::bare},
     };
     for (const auto& c : cases) {
-        const auto settings = parse_header_content(generate_header_content({{"X", {c.value, "str"}}}));
+        const auto settings = parse_header_content(generate_header_content({{"X", {c.value, ValueKind::text}}}));
         ASSERT_FALSE(settings.empty()) << c.value;
         EXPECT_EQ(settings.front(), (HeaderSetting{"X", c.read_back, c.form})) << c.value;
     }
@@ -297,7 +296,7 @@ TEST(HeaderRoundTrip, QuotedTextIsTheException) {
 
 TEST(ParseHeaderContent, ThreadsShareTheCompiledPattern) {
     HeaderEntries entries;
-    for (int i = 0; i < 2000; ++i) entries["S" + std::to_string(i)] = {std::to_string(i), "int"};
+    for (int i = 0; i < 2000; ++i) entries["S" + std::to_string(i)] = {std::to_string(i), ValueKind::integer};
     const std::string text = generate_header_content(entries);
     const HeaderSettings expected = parse_header_content(text);
     ASSERT_EQ(expected.size(), entries.size());

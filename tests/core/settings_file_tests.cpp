@@ -42,7 +42,7 @@ AppState example_state() {
     state.configurations["app\\syscfg.yml"]["SETTING_B"] = Json::object();
     state.scan_directory = "C:\\work\\project";
     record_column_widths(state.column_widths, file_tree_keys, std::vector<int>{200, 300, 80, 80});
-    state.header_form = header_form_text::firmware;
+    state.header_form = HeaderForm::firmware;
     state.effective_header = true;
     return state;
 }
@@ -184,14 +184,14 @@ TEST(SettingsFile, TheHeaderFormIsClassicUnlessTheFileNamesTheOther) {
     for (const auto& [text, form] : taken) {
         AppState state = default_app_state("/");
         ASSERT_TRUE(take_settings(Json::parse(text), state).ok()) << text;
-        EXPECT_EQ(state.header_form, form) << text;
+        EXPECT_EQ(header_form_name(state.header_form), form) << text;
     }
     for (const char* text : {R"({"header_form": "Firmware"})", R"({"header_form": 1})"}) {
         AppState state = default_app_state("/");
         const auto refused = take_settings(Json::parse(text), state);
         ASSERT_FALSE(refused.ok()) << text;
         EXPECT_EQ(refused.error(), "\"header_form\" is neither \"classic\" nor \"firmware\"");
-        EXPECT_EQ(state.header_form, "classic");
+        EXPECT_EQ(state.header_form, HeaderForm::classic);
     }
     // The whole-build header came after it: absent means off.
     AppState state = default_app_state("/");

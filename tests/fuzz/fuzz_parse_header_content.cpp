@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(value.find('\n') == std::string::npos && value.find('\r') == std::string::npos);
         check(by_name.emplace(name, value).second);
         // A value in parentheses reads back whole, one outer pair removed.
-        entries[name] = {value, "int"};
+        entries[name] = {value, velmora::ValueKind::integer};
     }
 
     const velmora::HeaderSettings again =

@@ -217,7 +217,7 @@ private slots:
         };
         header_form_box(*b.m)->setCurrentIndex(header_form_box(*b.m)->findData("firmware"));
         const std::string marked = generated();
-        QCOMPARE(marked, expected(HeaderScope::marked));
+        QCOMPARE(marked, expected(HeaderScope::required));
 
         whole_build->click();
         save_config_button(*b.m)->click();

@@ -424,7 +424,7 @@ private slots:
         QCOMPARE(problems_for({}), QStringList());
         for (const auto& fault : planted_faults()) {
             const QString expected = severity_text(fault.severity == "error" ? Severity::error : Severity::warning) + " " +
-                                     problem_kind_text(fault.kind) + " " + QString::fromStdString(fault.file);
+                                     problem_kind_text(*problem_kind_named(fault.kind)) + " " + QString::fromStdString(fault.file);
             QCOMPARE(problems_for(fault.plant), QStringList{expected});
         }
     }

@@ -192,7 +192,7 @@ private slots:
         m.generate_header();
         QCOMPARE(h.ui.summary().first(),
                  QString("warning|警告|以下配置项未写入 syscfg.h:\nINJECTED: 值中含有换行"));
-        QCOMPARE(*read_file_bytes(target), to_platform_line_endings(generate_header_content({{"GOOD", {"1", "int"}}})));
+        QCOMPARE(*read_file_bytes(target), to_platform_line_endings(generate_header_content({{"GOOD", {"1", ValueKind::integer}}})));
     }
 
     // What generation leaves out is asked about once, before the chooser.
@@ -214,7 +214,7 @@ private slots:
         h.ui.question_answers.push_back(true);
         h.ui.chooser_answers.push_back(QString::fromStdString(target.string()));
         m.generate_header();
-        QCOMPARE(*read_file_bytes(target), to_platform_line_endings(generate_header_content({{"NAME", {"1", "int"}}})));
+        QCOMPARE(*read_file_bytes(target), to_platform_line_endings(generate_header_content({{"NAME", {"1", ValueKind::integer}}})));
     }
 
     void cancelling_or_failing_to_write_changes_nothing() {

@@ -35,7 +35,7 @@ JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directo
 void VelmoraManager::_display_check_problems(const std::vector<DefinitionProblem>& problems) {
     if (check_dialog) check_dialog->close();
     check_dialog = new CheckDialog(root, problems,
-                                   [this](const std::string& rel_path, const std::string& setting, std::string_view) {
+                                   [this](const std::string& rel_path, const std::string& setting, ProblemKind) {
                                        go_to_problem(rel_path, setting);
                                    });
     QObject::connect(check_dialog, &QObject::destroyed, post_target, [this] { check_dialog = nullptr; });

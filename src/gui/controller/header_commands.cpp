@@ -43,7 +43,7 @@ bool confirm_left_out(UiSeam& ui, const std::vector<LeftOutChoice>& left_out) {
     for (std::size_t i = 0; i < left_out.size() && i < listed; ++i) {
         const LeftOutChoice& choice = left_out[i];
         const QString where = QStringLiteral("\n%1 (%2): ").arg(to_qstring(choice.name), to_qstring(choice.rel_path));
-        lines += where + (choice.reason == LeftOutChoice::Reason::setting_not_marked
+        lines += where + (choice.reason == LeftOutChoice::Reason::setting_not_required
                               ? QStringLiteral("填写了修改值 %1，但“是否配置”为否").arg(to_qstring(choice.value))
                               : QStringLiteral("标记为配置，但文件未标记为必须"));
     }
@@ -55,12 +55,12 @@ bool confirm_left_out(UiSeam& ui, const std::vector<LeftOutChoice>& left_out) {
 }  // namespace
 
 HeaderForm VelmoraManager::chosen_header_form() const {
-    return header_form_named(state.header_form).value_or(HeaderForm::classic);
+    return state.header_form;
 }
 
 void VelmoraManager::generate_header() {
     const HeaderForm form = chosen_header_form();
-    const HeaderScope scope = state.effective_header ? HeaderScope::whole_build : HeaderScope::marked;
+    const HeaderScope scope = state.effective_header ? HeaderScope::whole_build : HeaderScope::required;
     const auto collection =
         collect_header_entries(state.file_status, state.configurations, state.scan_directory, form, scope);
     if (collection.outcome == CollectionOutcome::no_required_file) {

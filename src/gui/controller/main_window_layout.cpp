@@ -262,15 +262,17 @@ void VelmoraManager::create_right_pane() {
     row_layout(top)->addStretch(1);
     header_form_box = new QComboBox;
     header_form_box->setObjectName("header_form_box");
-    header_form_box->addItem(QStringLiteral("经典格式"), to_qstring(header_form_text::classic));
-    header_form_box->addItem(QStringLiteral("固件格式"), to_qstring(header_form_text::firmware));
+    for (const auto& row : header_form_table) header_form_box->addItem(to_qstring(row.label), to_qstring(row.name));
     header_form_box->setToolTip(
         QStringLiteral("生成 syscfg.h 和保存到 syscfg.h 的写法\n"
                        "经典格式：整数、浮点数和布尔值写在括号内，其他值写成带引号的字符串\n"
                        "固件格式：与固件自己的构建相同，值原样写在括号内，空值写成 #undef，"
                        "有 choices 的配置项为每个选项另写一个 (1)/(0) 宏"));
     QObject::connect(header_form_box, &QComboBox::currentIndexChanged,
-                     [this] { state.header_form = to_utf8(header_form_box->currentData().toString()); });
+                     [this] {
+                         state.header_form = header_form_named(to_utf8(header_form_box->currentData().toString()))
+                                                 .value_or(HeaderForm::classic);
+                     });
     effective_header_box = new QCheckBox(QStringLiteral("生成整个构建"));
     effective_header_box->setObjectName("effective_header_box");
     effective_header_box->setToolTip(

@@ -25,7 +25,7 @@ void VelmoraManager::load_config() {
     const auto taken = take_settings(*document, state);
     note_saved(state);  // what was taken, even in part, is what the file holds
     dir_label->setText(to_qstring(native_path_text(state.scan_directory)));
-    header_form_box->setCurrentIndex(header_form_box->findData(to_qstring(state.header_form)));
+    header_form_box->setCurrentIndex(header_form_box->findData(to_qstring(header_form_name(state.header_form))));
     effective_header_box->setChecked(state.effective_header);
     if (!taken) {
         ui.warning(box_title::warning, QStringLiteral("加载配置失败: ") + to_qstring(taken.error()));

@@ -40,44 +40,9 @@ public:
     }
 };
 
-// What the reader says a value is, as the window says it.
-QString held_text(const std::string& phrase) {
-    static const std::pair<const char*, const char*> phrases[] = {
-        {"nothing", "空值"},        {"a boolean", "布尔值"},   {"an integer", "整数"}, {"a float", "小数"},
-        {"a text", "文本"},         {"a sequence", "列表"},    {"a set", "集合"},     {"a date", "日期"},
-        {"a date and time", "时间"}, {"binary data", "二进制数据"}};
-    for (const auto& [english, chinese] : phrases)
-        if (phrase == english) return QString::fromUtf8(chinese);
-    return to_qstring(phrase);
-}
-
 }  // namespace
 
-QString problem_kind_text(std::string_view kind) {
-    using namespace problem_kind;
-    static const std::pair<std::string_view, const char*> names[] = {
-        {unreadable, "文件无法读取"},
-        {misspelt_key, "疑似拼错的键"},
-        {duplicate_key, "键写了两次"},
-        {not_a_definition, "条目不是定义"},
-        {unparsable_restriction, "限制无法解析"},
-        {unknown_restriction, "限制引用了未定义的配置项"},
-        {default_outside, "默认值不在允许范围"},
-        {duplicate_name, "名称重复定义"},
-        {value_outside, "修改值不在允许范围"},
-        {empty_not_null, "必填值为空"},
-        {stale_override, "过时的修改值"},
-        {restriction_false, "限制不成立"},
-        {ambiguous_value, "同一优先级的值冲突"},
-        {priority_violation, "覆盖了更高优先级包的配置项"},
-        {undefined_override, "设置了构建中未定义的配置项"},
-        {unsettled_build, "构建的条件无法稳定"},
-        {unreadable_package, "pkg.yml 无法读取"},
-    };
-    for (const auto& [name, text] : names)
-        if (kind == name) return QString::fromUtf8(text);
-    return to_qstring(kind);
-}
+QString problem_kind_text(ProblemKind kind) { return to_qstring(problem_kind_row(kind).chinese_name); }
 
 QString severity_text(Severity severity) {
     return severity == Severity::error ? QStringLiteral("错误") : QStringLiteral("警告");
@@ -90,33 +55,7 @@ QString problem_count_text(const std::vector<DefinitionProblem>& problems) {
     return QStringLiteral("%1 个错误，%2 个警告").arg(errors).arg(static_cast<qsizetype>(problems.size()) - errors);
 }
 
-QString problem_detail_text(const DefinitionProblem& problem) {
-    using namespace problem_kind;
-    const QString detail = to_qstring(problem.detail), suggestion = to_qstring(problem.suggestion);
-    const std::string_view kind = problem.kind;
-    if (kind == unreadable) return QStringLiteral("无法读取: ") + detail;
-    if (kind == misspelt_key) return QStringLiteral("“%1” 应为 “%2”？").arg(detail, suggestion);
-    if (kind == duplicate_key)
-        return QStringLiteral("第 %1 行再次写了 %2，后写的值覆盖了先写的").arg(problem.line).arg(detail);
-    if (kind == not_a_definition) return QStringLiteral("值是%1而不是映射，没有定义配置项").arg(held_text(problem.detail));
-    if (kind == unparsable_restriction) return QStringLiteral("无法解析的限制: ") + detail;
-    if (kind == unknown_restriction) return QStringLiteral("目录树中没有定义: ") + detail;
-    if (kind == default_outside) return QStringLiteral("默认值 %1，允许: %2").arg(detail, suggestion);
-    if (kind == duplicate_name) return QStringLiteral("也定义于必须文件: ") + suggestion;
-    if (kind == value_outside) return QStringLiteral("值 %1，允许: %2").arg(detail, suggestion);
-    if (kind == empty_not_null) return QStringLiteral("值为空，但限制要求非空 ($notnull)");
-    if (kind == stale_override)
-        return detail.isEmpty() ? QStringLiteral("文件已不再定义此配置项，生成时忽略此标记")
-                                : QStringLiteral("文件已不再定义此配置项，生成时忽略修改值 %1").arg(detail);
-    if (kind == restriction_false) return QStringLiteral("按构建生效的值，限制不成立: ") + detail;
-    if (kind == ambiguous_value)
-        return QStringLiteral("此包设为 %1，同一优先级的 %2，且没有更高优先级的值决定").arg(detail, suggestion);
-    if (kind == priority_violation) return QStringLiteral("设为 %1，但此配置项由优先级更高的 %2 定义").arg(detail, suggestion);
-    if (kind == undefined_override) return QStringLiteral("设为 %1，但构建中没有文件定义此配置项，此值被忽略").arg(detail);
-    if (kind == unsettled_build) return QStringLiteral("计算 %1 轮后，条件和值仍在变化").arg(detail);
-    if (kind == unreadable_package) return QStringLiteral("旁边的 pkg.yml 无法读取，按 lib 优先级计算: ") + detail;
-    return detail;
-}
+QString problem_detail_text(const DefinitionProblem& problem) { return to_qstring(problem_detail_chinese(problem)); }
 
 CheckDialog::CheckDialog(QWidget* owner, const std::vector<DefinitionProblem>& problems, Activate on_activate)
     : QDialog(owner) {
@@ -135,12 +74,13 @@ CheckDialog::CheckDialog(QWidget* owner, const std::vector<DefinitionProblem>& p
     kind_filter_ = new QComboBox;
     kind_filter_->setObjectName("check_kind_filter");
     kind_filter_->setAccessibleName(QStringLiteral("按问题类型筛选"));
-    kind_filter_->addItem(QStringLiteral("全部问题 (%1)").arg(problems.size()), QString());
-    for (const std::string_view kind : problem_kinds()) {
+    kind_filter_->addItem(QStringLiteral("全部问题 (%1)").arg(problems.size()), QVariant());
+    for (const auto& row : problem_kind_table) {
         const auto count = std::count_if(problems.begin(), problems.end(),
-                                         [&](const DefinitionProblem& problem) { return problem.kind == kind; });
+                                         [&](const DefinitionProblem& problem) { return problem.kind == row.kind; });
         if (count > 0)
-            kind_filter_->addItem(QStringLiteral("%1 (%2)").arg(problem_kind_text(kind)).arg(count), to_qstring(kind));
+            kind_filter_->addItem(QStringLiteral("%1 (%2)").arg(problem_kind_text(row.kind)).arg(count),
+                                  static_cast<int>(row.kind));
     }
     top->addWidget(kind_filter_);
     layout->addLayout(top);
@@ -169,7 +109,7 @@ CheckDialog::CheckDialog(QWidget* owner, const std::vector<DefinitionProblem>& p
         row->setToolTip(detail_column, row->text(detail_column));
         row->setData(severity_column, file_role, QByteArray::fromStdString(problem.rel_path));
         row->setData(severity_column, setting_role, QByteArray::fromStdString(problem.setting));
-        row->setData(severity_column, kind_role, to_qstring(problem.kind));
+        row->setData(severity_column, kind_role, static_cast<int>(problem.kind));
         rows << row;
     }
     problems_->addTopLevelItems(rows);
@@ -180,15 +120,15 @@ CheckDialog::CheckDialog(QWidget* owner, const std::vector<DefinitionProblem>& p
     connect(problems_, &QTreeWidget::itemActivated, this, [on_activate = std::move(on_activate)](QTreeWidgetItem* row) {
         on_activate(row->data(severity_column, file_role).toByteArray().toStdString(),
                     row->data(severity_column, setting_role).toByteArray().toStdString(),
-                    to_utf8(row->data(severity_column, kind_role).toString()));
+                    static_cast<ProblemKind>(row->data(severity_column, kind_role).toInt()));
     });
 }
 
 void CheckDialog::show_kind(int filter_index) {
-    const QString kind = kind_filter_->itemData(filter_index).toString();
+    const QVariant kind = kind_filter_->itemData(filter_index);  // invalid for every kind
     for (int index = 0; index < problems_->topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = problems_->topLevelItem(index);
-        row->setHidden(!kind.isEmpty() && row->data(severity_column, kind_role).toString() != kind);
+        row->setHidden(kind.isValid() && row->data(severity_column, kind_role).toInt() != kind.toInt());
     }
 }
 

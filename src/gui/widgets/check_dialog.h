@@ -21,7 +21,7 @@ namespace velmora {
 class CheckDialog final : public QDialog {
 public:
     using Activate =
-        std::function<void(const std::string& rel_path, const std::string& setting, std::string_view kind)>;
+        std::function<void(const std::string& rel_path, const std::string& setting, ProblemKind kind)>;
 
     CheckDialog(QWidget* owner, const std::vector<DefinitionProblem>& problems, Activate on_activate);
 
@@ -36,7 +36,7 @@ private:
 };
 
 // What a problem kind is called in the window.
-QString problem_kind_text(std::string_view kind);
+QString problem_kind_text(ProblemKind kind);
 
 // "错误" or "警告".
 QString severity_text(Severity severity);
