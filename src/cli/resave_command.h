@@ -5,8 +5,7 @@
 
 namespace velmora::cli {
 
-inline constexpr std::string_view resave_usage =
-    "velmora-syscfg resave HEADER [--scan-dir DIR] [--form FORM] [-o OUT]";
+inline constexpr std::string_view resave_usage = "velmora-syscfg resave HEADER [--scan-dir DIR] [--form FORM] [-o OUT]";
 
 // `resave HEADER`: what loading a header and saving it unedited does. The
 // defaults are looked up below the working directory, then, for names not

@@ -58,9 +58,9 @@ struct Checked {
 std::string described(const std::vector<DefinitionProblem>& problems) {
     std::string text;
     for (const auto& problem : problems)
-        text += std::string(severity_name(problem.severity)) + " " + std::string(problem.kind) + " " + problem.rel_path +
-                " " + problem.setting + " '" + problem.detail + "' '" + problem.suggestion + "' line " +
-                std::to_string(problem.line) + "\n";
+        text += std::string(severity_name(problem.severity)) + " " + std::string(problem.kind) + " " +
+                problem.rel_path + " " + problem.setting + " '" + problem.detail + "' '" + problem.suggestion +
+                "' line " + std::to_string(problem.line) + "\n";
     return text;
 }
 
@@ -97,7 +97,8 @@ auto add_file(std::string rel_path, std::string text, bool required = false, Set
 }
 
 auto set_record(std::string rel_path, std::string name, Settings record) {
-    return [=](const std::filesystem::path&, Settings& settings) { settings["configurations"][rel_path][name] = record; };
+    return
+        [=](const std::filesystem::path&, Settings& settings) { settings["configurations"][rel_path][name] = record; };
 }
 
 auto replace_file(std::string rel_path, std::string text) {
@@ -118,8 +119,8 @@ const std::vector<PlantedFault>& planted_faults() {
          add_file("typo/syscfg.yml", "syscfg.defs:\n    TYPO:\n        descrition: 'x'\n        value: 1\n"),
          misspelt_key, Severity::warning, "typo/syscfg.yml", "TYPO", "descrition", "description", 0, true},
         {"a key written twice", Base::real_tree,
-         add_file("twice/syscfg.yml", "syscfg.defs:\n    TWICE:\n        value: 1\n        value: 2\n"),
-         duplicate_key, Severity::warning, "twice/syscfg.yml", "TWICE", "syscfg.defs > TWICE > value", "", 4, true},
+         add_file("twice/syscfg.yml", "syscfg.defs:\n    TWICE:\n        value: 1\n        value: 2\n"), duplicate_key,
+         Severity::warning, "twice/syscfg.yml", "TWICE", "syscfg.defs > TWICE > value", "", 4, true},
         {"a definition that is not a mapping", Base::real_tree,
          add_file("bare/syscfg.yml", "syscfg.defs:\n    BARE: 1\n"), not_a_definition, Severity::warning,
          "bare/syscfg.yml", "BARE", "", "", 0, true},
@@ -157,7 +158,8 @@ const std::vector<PlantedFault>& planted_faults() {
          restriction_false, Severity::warning, "kernel/os/syscfg.yml", "OS_CPUTIME_FREQ", "OS_CPUTIME_FREQ >= 1000",
          ""},
         {"two libraries disagree and nothing above settles it", Base::real_build,
-         replace_file("apps/blinky/syscfg.yml", "syscfg.vals:\n    LOG_LEVEL: 1\n    LOG_CONSOLE: 0\n    SHELL_TASK: 1\n"),
+         replace_file("apps/blinky/syscfg.yml",
+                      "syscfg.vals:\n    LOG_LEVEL: 1\n    LOG_CONSOLE: 0\n    SHELL_TASK: 1\n"),
          ambiguous_value, Severity::error, "sys/shell/syscfg.yml", "MSYS_1_BLOCK_COUNT", "24",
          "sys/log/syscfg.yml = 16"},
         {"a library sets what a board defines", Base::real_build,
@@ -180,8 +182,8 @@ const std::vector<PlantedFault>& planted_faults() {
                       "syscfg.vals.'!CONSOLE_ECHO':\n    CONSOLE_ECHO: 1\n"),
          unsettled_build, Severity::error, "sys/console/full/syscfg.yml", "CONSOLE_ECHO", "", ""},
         {"a pkg.yml the reader refuses", Base::real_build,
-         replace_file("targets/blinky_nrf52840/pkg.yml", "pkg.type: [target\n"), unreadable_package,
-         Severity::warning, "targets/blinky_nrf52840/syscfg.yml", "", "", ""},
+         replace_file("targets/blinky_nrf52840/pkg.yml", "pkg.type: [target\n"), unreadable_package, Severity::warning,
+         "targets/blinky_nrf52840/syscfg.yml", "", "", ""},
     };
     return faults;
 }
@@ -198,8 +200,8 @@ TEST(Check, EachPlantedFaultGivesExactlyItsOneProblem) {
             }
             ASSERT_EQ(problems.size(), 1u) << fault.what << ":\n" << described(problems);
             const DefinitionProblem& problem = problems[0];
-            const std::string where = std::string(fault.what) + (with_build ? "" : ", without a build") + ":\n" +
-                                      described(problems);
+            const std::string where =
+                std::string(fault.what) + (with_build ? "" : ", without a build") + ":\n" + described(problems);
             EXPECT_EQ(problem.kind, fault.kind) << where;
             // Without a build nothing is outside it: every kind has its own severity.
             EXPECT_EQ(problem.severity, with_build ? fault.severity : severity_of(fault.kind)) << where;

@@ -55,9 +55,10 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
     // The tree alone: one name in two files is no problem, and warnings alone pass.
     const auto alone = testing::run_syscfg(tree);
     EXPECT_EQ(alone.status, 5);  // the unreadable file is an error
-    EXPECT_EQ(problems_of(alone), (std::vector<std::string>{"error unreadable c/syscfg.yml  line 2, co ",
-                                                            "warning misspelt_key a/syscfg.yml SPEED descrition description",
-                                                            "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE "}));
+    EXPECT_EQ(problems_of(alone),
+              (std::vector<std::string>{"error unreadable c/syscfg.yml  line 2, co ",
+                                        "warning misspelt_key a/syscfg.yml SPEED descrition description",
+                                        "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE "}));
 
     // With the settings, the build of a and b: LEVEL's value is out of range,
     // both define SPEED, GONE is no longer defined, LEVEL's "!SPEED" does
@@ -67,15 +68,15 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
     const auto with_build =
         testing::run_syscfg(tree + " --settings " + testing::shell_quoted((dir / "settings.json").string()));
     EXPECT_EQ(with_build.status, 5);
-    EXPECT_EQ(problems_of(with_build),
-              (std::vector<std::string>{"error duplicate_name a/syscfg.yml SPEED  b/syscfg.yml",
-                                        "error value_outside a/syscfg.yml LEVEL 9 0..7",
-                                        "warning misspelt_key a/syscfg.yml SPEED descrition description",
-                                        "warning stale_override a/syscfg.yml GONE  ",
-                                        "warning unreadable c/syscfg.yml  line 2, co ",
-                                        "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE ",
-                                        "warning restriction_false a/syscfg.yml LEVEL !SPEED ",
-                                        "warning restriction_false a/syscfg.yml LEVEL NOWHERE "}));
+    EXPECT_EQ(
+        problems_of(with_build),
+        (std::vector<std::string>{
+            "error duplicate_name a/syscfg.yml SPEED  b/syscfg.yml", "error value_outside a/syscfg.yml LEVEL 9 0..7",
+            "warning misspelt_key a/syscfg.yml SPEED descrition description",
+            "warning stale_override a/syscfg.yml GONE  ", "warning unreadable c/syscfg.yml  line 2, co ",
+            "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE ",
+            "warning restriction_false a/syscfg.yml LEVEL !SPEED ",
+            "warning restriction_false a/syscfg.yml LEVEL NOWHERE "}));
 
     // Warnings alone pass unless --strict.
     write_file(dir / "c/syscfg.yml", "syscfg.defs:\n    C:\n        value: 1\n");
@@ -88,9 +89,8 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
 
     // A directory that is not there is a failure, not a clean tree.
     for (const std::string command : {"check ", "scan ", "find "}) {
-        const auto gone = testing::run_syscfg(command + testing::shell_quoted((dir / "gone").string()) +
-                                                  (command == "find " ? " X" : ""),
-                                              "2>&1");
+        const auto gone = testing::run_syscfg(
+            command + testing::shell_quoted((dir / "gone").string()) + (command == "find " ? " X" : ""), "2>&1");
         EXPECT_EQ(gone.status, 1) << command;
         EXPECT_NE(gone.output.find("does not exist"), std::string::npos) << gone.output;
     }
@@ -102,8 +102,9 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
 TEST(CliCheck, ARealTreeGivesNoProblemAndEachPlantedFaultExactlyOne) {
     const auto check = [](const testing::TempDir& dir, const nlohmann::ordered_json& settings) {
         write_file(dir / "settings.json", settings.dump());
-        const auto run = testing::run_syscfg("check " + testing::shell_quoted((dir / "tree").string()) + " --strict --settings " +
-                                             testing::shell_quoted((dir / "settings.json").string()));
+        const auto run =
+            testing::run_syscfg("check " + testing::shell_quoted((dir / "tree").string()) + " --strict --settings " +
+                                testing::shell_quoted((dir / "settings.json").string()));
         const auto problems = nlohmann::json::parse(run.output)["problems"];
         const bool of_build = std::any_of(problems.begin(), problems.end(), [&](const auto& problem) {
             return settings["file_status"].value(problem["file"].template get<std::string>(), "") == "必须";

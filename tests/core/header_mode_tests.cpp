@@ -30,8 +30,9 @@ struct TwoRoots {
                         "syscfg.defs:\n"
                         "    COUNT:\n        description: 'There.'\n        value: label\n"
                         "    MCU:\n        description: 'The chip.'\n        value: a1\n        choices: a1,b2\n");
-        write_tree_file(dir / "in.h", "#define MYNEWT_VAL_COUNT (12)\n#define MYNEWT_VAL_MCU (b2)\n"
-                                      "#define MYNEWT_VAL_ORPHAN \"x\"\n");
+        write_tree_file(dir / "in.h",
+                        "#define MYNEWT_VAL_COUNT (12)\n#define MYNEWT_VAL_MCU (b2)\n"
+                        "#define MYNEWT_VAL_ORPHAN \"x\"\n");
     }
 };
 
