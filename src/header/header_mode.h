@@ -35,7 +35,7 @@ Result<std::vector<std::filesystem::path>> header_lookup_roots(const std::filesy
 // Reads the header at `header_path` and looks its settings up below each of
 // `roots` in turn (see header_lookup_roots): the first root is searched
 // always, a later one only while some setting is still undescribed and when it
-// does not lie within a root searched already. The first description of a
+// does not lie within an earlier root. The first description of a
 // name wins. Fails, with the failure's own description, when the header
 // cannot be read or the lookup below the first root fails; a later root whose
 // lookup fails leaves its names undescribed.
