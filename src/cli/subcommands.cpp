@@ -139,10 +139,15 @@ std::span<const Subcommand> subcommands() {
           {exit_no_required_file, "no file is marked required"}}},
         {"resave", resave_usage, run_resave,
          "Do what loading a header and saving it unedited does: defaults are looked up in the syscfg.yml files "
-         "below the current directory, and each setting is written in parentheses or quotes by its default; one "
-         "without a definition keeps the header's form. A value the header gave in parentheses keeps them.",
-         {{"--form FORM", form_option_help}, {"-o OUT", out_option_text}},
-         {{exit_failure, "HEADER cannot be read, the lookup fails, or OUT cannot be written"},
+         "below the current directory, then, for names not found there, below the scan directory given with "
+         "--scan-dir, and each setting is written in parentheses or quotes by its default; one without a "
+         "definition keeps the header's form. A value the header gave in parentheses keeps them.",
+         {{"--scan-dir DIR",
+           "look names the current directory does not define up below DIR, as the program looks below its scan "
+           "directory"},
+          {"--form FORM", form_option_help},
+          {"-o OUT", out_option_text}},
+         {{exit_failure, "HEADER cannot be read, DIR is no directory, the lookup fails, or OUT cannot be written"},
           {exit_no_settings, "the header holds no setting (nothing is written)"}}},
         {"help", help_usage, run_help, "Print this help, or the help of one subcommand.", {}, {}},
     };

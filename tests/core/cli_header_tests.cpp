@@ -324,6 +324,34 @@ TEST(CliResave, LooksDefaultsUpBelowTheWorkingDirectory) {
     EXPECT_EQ(run_syscfg("resave").status, 2);
 }
 
+// As the window does, names the working directory does not define are looked
+// up below the scan directory: MCU is described only there, and its choice
+// macros come back in the firmware form; COUNT takes the working directory's
+// definition, which comes first.
+TEST(CliResave, LooksUndefinedNamesUpBelowTheScanDirectory) {
+    testing::TempDir dir;
+    write(dir / "work/syscfg.yml", "syscfg.defs:\n  COUNT: {value: 8}\n");
+    write(dir / "project/hw/syscfg.yml",
+          "syscfg.defs:\n  COUNT: {value: label}\n  MCU: {value: a1, choices: [a1, b2]}\n");
+    write(dir / "in.h", "#define MYNEWT_VAL_COUNT 12\n#define MYNEWT_VAL_MCU b2\n");
+    WorkingDirectory in(dir / "work");
+    const std::string scan_dir = " --scan-dir " + quoted(dir / "project");
+    const auto classic = run_syscfg("resave ../in.h" + scan_dir);
+    EXPECT_EQ(classic.status, 0);
+    EXPECT_EQ(classic.output, generate_header_content({{"COUNT", {"12", "int"}}, {"MCU", {"b2", "str"}}}));
+    const auto firmware = run_syscfg("resave ../in.h --form firmware" + scan_dir);
+    EXPECT_EQ(firmware.status, 0);
+    EXPECT_EQ(firmware.output, generate_header_content({{"COUNT", {"12", ""}}, {"MCU", {"b2", "", {"a1", "b2"}}}},
+                                                       HeaderForm::firmware));
+    // Without it MCU has no definition, so no choice macros.
+    EXPECT_EQ(run_syscfg("resave ../in.h --form firmware").output,
+              generate_header_content({{"COUNT", {"12", ""}}, {"MCU", {"b2", ""}}}, HeaderForm::firmware));
+    // A mistyped directory is said, not passed over.
+    const auto missing = run_syscfg("resave ../in.h --scan-dir " + quoted(dir / "gone"), "2>&1");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("does not exist"), std::string::npos) << missing.output;
+}
+
 TEST_F(ProjectTest, AGeneratedHeaderResavedKeepsEverySettingAndValue) {
     WorkingDirectory in(work.path());
     ASSERT_EQ(run_syscfg("generate -o generated.h").status, 0);

@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli_runner.h"
 #include "temp_dir.h"
 
@@ -188,6 +190,23 @@ TEST(CliFind, WithSettingsTellsConflictsOfTheRequiredFiles) {
     EXPECT_EQ(run_syscfg("find " + tree + " UART_DEV").output.find("conflict"), std::string::npos);
     EXPECT_EQ(run_syscfg("find " + tree + " UART_DEV --settings " + shell_quoted((dir / "none.json").string())).status, 1);
     EXPECT_EQ(run_syscfg("find " + tree).status, 2);
+}
+
+TEST(CliFind, PrintsTheFindersHitsAsJson) {
+    testing::TempDir dir;
+    write_text(dir / "a/syscfg.yml", "syscfg.defs:\n    LOG_LEVEL:\n        description: 'How much.'\n        value: 1\n");
+    write_text(dir / "b/syscfg.yml", "syscfg.defs:\n    LOG_LEVEL:\n        value: 2\n    OTHER:\n        description: 'no log'\n        value: 0\n");
+    const auto run = testing::run_syscfg("find " + testing::shell_quoted(dir.path().string()) + " log_level");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(run.output),
+              nlohmann::json::parse(R"([
+        {"name": "LOG_LEVEL", "file": "a/syscfg.yml", "default": "1", "description": "How much.", "matched": "name", "defined_in": 2,
+         "defined_in_files": ["a/syscfg.yml", "b/syscfg.yml"], "set_by": []},
+        {"name": "LOG_LEVEL", "file": "b/syscfg.yml", "default": "2", "description": "", "matched": "name", "defined_in": 2,
+         "defined_in_files": ["a/syscfg.yml", "b/syscfg.yml"], "set_by": []}])"));
+    const auto by_description = testing::run_syscfg("find " + testing::shell_quoted(dir.path().string()) + " 'NO LOG'");
+    EXPECT_EQ(nlohmann::json::parse(by_description.output)[0]["matched"], "description");
+    EXPECT_EQ(testing::run_syscfg("find " + testing::shell_quoted(dir.path().string())).status, 2);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/qt_text.h"
 #include "header/header_collection.h"
-#include "header/header_rows.h"
+#include "header/header_mode.h"
 #include "header/header_text.h"
 
 namespace velmora {
@@ -112,9 +112,9 @@ void VelmoraManager::save_header_file() {
     const HeaderForm form = chosen_header_form();
     // The chooser opens where the loaded header is: saving it again is the usual wish.
     const QString folder = QFileInfo(to_qstring(*state.current_header_file)).absolutePath();
-    HeaderEntries entries = header_entries_from_rows(rows, form);
-    warn_unwritable(ui, take_unwritable_settings(entries));
-    if (write_header(generate_header_content(entries, form), folder, QStringLiteral("文件已另存为: "),
+    const RenderedHeader rendered = render_header_rows(rows, form);
+    warn_unwritable(ui, rendered.unwritable);
+    if (write_header(rendered.text, folder, QStringLiteral("文件已另存为: "),
                      QStringLiteral("syscfg.h 已另存为: "))) {
         state.header_edited = false;
         refresh_unsaved_marker();

@@ -1,7 +1,6 @@
 // "加载 syscfg.h": reading a header on a worker, looking its settings up and
 // showing them in the table (header mode).
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include <QCoreApplication>
@@ -16,21 +15,18 @@
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/theme.h"
-#include "scan/description_lookup.h"
-#include "header/header_file.h"
-#include "header/header_rows.h"
-#include "header/header_text.h"
+#include "header/header_mode.h"
 
 namespace velmora {
 namespace {
 
 // A loaded header's settings as the table shows them: each with the
 // description and rules its definition gave, where the lookup found one.
-std::vector<ConfigRow> header_config_rows(const std::vector<HeaderSetting>& header,
-                                          const ConfigDescriptions& descriptions) {
+std::vector<ConfigRow> header_config_rows(LoadedHeader& loaded) {
     std::vector<ConfigRow> rows;
-    for (auto& setting : header_rows(header, descriptions)) {
-        const ConfigDescription* found = descriptions.find(setting.name);
+    rows.reserve(loaded.rows.size());
+    for (auto& setting : loaded.rows) {
+        const ConfigDescription* found = loaded.descriptions.find(setting.name);
         rows.push_back({.name = std::move(setting.name),
                         .description = found ? found->description : std::string("未找到描述"),
                         .default_text = std::move(setting.default_text),
@@ -58,36 +54,21 @@ void VelmoraManager::load_header_file() {
 
 JobResult VelmoraManager::load_thread(const QString& chosen_path, const std::filesystem::path& scan_directory,
                                       const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager) {
-    const auto text = read_header_text(std::filesystem::path(to_utf8(chosen_path)));
-    if (!text) return text.failure();
-    auto header = parse_header_content(*text);
-    if (header.empty())
+    // Names the working directory does not define are looked up below the
+    // scan directory shown on screen.
+    const auto roots = header_lookup_roots(scan_directory);
+    if (!roots) return roots.failure();
+    auto loaded = load_header_rows(std::filesystem::path(to_utf8(chosen_path)), *roots, [&post_box, manager] {
+        post_box->post([manager] { manager->set_busy_status(QStringLiteral("正在扫描yml文件查找描述...")); });
+        post_box->post([manager] { manager->set_status(QStringLiteral("正在查找配置项描述...")); });
+    });
+    if (!loaded) return loaded.failure();
+    if (loaded->rows.empty())
         return ShowJobResult(
             [manager] { manager->ui.warning(box_title::warning, QStringLiteral("未找到有效的配置项")); });
-    post_box->post([manager] { manager->set_busy_status(QStringLiteral("正在扫描yml文件查找描述...")); });
-    post_box->post([manager] { manager->set_status(QStringLiteral("正在查找配置项描述...")); });
-
-    std::error_code error;
-    const auto working_directory = std::filesystem::current_path(error);
-    if (error) return Failure{error.message()};
-    const auto descriptions = find_config_descriptions(working_directory);
-    if (!descriptions) return descriptions.failure();
-    // Only the header's own settings travel to the event loop, with their
-    // definitions' rules; the rest of the lookup is freed here, off the event loop.
-    ConfigDescriptions shown;
-    add_found_descriptions(shown, header, *descriptions, working_directory);
-    // Names the working directory does not define are looked up below the
-    // scan directory shown on screen, when that lies outside it.
-    const auto from_working_directory = scan_directory.lexically_normal().lexically_relative(working_directory);
-    const bool searched_already = !from_working_directory.empty() && *from_working_directory.begin() != "..";
-    if (shown.size() < header.size() && !searched_already) {
-        // A failed second lookup leaves those names as it found them: undescribed.
-        if (const auto scanned = find_config_descriptions(scan_directory))
-            add_found_descriptions(shown, header, *scanned, scan_directory);
-    }
 
     // The table's rows are made here too: the event loop only shows them.
-    auto rows = std::make_shared<std::vector<ConfigRow>>(header_config_rows(header, shown));
+    auto rows = std::make_shared<std::vector<ConfigRow>>(header_config_rows(*loaded));
     return ShowJobResult(
         [manager, chosen_path, rows] { manager->_display_header_configs(chosen_path, std::move(*rows)); });
 }
