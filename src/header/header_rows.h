@@ -12,9 +12,9 @@ namespace velmora {
 // One setting of header mode as the table holds it: its texts, the form the
 // loaded header gave its value, and whether the lookup found its definition.
 struct HeaderRow {
-    std::string name;
-    std::string default_text;
-    std::string override_text;
+    std::string name{};
+    std::string default_text{};
+    std::string override_text{};
     ValueForm header_form = ValueForm::bare;
     bool defined = false;
     std::vector<std::string> choices = {};  // its definition's, where the lookup read them

@@ -58,8 +58,8 @@ struct Checked {
 std::string described(const std::vector<DefinitionProblem>& problems) {
     std::string text;
     for (const auto& problem : problems)
-        text += std::string(severity_name(problem.severity)) + " " + std::string(problem.kind) + " " +
-                problem.rel_path + " " + problem.setting + " '" + problem.detail + "' '" + problem.suggestion +
+        text += std::string(severity_name(problem.severity)) + " " + std::string(problem_kind_name(problem.kind)) +
+                " " + problem.rel_path + " " + problem.setting + " '" + problem.detail + "' '" + problem.suggestion +
                 "' line " + std::to_string(problem.line) + "\n";
     return text;
 }
@@ -77,7 +77,7 @@ struct PlantedFault {
     const char* what;
     Base base;
     std::function<void(const std::filesystem::path& root, Settings& settings)> plant;
-    std::string_view kind;
+    ProblemKind kind;
     Severity severity;
     std::string file;
     std::string setting;
@@ -106,7 +106,7 @@ auto replace_file(std::string rel_path, std::string text) {
 }
 
 const std::vector<PlantedFault>& planted_faults() {
-    using namespace problem_kind;
+    using enum ProblemKind;
     static const std::vector<PlantedFault> faults = {
         // Of the tree: found in any build, and without one.
         {"a file the reader refuses, outside the build", Base::real_tree,
@@ -215,9 +215,10 @@ TEST(Check, EachPlantedFaultGivesExactlyItsOneProblem) {
 }
 
 TEST(Check, ThePlantedFaultsCoverEveryKind) {
-    std::set<std::string_view> planted;
+    std::set<ProblemKind> planted, every;
     for (const PlantedFault& fault : planted_faults()) planted.insert(fault.kind);
-    EXPECT_EQ(planted, std::set<std::string_view>(problem_kinds().begin(), problem_kinds().end()));
+    for (const ProblemKindRow& row : problem_kind_table) every.insert(row.kind);
+    EXPECT_EQ(planted, every);
 }
 
 }  // namespace

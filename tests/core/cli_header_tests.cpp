@@ -338,14 +338,17 @@ TEST(CliResave, LooksUndefinedNamesUpBelowTheScanDirectory) {
     const std::string scan_dir = " --scan-dir " + quoted(dir / "project");
     const auto classic = run_syscfg("resave ../in.h" + scan_dir);
     EXPECT_EQ(classic.status, 0);
-    EXPECT_EQ(classic.output, generate_header_content({{"COUNT", {"12", "int"}}, {"MCU", {"b2", "str"}}}));
+    EXPECT_EQ(classic.output,
+              generate_header_content({{"COUNT", {"12", ValueKind::integer}}, {"MCU", {"b2", ValueKind::text}}}));
     const auto firmware = run_syscfg("resave ../in.h --form firmware" + scan_dir);
     EXPECT_EQ(firmware.status, 0);
-    EXPECT_EQ(firmware.output, generate_header_content({{"COUNT", {"12", ""}}, {"MCU", {"b2", "", {"a1", "b2"}}}},
+    EXPECT_EQ(firmware.output, generate_header_content({{"COUNT", {"12", ValueKind::other}},
+                                                        {"MCU", {"b2", ValueKind::other, {"a1", "b2"}}}},
                                                        HeaderForm::firmware));
     // Without it MCU has no definition, so no choice macros.
     EXPECT_EQ(run_syscfg("resave ../in.h --form firmware").output,
-              generate_header_content({{"COUNT", {"12", ""}}, {"MCU", {"b2", ""}}}, HeaderForm::firmware));
+              generate_header_content({{"COUNT", {"12", ValueKind::other}}, {"MCU", {"b2", ValueKind::other}}},
+                                      HeaderForm::firmware));
     // A mistyped directory is said, not passed over.
     const auto missing = run_syscfg("resave ../in.h --scan-dir " + quoted(dir / "gone"), "2>&1");
     EXPECT_EQ(missing.status, 1);
