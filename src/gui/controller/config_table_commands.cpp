@@ -95,7 +95,7 @@ FileRowsReading read_file_rows(const std::filesystem::path& path, const Json* ov
                               .description = description_text(entry.value),
                               .default_text = value_text(default_value(entry.value)),
                               .override_text = chosen->value.value_or(""),
-                              .configured = chosen->required,
+                              .required = chosen->required,
                               .rules = shared_rules(definition_rules(entry.value))});
     }
     return std::optional<FileRows>(std::move(table));
@@ -175,7 +175,7 @@ void VelmoraManager::edit_config_value(QMouseEvent* event) {
 void VelmoraManager::edit_config_cell(const QModelIndex& cell) {
     if (!state.current_yml && !state.is_header_mode) return;
     const int column = cell.column();
-    if (!cell.isValid() || (column != configured_column && column != override_column)) return;
+    if (!cell.isValid() || (column != required_column && column != override_column)) return;
 
     const std::size_t source = config_model->source_row(cell.row());
     const ConfigRow& row = config_model->row(source);
@@ -196,9 +196,9 @@ void VelmoraManager::edit_config_cell(const QModelIndex& cell) {
         return;
     }
     if (state.is_header_mode) return;
-    const bool configured = !row.configured;
-    (*record)["required"] = configured;
-    config_model->set_configured(source, configured);
+    const bool required = !row.required;
+    (*record)["required"] = required;
+    config_model->set_required(source, required);
     refresh_unsaved_marker();
     remodel_build();
 }
@@ -216,7 +216,7 @@ bool VelmoraManager::on_config_tree_key(QKeyEvent* event) {
         edit_config_cell(cell_of_current(override_column));
         return true;
     case Qt::Key_Space:
-        edit_config_cell(cell_of_current(configured_column));
+        edit_config_cell(cell_of_current(required_column));
         return true;
     default:
         return false;
@@ -252,7 +252,7 @@ void VelmoraManager::mark_selected_configs(bool required) {
             return;
         }
         (**record)["required"] = required;
-        config_model->set_configured(source, required);
+        config_model->set_required(source, required);
     }
     refresh_unsaved_marker();
     remodel_build();

@@ -327,7 +327,7 @@ void VelmoraManager::create_right_pane() {
     auto* table_row = add_row(pane, "config_frame", 5, 5, 1);
     config_tree = create_config_table(diagnostic::building_config_tree);
     config_tree->setObjectName("config_tree");
-    config_tree->setItemDelegateForColumn(configured_column, new StatusCueDelegate(config_tree));
+    config_tree->setItemDelegateForColumn(required_column, new StatusCueDelegate(config_tree));
     row_layout(table_row)->addWidget(config_tree);
     on_event(config_tree->viewport(), QEvent::MouseButtonDblClick, [this](QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
