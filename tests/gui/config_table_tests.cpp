@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(status_bar(*e.m)->text(), QString("加载了 2 个配置项"));
         // Clearing the selection keeps the table as it is.
         e.m->clear_selection();
-        QTest::qWait(20);
+        // The selection notification is queued: it runs here.
+        QCoreApplication::sendPostedEvents(e.m->posted_calls_target(), QEvent::MetaCall);
         QCOMPARE(status_bar(*e.m)->text(), QString("已清除选择"));
         QCOMPARE(config_row_count(*e.m), 2);
     }
