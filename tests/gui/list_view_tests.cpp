@@ -32,7 +32,8 @@ QStringList shown_names(const ConfigTableView& table) {
 
 QStringList selected_names(const ConfigTableView& table) {
     QStringList names;
-    for (const std::size_t source : table.selected_source_rows()) names << QString::fromStdString(table.row(source).name);
+    for (const std::size_t source : table.selected_source_rows())
+        names << QString::fromStdString(table.row(source).name);
     return names;
 }
 

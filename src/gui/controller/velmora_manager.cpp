@@ -19,10 +19,7 @@
 namespace velmora {
 
 VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam)
-    : root(root_window),
-      ui(ui_seam),
-      post_target(new QObject),
-      post_box(std::make_shared<PostBox>(post_target)) {
+    : root(root_window), ui(ui_seam), post_target(new QObject), post_box(std::make_shared<PostBox>(post_target)) {
     changes = new ChangeNotifier(post_target);
     root->setWindowTitle(ui_text::window_title);
     std::error_code ignored;

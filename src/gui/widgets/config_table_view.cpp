@@ -179,7 +179,8 @@ void ConfigTableView::continue_filter(std::uint64_t pass_number) {
         if (pass->next_row % rows_between_clock_looks == 0 && slice.elapsed() >= filter_slice_ms) break;
     }
     if (pass->next_row < rows.size()) {
-        QMetaObject::invokeMethod(this, [this, pass_number] { continue_filter(pass_number); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, pass_number] { continue_filter(pass_number); }, Qt::QueuedConnection);
         return;
     }
     auto matched = std::move(pass->matched);

@@ -43,17 +43,17 @@ FileListView::FileListView(const Json& statuses, QWidget* parent)
     mark_filter_->setObjectName("file_mark_filter");
     mark_filter_->setAccessibleName(QStringLiteral("按标记显示文件"));
     mark_filter_->addItem(QStringLiteral("全部文件"));
-    mark_filter_->addItem(QStringLiteral("必须和可选"), QStringList{to_qstring(file_status_text::required),
-                                                                   to_qstring(file_status_text::optional)});
+    mark_filter_->addItem(QStringLiteral("必须和可选"),
+                          QStringList{to_qstring(file_status_text::required), to_qstring(file_status_text::optional)});
     mark_filter_->addItem(QStringLiteral("仅必须"), QStringList{to_qstring(file_status_text::required)});
     mark_filter_->addItem(QStringLiteral("仅可选"), QStringList{to_qstring(file_status_text::optional)});
     connect(mark_filter_, &QComboBox::currentIndexChanged, this, [this] { apply_mark_filter(); });
 
     menu_->setObjectName("file_menu");
     menu_->setTearOffEnabled(false);
-    for (const auto& [text, status] : {std::pair{ui_text::mark_required, FileStatus::required},
-                                       std::pair{ui_text::mark_optional, FileStatus::optional},
-                                       std::pair{ui_text::clear_mark, FileStatus::unset}})
+    for (const auto& [text, status] :
+         {std::pair{ui_text::mark_required, FileStatus::required},
+          std::pair{ui_text::mark_optional, FileStatus::optional}, std::pair{ui_text::clear_mark, FileStatus::unset}})
         menu_->addAction(text, this, [this, status = status] { emit status_chosen(status); });
 }
 
