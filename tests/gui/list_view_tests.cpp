@@ -19,7 +19,7 @@ namespace {
 
 std::vector<ConfigRow> rows_named(std::initializer_list<const char*> names) {
     std::vector<ConfigRow> rows;
-    for (const char* name : names) rows.push_back({.name = name});
+    for (const char* name : names) rows.emplace_back().name = name;
     return rows;
 }
 

@@ -25,7 +25,6 @@ class QLabel;
 class QMainWindow;
 class QObject;
 class QPoint;
-class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QString;
@@ -255,10 +254,8 @@ private:
     ConfigTableView* config_table = nullptr;  // "config_tree"
     QLabel* status_bar = nullptr;
 
-    // The busy dialog of the running job and its widgets, while it is open.
+    // The busy dialog of the running job, while it is open.
     BusyDialog* scan_loading_dialog = nullptr;
-    QLabel* scan_status_label = nullptr;
-    QProgressBar* scan_progress = nullptr;
 
     // The form both header commands write: classic or firmware.
     QComboBox* header_form_box = nullptr;
