@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(status_bar(*e.m)->text(), QString("加载了 2 个配置项"));
         // Clearing the selection keeps the table as it is.
         e.m->clear_selection();
-        QTest::qWait(20);
+        // The selection notification is queued: it runs here.
+        QCoreApplication::sendPostedEvents(e.m->posted_calls_target(), QEvent::MetaCall);
         QCOMPARE(status_bar(*e.m)->text(), QString("已清除选择"));
         QCOMPARE(config_row_count(*e.m), 2);
     }
@@ -188,7 +189,7 @@ private slots:
             attempt();
             QCOMPARE(status_bar(m)->text(), refused);
         };
-        for (int column : {configured_column, override_column})
+        for (int column : {required_column, override_column})
             expect_refused([&] { double_click(config_tree(m), config_cell_centre(m, 1, column)); });
         choose_config_row(m, 1);
         for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_F2})
@@ -271,11 +272,11 @@ private slots:
         double_click(config_tree(*e.m), QPoint(5, config_tree(*e.m)->viewport()->height() - 3));
         QVERIFY(stored_configurations(*e.m).empty());
 
-        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, configured_column));
-        QCOMPARE(e.text(row, configured_column), QString("是"));
+        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, required_column));
+        QCOMPARE(e.text(row, required_column), QString("是"));
         QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"required\": true}"));
-        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, configured_column));
-        QCOMPARE(e.text(row, configured_column), QString("否"));
+        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, required_column));
+        QCOMPARE(e.text(row, required_column), QString("否"));
         QVERIFY(e.record("POOL_SIZE") == Json::parse("{\"required\": false}"));
 
         // A double-click on the override column makes the record first; cancelling keeps it empty.
@@ -371,10 +372,10 @@ private slots:
         auto* tree = config_tree(*e.m);
         choose_config_row(*e.m, 1);
         QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(e.text(1, configured_column), QString("是"));
+        QCOMPARE(e.text(1, required_column), QString("是"));
         QVERIFY(e.record("LABEL") == Json::parse("{\"required\": true}"));
         QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(e.text(1, configured_column), QString("否"));
+        QCOMPARE(e.text(1, required_column), QString("否"));
 
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2}) {
             QTest::keyClick(tree, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -389,7 +390,7 @@ private slots:
         e.load_header();
         choose_config_row(*e.m, 1);
         QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(e.text(1, configured_column), QString("是"));
+        QCOMPARE(e.text(1, required_column), QString("是"));
     }
 
     void the_close_request_reaches_the_main_window_behind_the_value_dialog() {
@@ -421,7 +422,7 @@ private slots:
         QCOMPARE(stored_configurations(*e.m)["c/syscfg.yml"].dump(),
                  std::string("{\"C_2\":{\"value\":\"kept\",\"required\":false},\"C_1\":{\"required\":false},\"C_3\":{"
                              "\"required\":false}}"));
-        for (int i = 0; i < 3; ++i) QCOMPARE(e.text(i, configured_column), QString("否"));
+        for (int i = 0; i < 3; ++i) QCOMPARE(e.text(i, required_column), QString("否"));
 
         e.load_header();
         e.m->mark_config_required();
@@ -433,8 +434,8 @@ private slots:
         e.show_file(0);
         e.load_header();
         const int row = 1;
-        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, configured_column));
-        QCOMPARE(e.text(row, configured_column), QString("是"));
+        double_click(config_tree(*e.m), config_cell_centre(*e.m, row, required_column));
+        QCOMPARE(e.text(row, required_column), QString("是"));
         double_click(config_tree(*e.m), config_cell_centre(*e.m, row, override_column));
         auto* dialog = open_value_dialog(e.h.window.get());
         QVERIFY(dialog);

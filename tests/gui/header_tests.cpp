@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(config_cell(m, 25, name_column).data(Qt::ToolTipRole).toString(),
                  QString("<p><b>UNKNOWN</b></p><p>未找到描述</p>"));
 
-        // The marking commands refuse, the configured column does not react.
+        // The marking commands refuse, the required column does not react.
         select_config_rows(m, {0});
         m.mark_config_optional();
         QCOMPARE(h.ui.calls.last().text, QString(".h文件模式下所有配置项默认都需要配置"));

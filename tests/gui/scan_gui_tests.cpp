@@ -405,9 +405,11 @@ private slots:
         auto h = std::make_unique<ManagerHarness>();
         for (int i = 0; i < 400; ++i) write_text(h->work / ("d" + std::to_string(i)) / "syscfg.yml", yml_with_settings(20));
         h->start().scan_files();
+        QCOMPARE(h->manager->running_job(), std::optional(BackgroundJob::scan));
+        // Going away does not wait for the worker, which goes on and posts
+        // into a closed box; app_binary_tests closes a real program during a
+        // scan and watches it end.
         h.reset();
-        // The worker goes on and posts into a closed box; nothing may crash.
-        QTest::qWait(300);
     }
 };
 

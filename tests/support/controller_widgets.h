@@ -20,6 +20,8 @@
 #include "gui/widgets/busy_dialog.h"
 #include "gui/widgets/check_dialog.h"
 #include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/config_table_view.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/find_dialog.h"
 
 namespace velmora::testing {
@@ -36,11 +38,12 @@ VELMORA_WIDGET(QSplitter, main_container)
 VELMORA_WIDGET(QFrame, left_frame)
 VELMORA_WIDGET(QFrame, right_frame)
 VELMORA_WIDGET(QLabel, dir_label)
-VELMORA_WIDGET(QTreeWidget, file_tree)
+VELMORA_WIDGET(FileListView, file_tree)
 VELMORA_WIDGET(QMenu, file_menu)
 VELMORA_WIDGET(QLabel, current_file_label)
-VELMORA_WIDGET(QTableView, config_tree)
+VELMORA_WIDGET(ConfigTableView, config_tree)
 VELMORA_WIDGET(QLineEdit, config_filter)
+VELMORA_WIDGET(QComboBox, file_mark_filter)
 VELMORA_WIDGET(QLabel, status_bar)
 VELMORA_WIDGET(QPushButton, toggle_button)
 VELMORA_WIDGET(QPushButton, choose_directory_button)

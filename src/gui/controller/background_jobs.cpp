@@ -72,8 +72,6 @@ void VelmoraManager::start_background_job(BackgroundJob job, const QString& star
     if (refuse_while_busy()) return;
     const JobTexts texts = texts_of(job);
     scan_loading_dialog = new BusyDialog(root, texts.title, texts.heading, texts.first_status);
-    scan_status_label = scan_loading_dialog->status_label();
-    scan_progress = scan_loading_dialog->progress_bar();
     running_job_ = job;
     if (!started_status.isEmpty()) set_status(started_status);
     // Detached: closing the window ends the program without waiting for it;
@@ -109,14 +107,12 @@ void VelmoraManager::end_background_job(BackgroundJob job, const JobResult& resu
 }
 
 void VelmoraManager::set_busy_status(const QString& text) {
-    if (scan_status_label) scan_status_label->setText(text);
+    if (scan_loading_dialog) scan_loading_dialog->status_label()->setText(text);
 }
 
 void VelmoraManager::close_busy_dialog() {
     delete scan_loading_dialog;
     scan_loading_dialog = nullptr;
-    scan_status_label = nullptr;
-    scan_progress = nullptr;
 }
 
 }  // namespace velmora

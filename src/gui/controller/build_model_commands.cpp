@@ -8,9 +8,8 @@
 #include <utility>
 
 #include "build/build_model.h"
+#include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
-#include "gui/widgets/config_table_model.h"
-#include "gui/widgets/find_dialog.h"
 #include "gui/widgets/post_box.h"
 
 namespace velmora {
@@ -90,14 +89,8 @@ void VelmoraManager::take_build_model(std::uint64_t choices, std::shared_ptr<con
         return;
     }
     auto replaced = std::exchange(build, std::move(built));
-    build_changed();  // the views let go of the replaced model
+    emit changes->build_changed();  // the views let go of the replaced model
     free_build_model(std::move(replaced));
-}
-
-void VelmoraManager::build_changed() {
-    config_model->set_build(build ? std::shared_ptr<const BuildModel>(build, &build->model) : nullptr);
-    // The finder's conflicts and the values it lists follow the model.
-    if (find_dialog) find_dialog->refresh();
 }
 
 }  // namespace velmora

@@ -4,10 +4,9 @@
 
 #include <QHeaderView>
 #include <QMenu>
-#include <QTableView>
-#include <QTreeWidget>
-
 #include "gui/controller/velmora_manager.h"
+#include "gui/widgets/config_table_view.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/qt_text.h"
 #include "state/column_width_saver.h"
 #include "gui/widgets/list_columns.h"
@@ -15,7 +14,7 @@
 namespace velmora {
 
 QHeaderView* VelmoraManager::list_headings(const ListSpec& list) const {
-    return list.member == file_tree_list.member ? file_tree->header() : config_tree->horizontalHeader();
+    return list.member == file_tree_list.member ? file_list->header() : config_table->horizontalHeader();
 }
 
 void VelmoraManager::show_column_menu(const ListSpec& list, const QPoint& at) {

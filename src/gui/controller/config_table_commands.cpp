@@ -6,20 +6,17 @@
 #include <system_error>
 #include <utility>
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QTableView>
 
 #include "definitions/config_definitions.h"
 #include "definitions/set_values.h"
+#include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
-#include "gui/widgets/config_table_model.h"
 #include "gui/widgets/config_table_rows.h"
-#include "gui/widgets/file_list_rows.h"
+#include "gui/widgets/config_table_view.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/theme.h"
-#include "gui/widgets/tree_selection.h"
 #include "gui/widgets/ui_texts.h"
 #include "state/config_overrides.h"
 
@@ -95,7 +92,7 @@ FileRowsReading read_file_rows(const std::filesystem::path& path, const Json* ov
                               .description = description_text(entry.value),
                               .default_text = value_text(default_value(entry.value)),
                               .override_text = chosen->value.value_or(""),
-                              .configured = chosen->required,
+                              .required = chosen->required,
                               .rules = shared_rules(definition_rules(entry.value))});
     }
     return std::optional<FileRows>(std::move(table));
@@ -110,10 +107,15 @@ bool read_on_worker(const std::filesystem::path& path) {
 }  // namespace
 
 void VelmoraManager::on_file_select() {
-    const auto rows = selected_rows_in_order(file_tree);
-    if (rows.isEmpty()) return;
+    const auto paths = file_list->selected_paths();
+    if (paths.empty()) return;
     if (!settle_header_edits()) return;  // the loaded header stays, with its edits
-    load_yml_config(row_relative_path(rows.first()));
+    load_yml_config(paths.front());
+}
+
+void VelmoraManager::show_config_rows(std::vector<ConfigRow> rows) {
+    // Rows of a syscfg.yml show what the build gives their settings; a header's do not.
+    config_table->show_rows(std::move(rows), state.is_header_mode ? std::nullopt : state.current_yml);
 }
 
 void VelmoraManager::load_yml_config(const std::string& rel_path) {
@@ -168,17 +170,9 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
     });
 }
 
-void VelmoraManager::edit_config_value(QMouseEvent* event) {
-    edit_config_cell(config_tree->indexAt(event->position().toPoint()));
-}
-
-void VelmoraManager::edit_config_cell(const QModelIndex& cell) {
+void VelmoraManager::edit_config_cell(std::size_t source, int column) {
     if (!state.current_yml && !state.is_header_mode) return;
-    const int column = cell.column();
-    if (!cell.isValid() || (column != configured_column && column != override_column)) return;
-
-    const std::size_t source = config_model->source_row(cell.row());
-    const ConfigRow& row = config_model->row(source);
+    const ConfigRow& row = config_table->row(source);
     if (row.sets_value) return refuse_set_value_rows();
     Json* record = nullptr;
     if (!state.is_header_mode) {
@@ -196,31 +190,10 @@ void VelmoraManager::edit_config_cell(const QModelIndex& cell) {
         return;
     }
     if (state.is_header_mode) return;
-    const bool configured = !row.configured;
-    (*record)["required"] = configured;
-    config_model->set_configured(source, configured);
-    refresh_unsaved_marker();
-    remodel_build();
-}
-
-bool VelmoraManager::on_config_tree_key(QKeyEvent* event) {
-    if (event->modifiers() & ~Qt::KeypadModifier) return false;
-    const QModelIndex current = config_tree->currentIndex();
-    const auto cell_of_current = [&](int column) {
-        return current.isValid() ? config_model->index(current.row(), column) : QModelIndex();
-    };
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F2:
-        edit_config_cell(cell_of_current(override_column));
-        return true;
-    case Qt::Key_Space:
-        edit_config_cell(cell_of_current(configured_column));
-        return true;
-    default:
-        return false;
-    }
+    const bool required = !row.required;
+    (*record)["required"] = required;
+    config_table->set_required(source, required);
+    emit changes->setting_choices_changed();
 }
 
 void VelmoraManager::mark_config_required() { mark_selected_configs(true); }
@@ -236,26 +209,24 @@ void VelmoraManager::mark_selected_configs(bool required) {
         ui.information(box_title::notice, QStringLiteral("请先选择一个文件"));
         return;
     }
-    const auto rows = selected_config_rows();
+    const auto rows = config_table->selected_source_rows();
     if (rows.empty()) {
         ui.information(box_title::notice, QStringLiteral("请先选择要标记的配置项"));
         return;
     }
-    if (std::any_of(rows.begin(), rows.end(), [&](std::size_t source) { return config_model->row(source).sets_value; }))
+    if (std::any_of(rows.begin(), rows.end(), [&](std::size_t source) { return config_table->row(source).sets_value; }))
         return refuse_set_value_rows();
     for (const std::size_t source : rows) {
-        auto record = ensure_override_record(state.configurations, *state.current_yml, config_model->row(source).name);
+        auto record = ensure_override_record(state.configurations, *state.current_yml, config_table->row(source).name);
         if (!record) {
-            refresh_unsaved_marker();
-            remodel_build();
+            emit changes->setting_choices_changed();  // the rows before it are marked
             ui.error(box_title::error, ui_text::invalid_record + to_qstring(record.error()));
             return;
         }
         (**record)["required"] = required;
-        config_model->set_configured(source, required);
+        config_table->set_required(source, required);
     }
-    refresh_unsaved_marker();
-    remodel_build();
+    emit changes->setting_choices_changed();
     set_status((required ? QStringLiteral("已将 %1 个配置项标记为配置") : QStringLiteral("已将 %1 个配置项标记为不配置"))
                    .arg(rows.size()));
 }
@@ -265,7 +236,7 @@ void VelmoraManager::edit_selected_config() {
         ui.information(box_title::notice, QStringLiteral("请先选择一个文件或加载.h文件"));
         return;
     }
-    const auto rows = selected_config_rows();
+    const auto rows = config_table->selected_source_rows();
     if (rows.empty()) {
         ui.information(box_title::notice, QStringLiteral("请先选择一个配置项"));
         return;
@@ -274,7 +245,7 @@ void VelmoraManager::edit_selected_config() {
         ui.information(box_title::notice, QStringLiteral("一次只能编辑一个配置项，请只选择一项"));
         return;
     }
-    if (config_model->row(rows.front()).sets_value) return refuse_set_value_rows();
+    if (config_table->row(rows.front()).sets_value) return refuse_set_value_rows();
     edit_value_dialog(rows.front());
 }
 

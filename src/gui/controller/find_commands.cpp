@@ -7,14 +7,13 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTableView>
-#include <QTreeWidget>
 
 #include "build/build_model.h"
 #include "definitions/config_definitions.h"
+#include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
-#include "gui/widgets/config_table_model.h"
-#include "gui/widgets/file_list_rows.h"
+#include "gui/widgets/config_table_view.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/find_dialog.h"
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
@@ -82,6 +81,10 @@ void VelmoraManager::find_setting() {
         sources.build = [this] { return build ? std::shared_ptr<const BuildModel>(build, &build->model) : nullptr; };
         sources.activate = [this](const SettingHit& hit) { go_to_hit(hit); };
         find_dialog = new FindDialog(root, std::move(sources));
+        // The conflicts and the values it lists follow the build's model, its
+        // hits the last scan's settings.
+        for (const auto changed : {&ChangeNotifier::build_changed, &ChangeNotifier::setting_index_changed})
+            QObject::connect(changes, changed, find_dialog, &FindDialog::refresh);
     }
     find_dialog->show();
     find_dialog->raise();
@@ -132,14 +135,10 @@ QString VelmoraManager::unlisted_reason(const std::string& rel_path) const {
 }
 
 bool VelmoraManager::show_listed_file(const std::string& rel_path) {
-    QTreeWidgetItem* file_row = nullptr;
-    for (int index = 0; index < file_tree->topLevelItemCount() && !file_row; ++index)
-        if (row_relative_path(file_tree->topLevelItem(index)) == rel_path) file_row = file_tree->topLevelItem(index);
-    if (!file_row) return false;
+    if (!file_list->lists_file(rel_path)) return false;
+    // The panel is shown first, so that the list scrolls to the row at its own size.
     if (!state.left_panel_visible) toggle_left_panel();
-    file_tree->clearSelection();
-    file_tree->setCurrentItem(file_row);
-    file_tree->scrollToItem(file_row);
+    file_list->select_file(rel_path);
     // The file is shown by the queued selection notification, also when it
     // was shown already.
     queue_file_select();
@@ -151,18 +150,7 @@ void VelmoraManager::select_config_row(const std::string& name) {
         config_row_to_select = name;
         return;
     }
-    const auto& rows = config_model->rows();
-    const auto found = std::find_if(rows.begin(), rows.end(), [&](const ConfigRow& row) { return row.name == name; });
-    if (found == rows.end()) return;
-    const auto source = static_cast<std::size_t>(found - rows.begin());
-    if (!config_model->shown_row(source)) config_filter->clear();  // the filter must not hide what was asked for
-    const auto shown = config_model->shown_row(source);
-    if (!shown) return;
-    const QModelIndex cell = config_model->index(*shown, name_column);
-    config_tree->clearSelection();
-    config_tree->setCurrentIndex(cell);
-    config_tree->scrollTo(cell);
-    config_tree->setFocus();
+    config_table->select_row_named(name);
 }
 
 }  // namespace velmora

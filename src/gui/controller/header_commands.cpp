@@ -6,6 +6,7 @@
 #include "common/text_file.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/config_table_view.h"
 #include "gui/widgets/qt_text.h"
 #include "header/header_collection.h"
 #include "header/header_mode.h"
@@ -105,8 +106,8 @@ void VelmoraManager::save_header_file() {
         return;
     }
     std::vector<HeaderRow> rows;
-    rows.reserve(config_model->rows().size());
-    for (const ConfigRow& row : config_model->rows())  // the filtered-out rows too
+    rows.reserve(config_table->rows().size());
+    for (const ConfigRow& row : config_table->rows())  // the filtered-out rows too
         rows.push_back({row.name, row.default_text, row.override_text, row.header_form, row.header_defined,
                         row_rules(row).choices});
     const HeaderForm form = chosen_header_form();

@@ -31,7 +31,7 @@ std::vector<ConfigRow> header_config_rows(LoadedHeader& loaded) {
                         .description = found ? found->description : std::string("未找到描述"),
                         .default_text = std::move(setting.default_text),
                         .override_text = std::move(setting.override_text),
-                        .configured = true,
+                        .required = true,
                         .rules = found ? shared_rules(found->rules) : nullptr,
                         .header_form = setting.header_form,
                         .header_defined = setting.defined});

@@ -16,17 +16,16 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTableView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "build/build_model.h"
 #include "common/version.h"
+#include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
-#include "gui/widgets/config_table_model.h"
+#include "gui/widgets/config_table_view.h"
 #include "gui/widgets/event_hook.h"
-#include "gui/widgets/file_list_rows.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/qt_text.h"
-#include "gui/widgets/status_cue_delegate.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/ui_texts.h"
 #include "gui/widgets/list_columns.h"
@@ -114,11 +113,12 @@ void VelmoraManager::create_ui() {
     main_container->setStretchFactor(0, 1);
     create_left_pane();
 
-    right_frame = new QFrame;
+    auto* right_frame = new QFrame;
     right_frame->setObjectName("right_frame");
     main_container->addWidget(right_frame);
     main_container->setStretchFactor(1, 2);
-    create_right_pane();
+    create_right_pane(right_frame);
+    connect_views();
 
     create_status_bar();
     window_layout->addWidget(status_bar->parentWidget());
@@ -138,8 +138,9 @@ void VelmoraManager::create_left_pane() {
     title->setFont(arial_font(12, true));
     row_layout(top)->addWidget(title);
     row_layout(top)->addStretch(1);
-    choose_directory_button = make_button(QStringLiteral("选择目录"), "choose_directory_button", ButtonRole::info);
-    scan_files_button = make_button(QStringLiteral("扫描文件"), "scan_files_button", ButtonRole::primary);
+    auto* choose_directory_button =
+        make_button(QStringLiteral("选择目录"), "choose_directory_button", ButtonRole::info);
+    auto* scan_files_button = make_button(QStringLiteral("扫描文件"), "scan_files_button", ButtonRole::primary);
     row_layout(top)->addWidget(choose_directory_button);
     row_layout(top)->addWidget(scan_files_button);
     QObject::connect(choose_directory_button, &QPushButton::clicked, [this] { choose_directory(); });
@@ -157,44 +158,13 @@ void VelmoraManager::create_left_pane() {
 
     QFrame* left_tip_row = add_tip_row(pane, "left_tip_frame",
                                        QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"), TextColour::green);
-    // Narrows the list to the files of the build, or to one mark.
-    file_mark_filter = new QComboBox;
-    file_mark_filter->setObjectName("file_mark_filter");
-    file_mark_filter->setAccessibleName(QStringLiteral("按标记显示文件"));
-    file_mark_filter->addItem(QStringLiteral("全部文件"));
-    file_mark_filter->addItem(QStringLiteral("必须和可选"), QStringList{to_qstring(file_status_text::required),
-                                                                       to_qstring(file_status_text::optional)});
-    file_mark_filter->addItem(QStringLiteral("仅必须"), QStringList{to_qstring(file_status_text::required)});
-    file_mark_filter->addItem(QStringLiteral("仅可选"), QStringList{to_qstring(file_status_text::optional)});
-    row_layout(left_tip_row)->addWidget(file_mark_filter);
-    QObject::connect(file_mark_filter, &QComboBox::currentIndexChanged, [this] { apply_file_mark_filter(); });
+    // The list shows the statuses the commands keep in the application state.
+    file_list = new FileListView(state.file_status);
+    row_layout(left_tip_row)->addWidget(file_list->mark_filter_box());
 
     auto* list_row = add_row(pane, "list_frame", 5, 5, 1);
-    file_tree = create_list_view(file_tree_list, diagnostic::building_file_tree);
-    file_tree->setObjectName("file_tree");
-    file_tree->setHeaderHidden(false);
-    // Paths differ in their folders, so a long one keeps both ends.
-    file_tree->setTextElideMode(Qt::ElideMiddle);
-    file_tree->setItemDelegateForColumn(status_column, new StatusCueDelegate(file_tree));
-    row_layout(list_row)->addWidget(file_tree);
-    QObject::connect(file_tree, &QTreeWidget::itemSelectionChanged, post_target, [this] { queue_file_select(); });
-    // In header mode a click on a file shows it and leaves header mode, also
-    // when that file was selected already and the selection does not change.
-    QObject::connect(file_tree, &QTreeWidget::itemClicked, post_target, [this] {
-        if (state.is_header_mode) queue_file_select();
-    });
-    on_event(file_tree->viewport(), QEvent::MouseButtonPress, [this](QEvent* event) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-            show_file_menu(static_cast<QMouseEvent*>(event));
-    });
-    // The Menu key and Shift+F10 open the same menu for the selected files.
-    filter_event(file_tree, QEvent::KeyPress, [this](QEvent* event) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool asks_for_menu =
-            key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
-        if (asks_for_menu) show_file_menu_from_keyboard();
-        return asks_for_menu;
-    });
+    prepare_list_headings(file_list, file_list->header(), file_tree_list, diagnostic::building_file_tree);
+    row_layout(list_row)->addWidget(file_list);
 
     auto* buttons = new QFrame;
     buttons->setObjectName("button_frame");
@@ -202,32 +172,26 @@ void VelmoraManager::create_left_pane() {
     pane->addWidget(buttons);
 
     auto* select_row = add_row(button_rows, "select_frame", 0, 2);
-    select_all_button = make_button(QStringLiteral("全选"), "select_all_button", ButtonRole::plain);
-    invert_selection_button = make_button(QStringLiteral("反选"), "invert_selection_button", ButtonRole::plain);
-    clear_selection_button = make_button(QStringLiteral("清除选择"), "clear_selection_button", ButtonRole::plain);
+    auto* select_all_button = make_button(QStringLiteral("全选"), "select_all_button", ButtonRole::plain);
+    auto* invert_selection_button = make_button(QStringLiteral("反选"), "invert_selection_button", ButtonRole::plain);
+    auto* clear_selection_button = make_button(QStringLiteral("清除选择"), "clear_selection_button", ButtonRole::plain);
     fill_button_row(select_row, QStringLiteral("选择:"), {select_all_button, invert_selection_button, clear_selection_button});
     QObject::connect(select_all_button, &QPushButton::clicked, [this] { select_all_files(); });
     QObject::connect(invert_selection_button, &QPushButton::clicked, [this] { invert_selection(); });
     QObject::connect(clear_selection_button, &QPushButton::clicked, [this] { clear_selection(); });
 
     auto* mark_row = add_row(button_rows, "mark_frame", 0, 0);
-    mark_required_button = make_button(ui_text::mark_required, "mark_required_button", ButtonRole::success);
-    mark_optional_button = make_button(ui_text::mark_optional, "mark_optional_button", ButtonRole::warning);
-    clear_mark_button = make_button(ui_text::clear_mark, "clear_mark_button", ButtonRole::secondary);
+    auto* mark_required_button = make_button(ui_text::mark_required, "mark_required_button", ButtonRole::success);
+    auto* mark_optional_button = make_button(ui_text::mark_optional, "mark_optional_button", ButtonRole::warning);
+    auto* clear_mark_button = make_button(ui_text::clear_mark, "clear_mark_button", ButtonRole::secondary);
     fill_button_row(mark_row, QStringLiteral("标记:"), {mark_required_button, mark_optional_button, clear_mark_button});
-
-    file_menu = new QMenu(file_tree);
-    file_menu->setObjectName("file_menu");
-    file_menu->setTearOffEnabled(false);
     for (const auto& [button, status] : {std::pair{mark_required_button, file_status_text::required},
                                          std::pair{mark_optional_button, file_status_text::optional},
-                                         std::pair{clear_mark_button, file_status_text::unset}}) {
+                                         std::pair{clear_mark_button, file_status_text::unset}})
         QObject::connect(button, &QPushButton::clicked, [this, status = status] { set_file_status(status); });
-        file_menu->addAction(button->text(), [this, status = status] { set_file_status(status); });
-    }
 }
 
-void VelmoraManager::create_right_pane() {
+void VelmoraManager::create_right_pane(QFrame* right_frame) {
     auto* pane = stacked_rows(right_frame);
 
     auto* top = add_row(pane, "right_top_frame", 5, 5);
@@ -236,26 +200,27 @@ void VelmoraManager::create_right_pane() {
     auto* title = make_label(QStringLiteral("配置编辑器"));
     title->setFont(arial_font(12, true));
     title->setMinimumWidth(1);  // gives way first, so every button stays on screen in a narrow window
-    generate_header_button = make_button(QStringLiteral("生成 syscfg.h"), "generate_header_button", ButtonRole::primary);
-    save_config_button = make_button(QStringLiteral("保存配置"), "save_config_button", ButtonRole::success);
+    auto* generate_header_button =
+        make_button(QStringLiteral("生成 syscfg.h"), "generate_header_button", ButtonRole::primary);
+    auto* save_config_button = make_button(QStringLiteral("保存配置"), "save_config_button", ButtonRole::success);
     QObject::connect(generate_header_button, &QPushButton::clicked, [this] { generate_header(); });
     QObject::connect(save_config_button, &QPushButton::clicked, [this] { save_config(); });
     auto* save_shortcut = new QShortcut(QKeySequence::Save, root);
-    QObject::connect(save_shortcut, &QShortcut::activated, [this] { save_config_button->click(); });
+    QObject::connect(save_shortcut, &QShortcut::activated, [save_config_button] { save_config_button->click(); });
     save_config_button->setToolTip(QStringLiteral("保存标记和修改值到 velmora_manager_config.json (Ctrl+S)"));
-    load_header_button = make_button(QStringLiteral("加载 syscfg.h"), "load_header_button", ButtonRole::info, true);
+    auto* load_header_button = make_button(QStringLiteral("加载 syscfg.h"), "load_header_button", ButtonRole::info, true);
     QObject::connect(load_header_button, &QPushButton::clicked, [this] { load_header_file(); });
     row_layout(top)->addWidget(toggle_button);
     row_layout(top)->addSpacing(6);  // 10 pixels right of the toggle button in all
     row_layout(top)->addWidget(title);
     row_layout(top)->addSpacing(12);
-    find_button = make_button(QStringLiteral("查找配置项"), "find_button", ButtonRole::info, true);
+    auto* find_button = make_button(QStringLiteral("查找配置项"), "find_button", ButtonRole::info, true);
     find_button->setToolTip(QStringLiteral("在扫描到的所有文件中按名称或描述查找配置项 (Ctrl+F)"));
     QObject::connect(find_button, &QPushButton::clicked, [this] { find_setting(); });
     auto* find_shortcut = new QShortcut(QKeySequence::Find, root);
     QObject::connect(find_shortcut, &QShortcut::activated, [this] { find_setting(); });
     row_layout(top)->addWidget(find_button);
-    check_button = make_button(QStringLiteral("检查"), "check_button", ButtonRole::warning, true);
+    auto* check_button = make_button(QStringLiteral("检查"), "check_button", ButtonRole::warning, true);
     check_button->setToolTip(QStringLiteral("检查扫描目录中的定义和已保存的修改值：拼错的键、重复的名称、超出范围的值"));
     QObject::connect(check_button, &QPushButton::clicked, [this] { check_tree(); });
     row_layout(top)->addWidget(check_button);
@@ -310,41 +275,21 @@ void VelmoraManager::create_right_pane() {
     QFrame* tip_row =
         add_tip_row(pane, "tip_frame", QStringLiteral("💡 操作提示：双击「是否配置」列标记是否需要配置；双击「修改值」列编辑配置值"),
                     TextColour::blue);
-    // Filters the table's rows as the user types; Escape clears it.
-    config_filter = new QLineEdit;
-    config_filter->setObjectName("config_filter");
-    config_filter->setPlaceholderText(QStringLiteral("筛选…"));
-    config_filter->setAccessibleName(QStringLiteral("筛选配置项"));
-    config_filter->setToolTip(QStringLiteral("按名称、描述、默认值或修改值筛选当前表格（Esc 清除）"));
-    config_filter->setClearButtonEnabled(true);
-    config_filter->setFixedWidth(280);
-    row_layout(tip_row)->addWidget(config_filter);
-    QObject::connect(config_filter, &QLineEdit::textChanged, [this] { apply_config_filter(); });
-    filter_event(config_filter, QEvent::KeyPress, [this](QEvent* event) {
-        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || config_filter->text().isEmpty()) return false;
-        config_filter->clear();
-        return true;
-    });
+    config_table = new ConfigTableView;
+    row_layout(tip_row)->addWidget(config_table->filter_box());
 
     auto* table_row = add_row(pane, "config_frame", 5, 5, 1);
-    config_tree = create_config_table(diagnostic::building_config_tree);
-    config_tree->setObjectName("config_tree");
-    config_tree->setItemDelegateForColumn(configured_column, new StatusCueDelegate(config_tree));
-    row_layout(table_row)->addWidget(config_tree);
-    on_event(config_tree->viewport(), QEvent::MouseButtonDblClick, [this](QEvent* event) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            edit_config_value(static_cast<QMouseEvent*>(event));
-    });
-    filter_event(config_tree, QEvent::KeyPress,
-                 [this](QEvent* event) { return on_config_tree_key(static_cast<QKeyEvent*>(event)); });
+    prepare_list_headings(config_table, config_table->horizontalHeader(), config_tree_list,
+                          diagnostic::building_config_tree);
+    row_layout(table_row)->addWidget(config_table);
 
     auto* actions = add_row(pane, "config_button_frame", 5, 5);
-    mark_config_required_button =
+    auto* mark_config_required_button =
         make_button(QStringLiteral("标记为配置"), "mark_config_required_button", ButtonRole::success);
-    mark_config_optional_button =
+    auto* mark_config_optional_button =
         make_button(QStringLiteral("标记为不配置"), "mark_config_optional_button", ButtonRole::secondary);
-    edit_selected_button = make_button(QStringLiteral("编辑选中项"), "edit_selected_button", ButtonRole::info);
-    save_header_button =
+    auto* edit_selected_button = make_button(QStringLiteral("编辑选中项"), "edit_selected_button", ButtonRole::info);
+    auto* save_header_button =
         make_button(QStringLiteral("保存到 syscfg.h"), "save_header_button", ButtonRole::success, true);
     QObject::connect(mark_config_required_button, &QPushButton::clicked, [this] { mark_config_required(); });
     QObject::connect(mark_config_optional_button, &QPushButton::clicked, [this] { mark_config_optional(); });
@@ -354,7 +299,34 @@ void VelmoraManager::create_right_pane() {
                                                           edit_selected_button, save_header_button});
     // Tab goes from the file list straight to the table, the two places a
     // user works in; the buttons follow after.
-    QWidget::setTabOrder(file_tree, config_tree);
+    QWidget::setTabOrder(file_list, config_table);
+}
+
+void VelmoraManager::connect_views() {
+    QObject::connect(file_list, &QTreeWidget::itemSelectionChanged, post_target, [this] { queue_file_select(); });
+    // In header mode a click on a file shows it and leaves header mode, also
+    // when that file was selected already and the selection does not change.
+    QObject::connect(file_list, &QTreeWidget::itemClicked, post_target, [this] {
+        if (state.is_header_mode) queue_file_select();
+    });
+    QObject::connect(file_list, &FileListView::status_chosen, post_target,
+                     [this](FileStatus status) { set_file_status(file_status_name(status)); });
+    QObject::connect(config_table, &ConfigTableView::mark_toggle_requested, post_target,
+                     [this](std::size_t row) { edit_config_cell(row, required_column); });
+    QObject::connect(config_table, &ConfigTableView::value_edit_requested, post_target,
+                     [this](std::size_t row) { edit_config_cell(row, override_column); });
+
+    // Marks and values in memory: the title says they are unsaved, and the
+    // build they describe is computed again.
+    for (const auto changed : {&ChangeNotifier::file_statuses_changed, &ChangeNotifier::setting_choices_changed})
+        QObject::connect(changes, changed, post_target, [this] {
+            refresh_unsaved_marker();
+            remodel_build();
+        });
+    QObject::connect(changes, &ChangeNotifier::file_statuses_changed, file_list, &FileListView::refresh_statuses);
+    QObject::connect(changes, &ChangeNotifier::build_changed, config_table, [this] {
+        config_table->set_build(build ? std::shared_ptr<const BuildModel>(build, &build->model) : nullptr);
+    });
 }
 
 void VelmoraManager::queue_file_select() {
@@ -370,44 +342,6 @@ void VelmoraManager::queue_file_select() {
             on_file_select();
         },
         Qt::QueuedConnection);
-}
-
-QTreeWidget* VelmoraManager::create_list_view(const ListSpec& list, std::string_view building_diagnostic) {
-    auto* tree = new QTreeWidget;
-    tree->setColumnCount(static_cast<int>(list.columns.size()));
-    QStringList headings;
-    for (const auto& column : list.columns) headings << to_qstring(column.heading);
-    tree->setHeaderLabels(headings);
-    tree->setRootIsDecorated(false);
-    // Every row is 45 pixels high, so the view need not measure each one.
-    tree->setUniformRowHeights(true);
-    prepare_list_headings(tree, tree->header(), list, building_diagnostic);
-    return tree;
-}
-
-QTableView* VelmoraManager::create_config_table(std::string_view building_diagnostic) {
-    // A table view over a model of plain rows: it lays out millions of rows
-    // at once, where a tree of items would build and measure each one.
-    auto* table = new QTableView;
-    QStringList headings;
-    for (const auto& column : config_tree_list.columns) headings << to_qstring(column.heading);
-    config_model = new ConfigTableModel(headings, table);
-    table->setModel(config_model);
-    table->setShowGrid(false);
-    // A description's two lines are its own; each is cut to the column's width.
-    table->setWordWrap(false);
-    table->setCornerButtonEnabled(false);
-    // Tab leaves the table, as it leaves the file list, instead of walking its cells.
-    table->setTabKeyNavigation(false);
-    table->verticalHeader()->hide();
-    // Every row is 45 pixels high, as in the file list.
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setMinimumSectionSize(list_row_height);
-    table->verticalHeader()->setDefaultSectionSize(list_row_height);
-    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table->horizontalHeader()->setHighlightSections(false);
-    prepare_list_headings(table, table->horizontalHeader(), config_tree_list, building_diagnostic);
-    return table;
 }
 
 void VelmoraManager::prepare_list_headings(QAbstractItemView* view, QHeaderView* headings, const ListSpec& list,

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QLabel>
-#include <QTreeWidget>
 
 #include "common/platform.h"
+#include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/file_list_rows.h"
-#include "gui/widgets/find_dialog.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
 #include "scan/file_scan.h"
@@ -68,19 +68,17 @@ JobResult VelmoraManager::scan_thread(const std::filesystem::path& scan_director
     return ShowJobResult([manager, rows, index = std::move(index), total] {
         manager->_display_file_list(*rows, total);
         manager->setting_index = index;
-        if (manager->find_dialog) manager->find_dialog->refresh();
+        emit manager->changes->setting_index_changed();
         manager->remodel_build();  // the files may have changed since the model read them
     });
 }
 
 void VelmoraManager::_display_file_list(FileListRows& rows, std::size_t total_scanned) {
-    file_tree->clear();
     // Valid files are those that define settings; the files that only set
     // values are listed too and said apart.
     const qsizetype valid_count = rows.defining();
     const qsizetype values_only = rows.values_only();
-    file_tree->addTopLevelItems(rows.take());
-    apply_file_mark_filter();
+    file_list->show_rows(rows);
     QString text = QStringLiteral("找到 %1 个有效的 syscfg.yml 文件（共扫描 %2 个文件）").arg(valid_count).arg(total_scanned);
     if (values_only > 0) text += QStringLiteral("，另有 %1 个文件只设置值").arg(values_only);
     set_status(text);

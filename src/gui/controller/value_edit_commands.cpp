@@ -3,9 +3,10 @@
 #include <QMainWindow>
 
 #include "definitions/definition_rules.h"
+#include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
-#include "gui/widgets/config_table_model.h"
 #include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/config_table_view.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/ui_texts.h"
 #include "gui/widgets/value_edit_dialog.h"
@@ -14,13 +15,13 @@
 namespace velmora {
 
 void VelmoraManager::edit_value_dialog(std::size_t source_row) {
-    const ConfigRow& row = config_model->row(source_row);
-    new ValueEditDialog(root, source_row, config_model->generation(), row_texts(row), row_rules(row),
+    const ConfigRow& row = config_table->row(source_row);
+    new ValueEditDialog(root, source_row, config_table->generation(), row_texts(row), row_rules(row),
                         [this](ValueEditDialog& dialog) { return save_value(dialog); });
 }
 
 bool VelmoraManager::save_value(ValueEditDialog& dialog) {
-    if (dialog.table_generation() != config_model->generation()) return true;  // its table is gone
+    if (dialog.table_generation() != config_table->generation()) return true;  // its table is gone
     const QString value = dialog.entry()->text();  // exactly as typed: spaces kept, empty allowed
     // A value the definition does not allow is kept only when the user says so: they may know better.
     if (!value.isEmpty()) {
@@ -38,11 +39,13 @@ bool VelmoraManager::save_value(ValueEditDialog& dialog) {
             return true;
         }
         (**record)["value"] = to_utf8(value);
-        remodel_build();
-    } else if (state.is_header_mode && value != dialog.texts()[override_column]) {
-        state.header_edited = true;
+        config_table->set_override_text(dialog.row(), to_utf8(value));
+        emit changes->setting_choices_changed();
+        return true;
     }
-    config_model->set_override_text(dialog.row(), to_utf8(value));
+    // A loaded header's edits are the header's, not the build's.
+    if (state.is_header_mode && value != dialog.texts()[override_column]) state.header_edited = true;
+    config_table->set_override_text(dialog.row(), to_utf8(value));
     refresh_unsaved_marker();
     return true;
 }

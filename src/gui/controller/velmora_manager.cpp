@@ -9,7 +9,8 @@
 #include <QLayout>
 #include <QMainWindow>
 
-#include "gui/widgets/config_table_model.h"
+#include "gui/controller/change_notifier.h"
+#include "gui/widgets/config_table_view.h"
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/ui_texts.h"
@@ -19,6 +20,7 @@ namespace velmora {
 
 VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam)
     : root(root_window), ui(ui_seam), post_target(new QObject), post_box(std::make_shared<PostBox>(post_target)) {
+    changes = new ChangeNotifier(post_target);
     root->setWindowTitle(ui_text::window_title);
     std::error_code ignored;
     state = default_app_state(std::filesystem::current_path(ignored));
@@ -41,7 +43,7 @@ VelmoraManager::~VelmoraManager() {
     // is dropped with the target.
     post_box->close();
     // The table, which the window still holds, lets go of the model first.
-    config_model->set_build(nullptr);
+    config_table->set_build(nullptr);
     free_build_model(std::move(build));
     // A width save asked just before the window closed still reaches the
     // file: this waits for at most the one running and the one waiting.

@@ -21,31 +21,24 @@ class QComboBox;
 class QEvent;
 class QFrame;
 class QHeaderView;
-class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QMainWindow;
-class QMenu;
-class QModelIndex;
-class QMouseEvent;
 class QObject;
 class QPoint;
-class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QString;
-class QTableView;
-class QTreeWidget;
-class QWidget;
 
 namespace velmora {
 
 class BusyDialog;
 struct ChosenBuild;
+class ChangeNotifier;
 class CheckDialog;
 class FindDialog;
-class ConfigTableModel;
+class ConfigTableView;
 struct ConfigRow;
+class FileListView;
 class ValueEditDialog;
 struct DefinitionProblem;
 class PostBox;
@@ -55,12 +48,14 @@ class SettingIndex;
 class ColumnWidthSaver;
 struct SettingHit;
 
-// The one controller: it builds the main window's widgets, owns the application
-// state and carries every command and event handler. Its member functions live
-// in the files of this folder, one subject each; a command reads state, calls
-// the core, updates widgets and state, and reports through the UI seam. Its
-// widgets and state are its own: tests find widgets by their object names and
-// read state through the accessors below.
+// The one controller: it builds the main window, owns the application state
+// and carries every command and the launcher of background jobs. Its member
+// functions live in the files of this folder, one subject each; a command
+// reads state, calls the core, tells the views (the file list, the table)
+// what to show and reports through the UI seam. A change of the marks, the
+// values or the build is announced once through its ChangeNotifier, which the
+// views and the finder follow. Its widgets and state are its own: tests find
+// widgets by their object names and read state through the accessors below.
 class VelmoraManager {
 public:
     // Runs the whole start-up sequence on `root`; `ui` shows every box and chooser.
@@ -126,10 +121,10 @@ private:
     // --- start-up and layout ---
     void create_ui();
     void create_left_pane();
-    void create_right_pane();
+    void create_right_pane(QFrame* right_frame);
     void create_status_bar();
-    QTreeWidget* create_list_view(const ListSpec& list, std::string_view building_diagnostic);
-    QTableView* create_config_table(std::string_view building_diagnostic);
+    // Connects the views' and the notifier's signals to the commands.
+    void connect_views();
     // What both lists share: the headings' column menu, the default widths,
     // and the mouse releases that record widths.
     void prepare_list_headings(QAbstractItemView* view, QHeaderView* headings, const ListSpec& list,
@@ -158,8 +153,6 @@ private:
     // A worker's model of the choices counted `choices`; dropped when newer
     // choices came meanwhile.
     void take_build_model(std::uint64_t choices, std::shared_ptr<const ChosenBuild> built);
-    // Tells the views that show facts of the build that its model changed.
-    void build_changed();
 
     // --- background jobs (scan, header load, check, a big file's load) ---
     // Starts `work` on a worker behind the job's busy dialog, with
@@ -182,15 +175,11 @@ private:
                                  const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager);
     // Shows a scan's records, whose rows the worker has built.
     void _display_file_list(FileListRows& rows, std::size_t total_scanned);
-    // The file list's menu at the current row, for the Menu key and Shift+F10.
-    void show_file_menu_from_keyboard();
     // The menu of a list's headings: a check box per column, to hide or show it.
     void show_column_menu(const ListSpec& list, const QPoint& at);
-    // Hides the rows the file list's mark filter leaves out.
-    void apply_file_mark_filter();
-    void show_file_menu(QMouseEvent* event);
     void queue_file_select();
     void on_file_select();
+    // Selects the setting's row once the file being read, if any, is shown.
     void select_config_row(const std::string& name);
     // Selects a listed file and shows it; false when it is not listed.
     bool show_listed_file(const std::string& rel_path);
@@ -198,28 +187,16 @@ private:
     QString unlisted_reason(const std::string& rel_path) const;
 
     // --- configuration editor ---
-    void edit_config_value(QMouseEvent* event);
-    // What a double click on a cell does; the keyboard reaches it too.
-    void edit_config_cell(const QModelIndex& cell);
-    // Enter or F2 edits the current row's value, Space toggles its mark;
-    // returns whether the key was one of these.
-    bool on_config_tree_key(QKeyEvent* event);
+    // What the table asks for a row: toggling its mark (the 是否配置
+    // column) or editing its value (the 修改值 column).
+    void edit_config_cell(std::size_t source_row, int column);
     void mark_selected_configs(bool required);
     // The answer to marking or editing the values a file sets for settings
     // of other packages: it says so in the status bar.
     void refuse_set_value_rows();
-    // Shows the table's rows that match the filter text and hides the others
-    // (deselected, so that no command touches them). A long table is
-    // searched a slice per turn of the event loop.
-    void apply_config_filter();
-    void continue_config_filter(std::uint64_t pass);
-    // Shows the given source rows (every row for nothing), keeping the
-    // selection and the current row where they stay shown.
-    void show_filtered_config_rows(std::optional<std::vector<std::size_t>> shown);
-    // Shows `rows` in the table, keeping the filter.
+    // Shows `rows` in the table, keeping the filter: a syscfg.yml's with the
+    // values the build gives them, a header's without.
     void show_config_rows(std::vector<ConfigRow> rows);
-    // The source rows of the table's selected rows, in table order.
-    std::vector<std::size_t> selected_config_rows() const;
     void edit_value_dialog(std::size_t source_row);
     // False when the user chose to correct a value the definition does not allow.
     bool save_value(ValueEditDialog& dialog);
@@ -249,7 +226,7 @@ private:
     // Replaces the status bar's one text.
     void set_status(const QString& text);
     // Marks the window title while marks, values or a loaded header's edits
-    // are unsaved; every command that changes them calls it.
+    // are unsaved; it follows the notifier's changes of marks and values.
     void refresh_unsaved_marker();
     // Asks, when a loaded header has unsaved edits, whether to save them to
     // syscfg.h first, not to, or to stay; true when the caller may go on.
@@ -263,50 +240,27 @@ private:
     QMainWindow* root;
     UiSeam& ui;
 
-    // Widgets that commands read or change.
+    // Announces what commands changed; the views follow it.
+    ChangeNotifier* changes = nullptr;
+
+    // Widgets that commands read or change; the buttons are connected to
+    // their commands in create_ui and kept by the window alone.
     QSplitter* main_container = nullptr;
     QFrame* left_frame = nullptr;
-    QFrame* right_frame = nullptr;
     QLabel* dir_label = nullptr;
-    QTreeWidget* file_tree = nullptr;
-    QMenu* file_menu = nullptr;
+    FileListView* file_list = nullptr;  // "file_tree"
     QPushButton* toggle_button = nullptr;
     QLabel* current_file_label = nullptr;
-    QTableView* config_tree = nullptr;
-    ConfigTableModel* config_model = nullptr;
-    // The filter's search of a long table, done a slice per turn of the event loop.
-    struct ConfigFilterPass;
-    std::shared_ptr<ConfigFilterPass> config_filter_pass;  // shared: its type is complete only where it is used
-    std::uint64_t config_filter_passes = 0;
-    QLineEdit* config_filter = nullptr;
+    ConfigTableView* config_table = nullptr;  // "config_tree"
     QLabel* status_bar = nullptr;
 
-    // The busy dialog of the running job and its widgets, while it is open.
+    // The busy dialog of the running job, while it is open.
     BusyDialog* scan_loading_dialog = nullptr;
-    QLabel* scan_status_label = nullptr;
-    QProgressBar* scan_progress = nullptr;
 
-    // The buttons of both panes, each connected to its command in create_ui.
-    QPushButton* choose_directory_button = nullptr;
-    QPushButton* scan_files_button = nullptr;
-    QPushButton* select_all_button = nullptr;
-    QPushButton* invert_selection_button = nullptr;
-    QPushButton* clear_selection_button = nullptr;
-    QPushButton* mark_required_button = nullptr;
-    QPushButton* mark_optional_button = nullptr;
-    QPushButton* clear_mark_button = nullptr;
-    QPushButton* generate_header_button = nullptr;
-    QPushButton* save_config_button = nullptr;
-    QPushButton* load_header_button = nullptr;
-    QPushButton* mark_config_required_button = nullptr;
-    QPushButton* mark_config_optional_button = nullptr;
-    QPushButton* edit_selected_button = nullptr;
-    QPushButton* save_header_button = nullptr;
     // The form both header commands write: classic or firmware.
     QComboBox* header_form_box = nullptr;
     // Whether 生成 syscfg.h writes every setting of the build with its effective value.
     QCheckBox* effective_header_box = nullptr;
-    QComboBox* file_mark_filter = nullptr;  // shows every file, or those of some marks
 
     // The build's model (see build_model()), how many times the choices it
     // depends on have changed, and whether a worker is computing one.
@@ -317,9 +271,7 @@ private:
     // Every setting of the last scan, for finding one by name; empty before a scan.
     std::shared_ptr<const SettingIndex> setting_index;
     FindDialog* find_dialog = nullptr;
-    QPushButton* find_button = nullptr;
     CheckDialog* check_dialog = nullptr;  // deletes itself when closed
-    QPushButton* check_button = nullptr;
 
     // Workers post to the event loop through this box; it closes with the controller.
     QObject* post_target = nullptr;

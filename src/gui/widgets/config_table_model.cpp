@@ -88,9 +88,9 @@ void ConfigTableModel::show_only(std::optional<std::vector<std::size_t>> shown) 
     endResetModel();
 }
 
-void ConfigTableModel::set_configured(std::size_t source, bool configured) {
-    rows_[source].configured = configured;
-    redraw(source, configured_column);
+void ConfigTableModel::set_required(std::size_t source, bool required) {
+    rows_[source].required = required;
+    redraw(source, required_column);
 }
 
 void ConfigTableModel::set_override_text(std::size_t source, std::string text) {

@@ -21,15 +21,15 @@ enum ConfigColumn {
     name_column = 0,
     description_column,
     default_column,
-    configured_column,
+    required_column,
     override_column,
     effective_column,  // the value the build gives the setting; not part of a row's own data
 };
 inline constexpr int config_column_count = 6;
 
-// The texts of the configured column.
-inline const QString configured_yes = QStringLiteral("是");
-inline const QString configured_no = QStringLiteral("否");
+// The texts of the 是否配置 column: whether the setting is marked required.
+inline const QString required_yes = QStringLiteral("是");
+inline const QString required_no = QStringLiteral("否");
 
 // One setting of the table, as plain data: rows are built off the event loop
 // and a table of millions of them costs only what its texts cost.
@@ -38,7 +38,7 @@ struct ConfigRow {
     std::string description;  // whole; the cell shows it wrapped
     std::string default_text;
     std::string override_text;  // of a set value: the value the file sets
-    bool configured = false;
+    bool required = false;  // marked 是否配置: the settings file's "required"
     // A value the file sets in "syscfg.vals" (or "syscfg.vals.CONDITION") for
     // a setting of another package: shown for reading, never marked or edited.
     bool sets_value = false;
@@ -77,7 +77,7 @@ public:
     const std::vector<ConfigRow>& rows() const { return rows_; }
     const ConfigRow& row(std::size_t source) const { return rows_[source]; }
     // Change a row and redraw it where it is shown.
-    void set_configured(std::size_t source, bool configured);
+    void set_required(std::size_t source, bool required);
     void set_override_text(std::size_t source, std::string text);
     std::size_t source_row(int shown) const;
     std::optional<int> shown_row(std::size_t source) const;

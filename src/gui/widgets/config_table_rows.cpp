@@ -17,9 +17,9 @@ QString cell_text(const ConfigRow& row, int column) {
             return to_qstring(wrap_description_text(row.description));
         case default_column:
             return to_qstring(row.default_text);
-        case configured_column:
+        case required_column:
             if (row.sets_value) return {};  // never part of the header from here
-            return row.configured ? configured_yes : configured_no;
+            return row.required ? required_yes : required_no;
         case override_column:
             return to_qstring(row.override_text);
         default:

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/qt_text.h"
 
 namespace velmora {
@@ -24,15 +25,14 @@ QString count_text(qsizetype count, qsizetype value_count) {
 // A file list row that keeps its file's record once and answers the view's
 // questions from it, instead of a copy of every text per column and role:
 // the whole path is the identity, the path's tooltip and, from the end of
-// the shared prefix on, the shown path; equal file names and statuses share
-// one text. So 30,000 rows take a few megabytes.
+// the shared prefix on, the shown path; equal file names share one text; the
+// status is the list's, read when it is drawn. So 30,000 rows take a few
+// megabytes.
 class FileRow final : public QTreeWidgetItem {
 public:
     // `shown_from`: where the shown path starts in `identity`; -1 for ".".
-    FileRow(QString file_name, QByteArray identity, qsizetype shown_from, QString status, qsizetype count,
-            qsizetype value_count)
+    FileRow(QString file_name, QByteArray identity, qsizetype shown_from, qsizetype count, qsizetype value_count)
         : file_name_(std::move(file_name)),
-          status_(std::move(status)),
           identity_(std::move(identity)),
           shown_from_(shown_from),
           count_(count),
@@ -43,7 +43,7 @@ public:
             switch (column) {
                 case file_name_column: return file_name_;
                 case shown_path_column: return shown_path();
-                case status_column: return status_;
+                case status_column: return status();
                 case count_column: return count_text(count_, value_count_);
                 default: break;
             }
@@ -53,19 +53,17 @@ public:
         return QTreeWidgetItem::data(column, role);
     }
 
-    // Changes the status without telling the view (see set_row_statuses).
-    void set_status_quietly(const QString& status) { status_ = status; }
     void announce_change() { emitDataChanged(); }
 
     void setData(int column, int role, const QVariant& value) override {
-        if (!is_text_role(role) || column < file_name_column || column > count_column) {
+        // The status is the list's to say: it is not kept in the row.
+        if (!is_text_role(role) || column < file_name_column || column > count_column || column == status_column) {
             QTreeWidgetItem::setData(column, role, value);
             return;
         }
         switch (column) {
             case file_name_column: file_name_ = value.toString(); break;
             case shown_path_column: set_shown_path(value.toString()); break;
-            case status_column: status_ = value.toString(); break;
             default:
                 count_ = value.toString().toLongLong();
                 value_count_ = 0;
@@ -75,6 +73,11 @@ public:
     }
 
 private:
+    QString status() const {
+        if (const auto* list = dynamic_cast<const FileListView*>(treeWidget()))
+            return list->status_text(identity_.toStdString());
+        return to_qstring(file_status_text::unset);
+    }
     QString shown_path() const {
         if (!replaced_shown_path_.isNull()) return replaced_shown_path_;
         return shown_from_ < 0 ? QStringLiteral(".") : QString::fromUtf8(identity_.sliced(shown_from_));
@@ -82,7 +85,6 @@ private:
     void set_shown_path(QString shown) { replaced_shown_path_ = std::move(shown); }
 
     QString file_name_;
-    QString status_;
     QByteArray identity_;  // the path's exact bytes (see row_relative_path)
     QString replaced_shown_path_;  // null unless something set another text
     qsizetype shown_from_;
@@ -94,7 +96,7 @@ private:
 
 FileListRows::FileListRows(const std::vector<FileInfo>& files) {
     const auto shown = shown_paths(files);
-    // Few distinct names and statuses: each becomes one shared text.
+    // Few distinct names: each becomes one shared text.
     std::map<std::string, QString, std::less<>> shared_texts;
     const auto shared = [&](const std::string& text) {
         auto found = shared_texts.find(text);
@@ -111,7 +113,7 @@ FileListRows::FileListRows(const std::vector<FileInfo>& files) {
         const bool is_end = shown_path.size() <= file.rel_path.size() && file.rel_path.ends_with(shown_path);
         const auto shown_from = is_end ? static_cast<qsizetype>(file.rel_path.size() - shown_path.size()) : qsizetype{-1};
         rows_ << new FileRow(shared(file.file_name), QByteArray::fromStdString(file.rel_path), shown_from,
-                             shared(file.status), static_cast<qsizetype>(file.config_count),
+                             static_cast<qsizetype>(file.config_count),
                              static_cast<qsizetype>(file.value_count));
         if (file.config_count > 0) ++defining_;
         else if (file.value_count > 0) ++values_only_;
@@ -122,24 +124,8 @@ FileListRows::~FileListRows() { qDeleteAll(rows_); }
 
 QList<QTreeWidgetItem*> FileListRows::take() { return std::exchange(rows_, {}); }
 
-void set_row_statuses(QTreeWidget* list, const QList<QTreeWidgetItem*>& rows, const QString& status) {
-    for (auto* row : rows) {
-        if (auto* file_row = dynamic_cast<FileRow*>(row))
-            file_row->set_status_quietly(status);
-        else
-            row->setText(status_column, status);
-    }
-    // Each announcement makes the list search its rows for the changed one
-    // the first time a row changes, which would take seconds for every row
-    // of a big tree. Rows out of view are painted from their data when they
-    // come into view, so only the rows in view are announced, and painted.
-    const QModelIndex first_shown = list->indexAt(QPoint(0, 0));
-    if (!first_shown.isValid()) return;
-    const QModelIndex last_shown = list->indexAt(QPoint(0, list->viewport()->height() - 1));
-    const int last = last_shown.isValid() ? last_shown.row() : list->topLevelItemCount() - 1;
-    for (int row = first_shown.row(); row <= last; ++row)
-        if (auto* file_row = dynamic_cast<FileRow*>(list->topLevelItem(row))) file_row->announce_change();
-    list->viewport()->update();
+void announce_row_change(QTreeWidgetItem* row) {
+    if (auto* file_row = dynamic_cast<FileRow*>(row)) file_row->announce_change();
 }
 
 std::string row_relative_path(const QTreeWidgetItem* row) {

@@ -17,7 +17,8 @@ namespace velmora {
 enum FileListColumn { file_name_column = 0, shown_path_column = 1, status_column = 2, count_column = 3 };
 
 // The file list's rows for a scan's records, in their order: file name, the
-// path shortened by the records' common prefix, status and count, with the
+// path shortened by the records' common prefix, status (the list's, see
+// FileListView) and count, with the
 // full relative path riding along unseen as the row's identity. The rows are
 // items that no view owns yet, so the scan worker builds them and the event
 // loop only puts them into the list; rows never taken are deleted with this.
@@ -42,9 +43,8 @@ private:
     qsizetype values_only_ = 0;
 };
 
-// Shows `status` as the status of `rows`, rows of the file `list`, at once
-// however many there are.
-void set_row_statuses(QTreeWidget* list, const QList<QTreeWidgetItem*>& rows, const QString& status);
+// Tells the list that holds `row` that its texts changed, so that it is drawn again.
+void announce_row_change(QTreeWidgetItem* row);
 
 // The full relative path of a file list row, byte for byte as the scan found
 // it (the shown texts replace bytes that are not UTF-8; the identity does not).

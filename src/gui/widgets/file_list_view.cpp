@@ -1,0 +1,188 @@
+#include "gui/widgets/file_list_view.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "gui/widgets/file_list_rows.h"
+#include "gui/widgets/list_columns.h"
+#include "gui/widgets/qt_text.h"
+#include "gui/widgets/status_cue_delegate.h"
+#include "gui/widgets/ui_texts.h"
+
+namespace velmora {
+namespace {
+
+void select_rows(QTreeWidget* tree, const QItemSelection& selection) {
+    tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+FileListView::FileListView(const Json& statuses, QWidget* parent)
+    : QTreeWidget(parent), statuses_(statuses), mark_filter_(new QComboBox(this)), menu_(new QMenu(this)) {
+    setObjectName("file_tree");
+    setColumnCount(static_cast<int>(file_tree_list.columns.size()));
+    QStringList headings;
+    for (const auto& column : file_tree_list.columns) headings << to_qstring(column.heading);
+    setHeaderLabels(headings);
+    setHeaderHidden(false);
+    setRootIsDecorated(false);
+    // Every row is 45 pixels high, so the view need not measure each one.
+    setUniformRowHeights(true);
+    // Paths differ in their folders, so a long one keeps both ends.
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegateForColumn(status_column, new StatusCueDelegate(this));
+
+    // Narrows the list to the files of the build, or to one mark.
+    mark_filter_->setObjectName("file_mark_filter");
+    mark_filter_->setAccessibleName(QStringLiteral("按标记显示文件"));
+    mark_filter_->addItem(QStringLiteral("全部文件"));
+    mark_filter_->addItem(QStringLiteral("必须和可选"),
+                          QStringList{to_qstring(file_status_text::required), to_qstring(file_status_text::optional)});
+    mark_filter_->addItem(QStringLiteral("仅必须"), QStringList{to_qstring(file_status_text::required)});
+    mark_filter_->addItem(QStringLiteral("仅可选"), QStringList{to_qstring(file_status_text::optional)});
+    connect(mark_filter_, &QComboBox::currentIndexChanged, this, [this] { apply_mark_filter(); });
+
+    menu_->setObjectName("file_menu");
+    menu_->setTearOffEnabled(false);
+    for (const auto& [text, status] :
+         {std::pair{ui_text::mark_required, FileStatus::required},
+          std::pair{ui_text::mark_optional, FileStatus::optional}, std::pair{ui_text::clear_mark, FileStatus::unset}})
+        menu_->addAction(text, this, [this, status = status] { emit status_chosen(status); });
+}
+
+void FileListView::show_rows(FileListRows& rows) {
+    clear();
+    addTopLevelItems(rows.take());
+    apply_mark_filter();
+}
+
+QString FileListView::status_text(const std::string& rel_path) const {
+    if (!statuses_.is_object()) return to_qstring(file_status_text::unset);
+    const auto found = statuses_.find(rel_path);
+    return to_qstring(found == statuses_.end() ? std::string(file_status_text::unset) : stored_text(*found));
+}
+
+void FileListView::refresh_statuses() {
+    // Each announcement makes the list search its rows for the changed one
+    // the first time a row changes, which would take seconds for every row
+    // of a big tree. Rows out of view are drawn from the statuses when they
+    // come into view, so only the rows in view are announced, and drawn.
+    const QModelIndex first_shown = indexAt(QPoint(0, 0));
+    if (first_shown.isValid()) {
+        const QModelIndex last_shown = indexAt(QPoint(0, viewport()->height() - 1));
+        const int last = last_shown.isValid() ? last_shown.row() : topLevelItemCount() - 1;
+        for (int row = first_shown.row(); row <= last; ++row) announce_row_change(topLevelItem(row));
+        viewport()->update();
+    }
+    apply_mark_filter();
+}
+
+void FileListView::apply_mark_filter() {
+    const QStringList shown = mark_filter_->currentData().toStringList();
+    for (int index = 0; index < topLevelItemCount(); ++index) {
+        QTreeWidgetItem* row = topLevelItem(index);
+        const bool hidden = !shown.isEmpty() && !shown.contains(status_text(row_relative_path(row)));
+        if (row->isHidden() != hidden) row->setHidden(hidden);
+    }
+}
+
+std::vector<std::string> FileListView::selected_paths() const {
+    // The selection model hands rows back in the order they were selected.
+    QModelIndexList indexes = selectionModel()->selectedRows();
+    std::sort(indexes.begin(), indexes.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(indexes.size()));
+    for (const auto& index : indexes) {
+        // A row the filter hides is never the user's to change, selected or not.
+        const QTreeWidgetItem* row = topLevelItem(index.row());
+        if (!row->isHidden()) paths.push_back(row_relative_path(row));
+    }
+    return paths;
+}
+
+QTreeWidgetItem* FileListView::row_of(const std::string& rel_path) const {
+    for (int index = 0; index < topLevelItemCount(); ++index)
+        if (row_relative_path(topLevelItem(index)) == rel_path) return topLevelItem(index);
+    return nullptr;
+}
+
+bool FileListView::select_file(const std::string& rel_path) {
+    QTreeWidgetItem* file_row = row_of(rel_path);
+    if (!file_row) return false;
+    clearSelection();
+    setCurrentItem(file_row);
+    scrollToItem(file_row);
+    return true;
+}
+
+int FileListView::invert_selected_rows() {
+    // The selection is read once and rebuilt as runs of rows: asking each row
+    // whether it is selected, or selecting row by row, costs a pass over every
+    // range of the selection per row.
+    const int total = topLevelItemCount();
+    std::vector<bool> selected(static_cast<std::size_t>(total), false);
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        if (!index.parent().isValid()) selected[static_cast<std::size_t>(index.row())] = true;
+    QItemSelection inverted;
+    int count = 0;
+    for (int row = 0; row < total;) {
+        if (selected[static_cast<std::size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < total && !selected[static_cast<std::size_t>(row)]) ++row;
+        inverted.select(model()->index(first, 0), model()->index(row - 1, 0));
+        count += row - first;
+    }
+    select_rows(this, inverted);
+    return count;
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) show_menu_at_pointer(event);
+    QTreeWidget::mousePressEvent(event);
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+    // The Menu key and Shift+F10 open the same menu for the selected files.
+    const bool asks_for_menu =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!asks_for_menu) return QTreeWidget::keyPressEvent(event);
+    show_menu_from_keyboard();
+    event->accept();
+}
+
+void FileListView::show_menu_at_pointer(QMouseEvent* event) {
+    // Only the pointer's height counts: any column of the row will do.
+    const QModelIndex index = indexAt(QPoint(0, event->position().toPoint().y()));
+    if (!index.isValid()) return;
+    // One selection change, so the editor loads the row once.
+    select_rows(this, QItemSelection(index, index));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    menu_->popup(event->globalPosition().toPoint());
+}
+
+void FileListView::show_menu_from_keyboard() {
+    QModelIndex index = currentIndex();
+    if (!index.isValid() && topLevelItemCount() > 0) index = model()->index(0, 0);
+    if (!index.isValid()) return;
+    // The menu acts on the selection; a current row outside it becomes it.
+    if (!selectionModel()->isRowSelected(index.row(), index.parent())) {
+        select_rows(this, QItemSelection(index, index));
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    scrollTo(index);
+    const QRect row = visualRect(index);
+    menu_->popup(viewport()->mapToGlobal(QPoint(row.left() + 20, row.bottom())));
+}
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QTreeWidget>
+
+#include "state/app_state.h"
+#include "state/user_choices.h"
+
+class QComboBox;
+class QMenu;
+
+namespace velmora {
+
+class FileListRows;
+
+// The file list: a view that owns the rows of the last scan and shows each
+// file's status as the application's file statuses give it, the mark filter
+// that narrows the rows to some statuses, and the menu that marks the
+// selected files. Files are addressed by their relative paths.
+class FileListView final : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    // `statuses`: relative path -> status text, as the application keeps
+    // them; read whenever a row is drawn or filtered, so it must outlive the view.
+    explicit FileListView(const Json& statuses, QWidget* parent = nullptr);
+
+    // The mark filter's choice box, for the window to place.
+    QComboBox* mark_filter_box() const { return mark_filter_; }
+    QMenu* file_menu() const { return menu_; }
+
+    // Replaces the rows by a scan's, which the view takes.
+    void show_rows(FileListRows& rows);
+    // Shows the statuses as they are now: the rows in view are redrawn and
+    // the mark filter applied again.
+    void refresh_statuses();
+    // A file's status as the list shows it: "未设置" for a file without one.
+    QString status_text(const std::string& rel_path) const;
+
+    // The selected files that are shown, in list order.
+    std::vector<std::string> selected_paths() const;
+    bool lists_file(const std::string& rel_path) const { return row_of(rel_path) != nullptr; }
+    // Makes a listed file the current and only selected row; false when it is not listed.
+    bool select_file(const std::string& rel_path);
+    // Selects the rows that were not selected and only those; returns how many that is.
+    int invert_selected_rows();
+
+signals:
+    // The menu's choice of a status for the selected files.
+    void status_chosen(velmora::FileStatus status);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QTreeWidgetItem* row_of(const std::string& rel_path) const;
+    // Hides the rows the mark filter leaves out.
+    void apply_mark_filter();
+    // The menu at the row under the pointer, or for the Menu key and
+    // Shift+F10 at the current row.
+    void show_menu_at_pointer(QMouseEvent* event);
+    void show_menu_from_keyboard();
+
+    const Json& statuses_;
+    QComboBox* mark_filter_;
+    QMenu* menu_;
+};
+
+}  // namespace velmora
