@@ -136,16 +136,20 @@ void read_package_manifest(std::string_view bytes, PackageManifest& manifest) {
     }
 }
 
-PackageManifest read_package_folder(const std::filesystem::path& tree, const std::filesystem::path& folder) {
+PackageManifest read_package_folder(const std::filesystem::path& tree, const std::filesystem::path& folder,
+                                    bool by_type) {
     PackageManifest manifest;
     try {
         if (const auto bytes = optional_file(tree, folder, package_file_name, manifest.failures))
             read_package_manifest(*bytes, manifest);
-        read_small_file(tree, folder, target_file_name,
-                        {{target_app_key, &manifest.target_app}, {target_board_key, &manifest.target_board}},
-                        manifest.failures);
-        read_small_file(tree, folder, board_file_name, {{board_compiler_key, &manifest.board_compiler}},
-                        manifest.failures);
+        const PackagePriority priority = priority_of_type(manifest.type);
+        if (!by_type || priority == PackagePriority::target)
+            read_small_file(tree, folder, target_file_name,
+                            {{target_app_key, &manifest.target_app}, {target_board_key, &manifest.target_board}},
+                            manifest.failures);
+        if (!by_type || priority == PackagePriority::bsp)
+            read_small_file(tree, folder, board_file_name, {{board_compiler_key, &manifest.board_compiler}},
+                            manifest.failures);
     } catch (const std::exception& error) {
         manifest.failures.push_back(failure_of(error).description);
     }

@@ -44,8 +44,11 @@ void read_package_manifest(std::string_view bytes, PackageManifest& manifest);
 
 // Reads the pkg.yml, target.yml and bsp.yml of `folder`, relative to `tree`
 // and known to lie within it even through links, by the YAML reader and its
-// limits. A file that is a link leading out of the tree is not read. Never
-// fails: what cannot be read is named in `failures`.
-PackageManifest read_package_folder(const std::filesystem::path& tree, const std::filesystem::path& folder);
+// limits. A file that is a link leading out of the tree is not read. With
+// `by_type`, target.yml is read only for a package of type "target" and
+// bsp.yml only for a "bsp": a walk through a large tree saves looking for them
+// in every folder. Never fails: what cannot be read is named in `failures`.
+PackageManifest read_package_folder(const std::filesystem::path& tree, const std::filesystem::path& folder,
+                                    bool by_type = false);
 
 }  // namespace velmora

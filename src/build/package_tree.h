@@ -18,7 +18,8 @@ struct TreePackage {
 
 // Every folder with a pkg.yml in `directory` and below it (the tree's own
 // folder included), in the scan's path order, each read once on `threads`
-// threads. Links to directories are not followed; a directory that cannot be
+// threads: target.yml only for a package of type "target", bsp.yml only for
+// a "bsp". Links to directories are not followed; a directory that cannot be
 // listed is passed over. Fails when `directory` is missing or no directory,
 // or when memory runs out.
 Result<std::vector<TreePackage>> read_tree_packages(const std::filesystem::path& directory, unsigned threads = 1);
@@ -31,8 +32,8 @@ struct TargetListing {
     std::string board;
 };
 
-// What a build can be made from: the targets (packages whose target.yml
-// names an app or a board), apps ("pkg.type: app") and boards
+// What a build can be made from: the targets (packages of type "target"
+// whose target.yml names an app or a board), apps ("pkg.type: app") and boards
 // ("pkg.type: bsp") of a tree, each in the scan's path order.
 struct BuildChoices {
     std::vector<TargetListing> targets;
