@@ -53,6 +53,8 @@ public:
         const SettingValueLookup nothing_set = [](std::string_view) { return &empty_text(); };
         for (;;) {
             Closure closure = reach(roots, model ? model->value_lookup() : nothing_set);
+            // The values are the model's of the packages, so the same packages
+            // bring the same values: an unchanged set has settled.
             if (model && closure.packages == graph.packages) break;
             if (graph.rounds == build_max_rounds) {
                 graph.settled = false;
@@ -69,10 +71,9 @@ public:
         graph.model = std::move(*model);
         for (const std::string& folder : graph.packages)
             for (const std::string& error : manifest(folder).failures) graph.read_failures.push_back({folder, error});
-        if (auto found = unprovided_apis(graph.packages); !found)
-            return found.failure();
-        else
-            graph.unprovided_apis = std::move(*found);
+        auto unprovided = unprovided_apis(graph.packages);
+        if (!unprovided) return unprovided.failure();
+        graph.unprovided_apis = std::move(*unprovided);
         return graph;
     }
 
