@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-TREE = os.path.join(tempfile.gettempdir(), "velmora-bench-tree-v4-30000")
+TREE = os.path.join(tempfile.gettempdir(), "velmora-bench-tree-v5-30000")
 
 
 def required_files(tree):

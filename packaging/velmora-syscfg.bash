@@ -15,7 +15,7 @@ _velmora_syscfg() {
   fi
   local subcommand="${COMP_WORDS[1]}"
   case "$prev" in
-    --scan-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --scan-dir|--app|--bsp) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --form) COMPREPLY=($(compgen -W "classic firmware" -- "$cur")); return ;;
     -o|--settings) COMPREPLY=($(compgen -f -- "$cur")); return ;;
   esac
@@ -30,7 +30,7 @@ _velmora_syscfg() {
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi
-  if [[ "$subcommand" == scan || "$subcommand" == find || "$subcommand" == check || "$subcommand" == effective ]]; then
+  if [[ "$subcommand" == scan || "$subcommand" == find || "$subcommand" == check || "$subcommand" == effective || "$subcommand" == mark-target ]]; then
     COMPREPLY=($(compgen -d -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -13,9 +13,9 @@ namespace {
 constexpr std::string_view summary = "Velmora Manager's jobs for scripts and CI";
 constexpr std::string_view description =
     "Do the jobs of Velmora Manager for scripts and CI, without a window: read syscfg.yml files, scan a tree for "
-    "them, and read, render, generate and resave syscfg.h headers. JSON goes to standard output; messages and "
-    "warnings go to standard error, one line each. A header goes to OUT when -o is given, else to standard output "
-    "with exactly the bytes of the file.";
+    "them, check it, mark a target's files, and read, render, generate and resave syscfg.h headers. JSON goes to "
+    "standard output; messages and warnings go to standard error, one line each. A header goes to OUT when -o is "
+    "given, else to standard output with exactly the bytes of the file.";
 
 const std::vector<OptionHelp>& program_options() {
     static const std::vector<OptionHelp> options = {

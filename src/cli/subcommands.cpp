@@ -10,6 +10,7 @@
 #include "cli/generate_command.h"
 #include "cli/header_output.h"
 #include "cli/header_text_commands.h"
+#include "cli/mark_target_command.h"
 #include "cli/nearest_name.h"
 #include "cli/resave_command.h"
 #include "cli/scan_command.h"
@@ -106,6 +107,25 @@ std::span<const Subcommand> subcommands() {
           {"--strict", "warnings fail the command too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},
           {exit_problems_found, "an error was found (with --strict, any problem)"}}},
+        {"mark-target", mark_target_usage, run_mark_target,
+         "Mark the syscfg.yml files of a build required in the settings file FILE, as a target below DIR builds "
+         "them: TARGET is the target's folder relative to DIR (with target.yml naming target.app and target.bsp), "
+         "or --app and --bsp name an app and a board instead. The build holds the target, its app, its board, the "
+         "compiler the board's bsp.yml names, and every package they depend on through pkg.deps and through each "
+         "pkg.deps.COND whose condition holds for the build's values; the values and the packages are worked out "
+         "together until neither changes. @REPO/path names a package of the tree itself, else repos/REPO/path; a "
+         "bare path one of the naming package's repository; no name leads out of DIR. Every other file marked "
+         "required is marked unset; only file statuses change, and FILE is created when it is not there. Prints "
+         "packages (the build's folders), marked (the files marked required), cleared (the files whose mark was "
+         "cleared), unresolved (each dependency that names no package: package and name) and unprovided_apis "
+         "(each pkg.req_apis no package of the build provides: api, required_by and providers, the packages of "
+         "the tree that could provide it); the last two are also warnings on standard error.",
+         {{"--settings FILE", "the settings file whose file statuses are changed (required)"},
+          {"--app APP", "build from this app (a folder relative to DIR, or @REPO/path) instead of a target"},
+          {"--bsp BSP", "with --app: the board to build for"}},
+         {{exit_failure,
+           "DIR or the target cannot be read, the target names no app or board, or the settings file cannot be "
+           "loaded or written"}}},
         {"read-header", read_header_usage, run_read_header,
          "Print the settings of a syscfg.h as a JSON object of name to value, in the order they first appear.",
          {},

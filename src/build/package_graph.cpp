@@ -1,0 +1,209 @@
+#include "build/package_graph.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "build/package_manifest.h"
+#include "build/package_names.h"
+#include "build/package_tree.h"
+#include "common/keyed_hash.h"
+#include "scan/path_beneath.h"
+#include "scan/path_order.h"
+#include "scan/syscfg_search.h"
+#include "state/user_choices.h"
+
+namespace velmora {
+namespace {
+
+using TextSet = std::unordered_set<std::string, KeyedTextHash, std::equal_to<>>;
+template <class Value>
+using TextMap = std::unordered_map<std::string, Value, KeyedTextHash, std::equal_to<>>;
+
+const std::string& empty_text() {
+    static const std::string empty;
+    return empty;
+}
+
+// The packages one set of values reaches from the roots.
+struct Closure {
+    std::vector<std::string> packages;  // in path order
+    std::vector<UnresolvedDependency> unresolved;
+};
+
+// Finds the packages and the values together: each package's files are read
+// once, each name resolved once, and the build of the packages reached is
+// modelled again until the packages no longer change.
+class GraphComputation {
+public:
+    GraphComputation(const std::filesystem::path& scan_directory, const PackageGraphOptions& options)
+        : scan_directory_(scan_directory), options_(options) {}
+
+    const PackageManifest& manifest(const std::string& folder) {
+        auto found = manifests_.find(folder);
+        if (found == manifests_.end())
+            found = manifests_.emplace(folder, read_package_folder(scan_directory_, folder)).first;
+        return found->second;
+    }
+
+    Result<PackageGraph> run(const std::vector<std::string>& roots) {
+        PackageGraph graph;
+        std::optional<BuildModel> model;
+        const SettingValueLookup nothing_set = [](std::string_view) { return &empty_text(); };
+        for (;;) {
+            Closure closure = reach(roots, model ? model->value_lookup() : nothing_set);
+            // The values are the model's of the packages, so the same packages
+            // bring the same values: an unchanged set has settled.
+            if (model && closure.packages == graph.packages) break;
+            if (graph.rounds == build_max_rounds) {
+                graph.settled = false;
+                break;
+            }
+            graph.packages = std::move(closure.packages);
+            graph.unresolved = std::move(closure.unresolved);
+            graph.syscfg_files = syscfg_files(graph.packages);
+            auto built = model_build(scan_directory_, choices_of(graph.syscfg_files), options_.threads);
+            if (!built) return built.failure();
+            model = std::move(*built);
+            ++graph.rounds;
+        }
+        graph.model = std::move(*model);
+        for (const std::string& folder : graph.packages)
+            for (const std::string& error : manifest(folder).failures) graph.read_failures.push_back({folder, error});
+        auto unprovided = unprovided_apis(graph.packages);
+        if (!unprovided) return unprovided.failure();
+        graph.unprovided_apis = std::move(*unprovided);
+        return graph;
+    }
+
+private:
+    Closure reach(const std::vector<std::string>& roots, const SettingValueLookup& values) {
+        Closure closure;
+        TextSet seen(roots.begin(), roots.end());
+        std::vector<std::string> pending(roots.begin(), roots.end());
+        std::vector<std::filesystem::path> reached;
+        for (std::size_t at = 0; at < pending.size(); ++at) {
+            const std::string folder = pending[at];
+            reached.emplace_back(folder);
+            const PackageManifest& files = manifest(folder);
+            std::vector<const std::string*> names;
+            for (const auto* member : {&files.target_app, &files.target_board, &files.board_compiler})
+                if (*member) names.push_back(&**member);
+            for (const std::string& name : files.dependencies) names.push_back(&name);
+            for (const ConditionalDependencies& conditional : files.conditional_dependencies)
+                if (conditional.parsed && conditional.parsed->truth(values).value_or(false))
+                    for (const std::string& name : conditional.names) names.push_back(&name);
+            for (const std::string* name : names) {
+                const std::optional<std::string>& resolved = resolve(folder, *name);
+                if (!resolved) {
+                    UnresolvedDependency missing{folder, *name};
+                    if (std::find(closure.unresolved.begin(), closure.unresolved.end(), missing) ==
+                        closure.unresolved.end())
+                        closure.unresolved.push_back(std::move(missing));
+                } else if (seen.insert(*resolved).second) {
+                    pending.push_back(*resolved);
+                }
+            }
+        }
+        sort_paths(reached);
+        for (const auto& folder : reached) closure.packages.push_back(relative_path_text(folder));
+        return closure;
+    }
+
+    // Names resolve alike within one repository, so the repository and the name are the key.
+    const std::optional<std::string>& resolve(const std::string& naming_folder, const std::string& name) {
+        std::string key = repository_of(naming_folder);
+        key += '\n';
+        key += name;
+        auto found = resolved_.find(key);
+        if (found == resolved_.end())
+            found = resolved_.emplace(std::move(key), resolve_package_name(scan_directory_, naming_folder, name)).first;
+        return found->second;
+    }
+
+    std::vector<std::string> syscfg_files(const std::vector<std::string>& packages) {
+        std::vector<std::string> files;
+        for (const std::string& folder : packages) {
+            const auto relative = std::filesystem::path(folder) / syscfg_file_name;
+            if (resolve_beneath(scan_directory_, relative).kind == PathBeneath::Kind::inside)
+                files.push_back(relative_path_text(relative));
+        }
+        return files;
+    }
+
+    UserChoices choices_of(const std::vector<std::string>& files) const {
+        Json file_status = Json::object();
+        for (const std::string& file : files) file_status[file] = file_status_text::required;
+        return UserChoices(file_status, options_.configurations ? *options_.configurations : Json::object());
+    }
+
+    Result<std::vector<UnprovidedApi>> unprovided_apis(const std::vector<std::string>& packages) {
+        TextSet provided;
+        for (const std::string& folder : packages)
+            for (const std::string& api : manifest(folder).apis) provided.insert(api);
+        std::vector<UnprovidedApi> missing;
+        TextMap<std::size_t> positions;
+        for (const std::string& folder : packages)
+            for (const std::string& api : manifest(folder).required_apis) {
+                if (provided.contains(api)) continue;
+                auto [at, added] = positions.try_emplace(api, missing.size());
+                if (added) missing.push_back({api, {}, {}});
+                auto& required_by = missing[at->second].required_by;
+                if (required_by.empty() || required_by.back() != folder) required_by.push_back(folder);
+            }
+        // Only a missing API is worth reading the whole tree for.
+        if (missing.empty()) return missing;
+        auto tree = read_tree_packages(scan_directory_, options_.threads);
+        if (!tree) return tree.failure();
+        for (const TreePackage& package : *tree)
+            for (const std::string& api : package.manifest.apis)
+                if (const auto at = positions.find(api); at != positions.end()) {
+                    auto& providers = missing[at->second].providers;
+                    if (providers.empty() || providers.back() != package.folder) providers.push_back(package.folder);
+                }
+        return missing;
+    }
+
+    std::filesystem::path scan_directory_;
+    const PackageGraphOptions& options_;
+    TextMap<PackageManifest> manifests_;
+    TextMap<std::optional<std::string>> resolved_;
+};
+
+}  // namespace
+
+Result<PackageGraph> target_package_graph(const std::filesystem::path& scan_directory, std::string_view target,
+                                          const PackageGraphOptions& options) {
+    try {
+        if (const Status usable = require_scan_directory(scan_directory); !usable) return usable.failure();
+        const auto folder = package_folder(scan_directory, target);
+        if (!folder) return Failure{"'" + std::string(target) + "' is no package of the tree (no pkg.yml there)"};
+        GraphComputation computation(scan_directory, options);
+        const PackageManifest& files = computation.manifest(*folder);
+        if (!files.target_app || !files.target_board)
+            return Failure{"'" + *folder + "' has no target.yml naming target.app and target.bsp"};
+        return computation.run({*folder});
+    } catch (const std::exception& error) {
+        return failure_of(error);
+    }
+}
+
+Result<PackageGraph> app_package_graph(const std::filesystem::path& scan_directory, std::string_view app,
+                                       std::string_view board, const PackageGraphOptions& options) {
+    try {
+        if (const Status usable = require_scan_directory(scan_directory); !usable) return usable.failure();
+        std::vector<std::string> roots;
+        for (const std::string_view name : {app, board}) {
+            auto folder = resolve_package_name(scan_directory, {}, name);
+            if (!folder) return Failure{"'" + std::string(name) + "' is no package of the tree (no pkg.yml there)"};
+            roots.push_back(std::move(*folder));
+        }
+        GraphComputation computation(scan_directory, options);
+        return computation.run(roots);
+    } catch (const std::exception& error) {
+        return failure_of(error);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "build/build_model.h"
+#include "common/result.h"
+#include "state/app_state.h"
+
+namespace velmora {
+
+// A dependency that names no package of the tree, and the package that names it.
+struct UnresolvedDependency {
+    std::string package;  // the naming package's folder
+    std::string name;     // as written
+
+    friend bool operator==(const UnresolvedDependency&, const UnresolvedDependency&) = default;
+};
+
+// An API packages of the build require and none of its packages provides.
+struct UnprovidedApi {
+    std::string api;
+    std::vector<std::string> required_by;  // folders of the build's packages, in their order
+    std::vector<std::string> providers;    // folders of the tree whose pkg.apis name it, in path order
+};
+
+// A part of a package's files the graph could not read.
+struct PackageReadFailure {
+    std::string package;  // its folder
+    std::string error;
+};
+
+// The packages of one build, found with the values that decide their
+// conditional dependencies.
+struct PackageGraph {
+    // Folders relative to the scan directory, in the scan's form and path order.
+    std::vector<std::string> packages;
+    // The syscfg.yml of each package that has one, in the same order and in
+    // the form of the file statuses' keys: the files to mark 必须.
+    std::vector<std::string> syscfg_files;
+    std::vector<UnresolvedDependency> unresolved;  // in the order the packages name them
+    std::vector<UnprovidedApi> unprovided_apis;    // in the order the packages require them
+    std::vector<PackageReadFailure> read_failures;
+    // The build of `syscfg_files`, whose values decided the conditions.
+    BuildModel model;
+    // How many times the values were computed; `settled` is false when the
+    // packages still changed after build_max_rounds, and the last set is kept.
+    std::size_t rounds = 0;
+    bool settled = true;
+};
+
+struct PackageGraphOptions {
+    // The user's records by file, as the settings file keeps them: a typed
+    // value of a marked setting counts in conditions as in any build.
+    const Json* configurations = nullptr;
+    unsigned threads = 1;
+};
+
+// The build of the target at `target` (a folder relative to `scan_directory`
+// holding target.yml): the target, the app and board its target.yml names,
+// the board's compiler (bsp.yml), and every package they depend on, through
+// "pkg.deps" and every "pkg.deps.COND" whose condition holds for the build's
+// values. Packages and values are computed again until they settle. Fails
+// when the target has no pkg.yml or target.yml, names no app or board, or
+// leads out of the tree, and when memory runs out; dependencies that name no
+// package and APIs nothing provides are part of the result.
+Result<PackageGraph> target_package_graph(const std::filesystem::path& scan_directory, std::string_view target,
+                                          const PackageGraphOptions& options = {});
+
+// The same build without a target: from an app and a board, each a folder
+// relative to `scan_directory` or a name ("@REPO/path"). Fails when either
+// is no package of the tree.
+Result<PackageGraph> app_package_graph(const std::filesystem::path& scan_directory, std::string_view app,
+                                       std::string_view board, const PackageGraphOptions& options = {});
+
+}  // namespace velmora

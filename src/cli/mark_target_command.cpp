@@ -1,0 +1,141 @@
+#include "cli/mark_target_command.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "build/build_marks.h"
+#include "build/package_graph.h"
+#include "cli/arguments.h"
+#include "cli/cli_commands.h"
+#include "cli/json_output.h"
+#include "common/ordered_parallel.h"
+#include "state/settings_file.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr std::string_view file_status_member = "file_status";
+constexpr std::string_view configurations_member = "configurations";
+
+// The settings document to change: the file's own, or for a file that is not
+// there yet the document the program would save with DIR as its scan
+// directory.
+Result<Json> settings_to_change(const std::filesystem::path& settings_path, const std::filesystem::path& directory) {
+    std::error_code error;
+    if (std::filesystem::exists(settings_path, error)) {
+        auto document = read_settings_document(settings_path);
+        if (!document)
+            return Failure{"cannot load settings file '" + settings_path.string() + "': " + document.error()};
+        return document;
+    }
+    const auto working_directory = std::filesystem::current_path(error);
+    if (error) return Failure{"cannot tell the working directory: " + error.message()};
+    AppState state = default_app_state(working_directory);
+    state.scan_directory = std::filesystem::absolute(directory, error).lexically_normal();
+    if (error) return Failure{"cannot tell the absolute path of '" + directory.string() + "': " + error.message()};
+    return settings_document(state);
+}
+
+Json texts_json(const std::vector<std::string>& texts) {
+    Json list = Json::array();
+    for (const std::string& text : texts) list.push_back(text);
+    return list;
+}
+
+Json graph_json(const PackageGraph& graph, const MarkChanges& changes) {
+    Json unresolved = Json::array();
+    for (const UnresolvedDependency& missing : graph.unresolved)
+        unresolved.push_back(Json{{"package", missing.package}, {"name", missing.name}});
+    Json apis = Json::array();
+    for (const UnprovidedApi& api : graph.unprovided_apis)
+        apis.push_back(Json{
+            {"api", api.api}, {"required_by", texts_json(api.required_by)}, {"providers", texts_json(api.providers)}});
+    return Json{{"packages", texts_json(graph.packages)},
+                {"marked", texts_json(graph.syscfg_files)},
+                {"cleared", texts_json(changes.cleared)},
+                {"unresolved", std::move(unresolved)},
+                {"unprovided_apis", std::move(apis)}};
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string line;
+    for (const std::string& text : texts) line += (line.empty() ? "" : ", ") + text;
+    return line;
+}
+
+void print_warnings(const PackageGraph& graph) {
+    for (const UnresolvedDependency& missing : graph.unresolved)
+        std::cerr << "warning: " << missing.package << " depends on '" << missing.name
+                  << "', which is no package of the tree\n";
+    for (const UnprovidedApi& api : graph.unprovided_apis) {
+        std::cerr << "warning: API '" << api.api << "' required by " << joined(api.required_by)
+                  << " is provided by no package of the build";
+        if (api.providers.empty())
+            std::cerr << " nor of the tree\n";
+        else
+            std::cerr << "; packages of the tree that provide it: " << joined(api.providers) << '\n';
+    }
+    for (const PackageReadFailure& failure : graph.read_failures)
+        std::cerr << "warning: reading package " << failure.package << " failed: " << failure.error << '\n';
+    if (!graph.settled)
+        std::cerr << "warning: the build's packages still changed after " << graph.rounds
+                  << " rounds; the last set is marked\n";
+}
+
+}  // namespace
+
+int run_mark_target(std::span<const std::string_view> arguments) {
+    const auto parsed = parse_arguments(arguments, {"--settings", "--app", "--bsp"});
+    if (!parsed) return usage_failure(mark_target_usage, parsed.error());
+    const auto app = parsed->option("--app");
+    const auto board = parsed->option("--bsp");
+    const auto settings_option = parsed->option("--settings");
+    if (!settings_option) return usage_failure(mark_target_usage, "option '--settings' is required");
+    if (app.has_value() != board.has_value())
+        return usage_failure(mark_target_usage, "options '--app' and '--bsp' go together");
+    // A target, or an app and a board: exactly one of the two.
+    if (parsed->operands.size() != (app ? 1u : 2u)) return usage_failure(mark_target_usage);
+
+    const std::filesystem::path directory(parsed->operands[0]);
+    const std::filesystem::path settings_path{std::string(*settings_option)};
+    auto document = settings_to_change(settings_path, directory);
+    if (!document) {
+        std::cerr << document.error() << '\n';
+        return exit_failure;
+    }
+    const Json* configurations = nullptr;
+    if (const auto found = document->find(configurations_member); found != document->end() && found->is_object())
+        configurations = &*found;
+    const PackageGraphOptions options{configurations, every_core()};
+    auto graph = app ? app_package_graph(directory, *app, *board, options)
+                     : target_package_graph(directory, parsed->operands[1], options);
+    if (!graph) {
+        std::cerr << "mark-target failed: " << graph.error() << '\n';
+        return exit_failure;
+    }
+
+    // A settings file without file statuses gets them.
+    const bool statuses_added = !document->contains(file_status_member);
+    Json& file_status = (*document)[std::string(file_status_member)];
+    if (statuses_added) file_status = Json::object();
+    const auto changes = mark_build_files(file_status, graph->syscfg_files);
+    if (!changes) {
+        std::cerr << "mark-target failed: the settings file's " << changes.error() << '\n';
+        return exit_failure;
+    }
+    // An unchanged file is not written again: a second run leaves it as it is.
+    std::error_code error;
+    if (changes->changed() || statuses_added || !std::filesystem::exists(settings_path, error)) {
+        if (const Status written = write_settings_document(settings_path, *document); !written) {
+            std::cerr << "mark-target failed: " << written.error() << '\n';
+            return exit_failure;
+        }
+    }
+    print_warnings(*graph);
+    print_json(graph_json(*graph, *changes));
+    return exit_ok;
+}
+
+}  // namespace velmora::cli
