@@ -23,6 +23,7 @@
 #include "gui/widgets/config_table_view.h"
 #include "gui/widgets/file_list_view.h"
 #include "gui/widgets/find_dialog.h"
+#include "gui/widgets/target_chooser.h"
 
 namespace velmora::testing {
 
@@ -54,6 +55,7 @@ VELMORA_WIDGET(QPushButton, clear_selection_button)
 VELMORA_WIDGET(QPushButton, mark_required_button)
 VELMORA_WIDGET(QPushButton, mark_optional_button)
 VELMORA_WIDGET(QPushButton, clear_mark_button)
+VELMORA_WIDGET(QPushButton, mark_target_button)
 VELMORA_WIDGET(QPushButton, generate_header_button)
 VELMORA_WIDGET(QPushButton, save_config_button)
 VELMORA_WIDGET(QPushButton, load_header_button)
@@ -69,6 +71,7 @@ VELMORA_WIDGET(QLabel, busy_status)
 VELMORA_WIDGET(QProgressBar, busy_progress)
 VELMORA_WIDGET(FindDialog, find_dialog)
 VELMORA_WIDGET(CheckDialog, check_dialog)
+VELMORA_WIDGET(TargetChooser, target_chooser)
 
 #undef VELMORA_WIDGET
 

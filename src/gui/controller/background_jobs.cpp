@@ -55,6 +55,19 @@ JobTexts texts_of(BackgroundJob job) {
                     .busy_notice = QStringLiteral("正在加载配置文件，请稍候..."),
                     .failure_prefix = ui_text::load_file_failed,
                     .failure_status = ui_text::load_failed};
+        case BackgroundJob::build_choices:
+            return {.title = QStringLiteral("查找中"),
+                    .heading = QStringLiteral("🔍 正在查找目标"),
+                    .first_status = QStringLiteral("正在读取扫描目录中的软件包..."),
+                    .busy_notice = QStringLiteral("正在查找目标，请稍候..."),
+                    .failure_prefix = QStringLiteral("查找目标失败: ")};
+        case BackgroundJob::target_marking:
+            return {.title = QStringLiteral("计算中"),
+                    .heading = QStringLiteral("🔄 正在计算构建的软件包"),
+                    .first_status = QStringLiteral("正在读取软件包及其依赖..."),
+                    .busy_notice = QStringLiteral("正在计算构建的软件包，请稍候..."),
+                    .failure_prefix = QStringLiteral("按目标标记失败: "),
+                    .failure_status = QStringLiteral("按目标标记失败")};
     }
     return {};
 }

@@ -32,7 +32,9 @@ class QString;
 namespace velmora {
 
 class BusyDialog;
+struct BuildChoices;
 struct ChosenBuild;
+struct ChosenTarget;
 class ChangeNotifier;
 class CheckDialog;
 class FindDialog;
@@ -45,6 +47,8 @@ class PostBox;
 class FileListRows;
 struct ListSpec;
 class SettingIndex;
+struct TargetBuildFiles;
+class TargetChooser;
 class ColumnWidthSaver;
 struct SettingHit;
 
@@ -90,6 +94,10 @@ public:
     void choose_directory();
     void scan_files();
     void set_file_status(std::string_view status);
+    // "按目标标记…": lists the targets, apps and boards below the scan
+    // directory on a worker, then opens the chooser; the chosen build's
+    // syscfg.yml files become the files marked 必须.
+    void mark_by_target();
     void select_all_files();
     void invert_selection();
     void clear_selection();
@@ -186,6 +194,14 @@ private:
     // Why a file is not in the list, as it reads now: left out by the scan, or changed since.
     QString unlisted_reason(const std::string& rel_path) const;
 
+    // --- marking a build by its target ---
+    void _display_build_choices(const BuildChoices& choices);
+    // Computes the chosen build's packages on a worker, then marks its files.
+    void compute_target_marks(const ChosenTarget& choice);
+    // Marks the build's files 必须 and clears 必须 from the others, asking
+    // first when marks would be cleared; the records are left as they are.
+    void _apply_target_marks(const TargetBuildFiles& files);
+
     // --- configuration editor ---
     // What the table asks for a row: toggling its mark (the 是否配置
     // column) or editing its value (the 修改值 column).
@@ -272,6 +288,7 @@ private:
     std::shared_ptr<const SettingIndex> setting_index;
     FindDialog* find_dialog = nullptr;
     CheckDialog* check_dialog = nullptr;  // deletes itself when closed
+    TargetChooser* target_chooser = nullptr;  // deletes itself when closed
 
     // Workers post to the event loop through this box; it closes with the controller.
     QObject* post_target = nullptr;
