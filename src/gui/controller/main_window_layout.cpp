@@ -184,11 +184,14 @@ void VelmoraManager::create_left_pane() {
     auto* mark_required_button = make_button(ui_text::mark_required, "mark_required_button", ButtonRole::success);
     auto* mark_optional_button = make_button(ui_text::mark_optional, "mark_optional_button", ButtonRole::warning);
     auto* clear_mark_button = make_button(ui_text::clear_mark, "clear_mark_button", ButtonRole::secondary);
+    fill_button_row(mark_row, QStringLiteral("标记:"), {mark_required_button, mark_optional_button, clear_mark_button});
+    // Right under the marking buttons: a row of its own keeps the pane as
+    // narrow as a small screen needs.
+    auto* mark_target_row = add_row(button_rows, "mark_target_frame", 2, 0);
     auto* mark_target_button =
         make_button(QStringLiteral("按目标标记…"), "mark_target_button", ButtonRole::primary, true);
     mark_target_button->setToolTip(QStringLiteral("选择一个目标（或应用和板级支持包），将其构建包含的 syscfg.yml 标记为必须"));
-    fill_button_row(mark_row, QStringLiteral("标记:"),
-                    {mark_required_button, mark_optional_button, clear_mark_button, mark_target_button});
+    fill_button_row(mark_target_row, QStringLiteral("构建:"), {mark_target_button});
     QObject::connect(mark_target_button, &QPushButton::clicked, [this] { mark_by_target(); });
     for (const auto& [button, status] : {std::pair{mark_required_button, file_status_text::required},
                                          std::pair{mark_optional_button, file_status_text::optional},
