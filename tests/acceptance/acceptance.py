@@ -11,6 +11,7 @@ moment in DIR."""
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,8 @@ from x_session import XSession
 TITLE = "Velmora Configuration Manager v1.0.1"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 CONTROLLER_FILE = "net/nimble/controller/syscfg.yml"
+# A small project with two targets, their apps and boards, and the packages they need.
+FIXTURE_PROJECT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "project")
 
 
 class Check:
@@ -305,6 +308,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     close_during_scan(d, check, binary, out_dir)
     small_window(d, check, binary, out_dir)
     effective_values(d, check, binary, out_dir)
+    mark_by_target(d, check, binary, out_dir)
 
 
 def filter_and_find(d, check, app, config_tree, out_dir, row_total):
@@ -358,6 +362,7 @@ def check_window(d, check, app, out_dir, project):
 
 
 SMALL_WINDOW_BUTTONS = ["选择目录", "扫描文件", "全选", "反选", "清除选择", "标记为必须", "标记为可选", "清除标记",
+                        "按目标标记…",
                         "◀ 收起左侧", "查找配置项", "检查", "生成 syscfg.h", "保存配置", "加载 syscfg.h",
                         "标记为配置", "标记为不配置", "编辑选中项", "保存到 syscfg.h"]
 
@@ -414,6 +419,39 @@ def effective_values(d, check, binary, out_dir):
     d.run("xdotool", "mousemove", str(x), str(y))
     time.sleep(2)  # the tooltip shows after the pointer rests
     d.screenshot(os.path.join(out_dir, "effective-values.png"))
+    process.terminate()
+    process.wait(10)
+
+
+def mark_by_target(d, check, binary, out_dir):
+    """按目标标记… lists the project's targets in a chooser; searching and
+    Enter choose one, whose build's syscfg.yml files become the files marked 必须."""
+    work = tempfile.mkdtemp(prefix="velmora-target-")
+    project = os.path.join(work, "project")
+    shutil.copytree(FIXTURE_PROJECT, project)
+    with open(os.path.join(work, "velmora_manager_config.json"), "w", encoding="utf-8") as settings:
+        json.dump({"scan_directory": project}, settings)
+    process, app = start_program(d, binary, work)
+    covers_screen(d, True)
+    app.press("扫描文件")
+    app.find("label", predicate=lambda text: text.startswith("找到 "))
+    app.press("按目标标记…")
+    chooser = app.window("按目标标记")
+    search = app.find("text", within=chooser)
+    d.wait_for(lambda: search.getState().contains(d.pyatspi.STATE_FOCUSED), "the chooser's search box to take focus")
+    check.that(app.find("push button", "按此组合标记", within=chooser) is not None,
+               "按目标标记… opens the chooser with the search box focused")
+    time.sleep(0.5)  # drawn whole before the picture is taken
+    d.screenshot(os.path.join(out_dir, "target-chooser.png"))
+    d.type_text("blinky")
+    d.key("Down")
+    d.key("Return")
+    app.window_gone("按目标标记")
+    status = app.find("label", predicate=lambda text: text.startswith("已按目标 "), timeout=20)
+    check.that(status.name.startswith("已按目标 targets/blinky-dev 标记 10 个文件为必须")
+               and "@missing/pkg" in status.name,
+               f"searching, Down and Enter mark the target's build ({status.name})")
+    check.that(app.window(TITLE + " *") is not None, "the title says the marks are unsaved")
     process.terminate()
     process.wait(10)
 
