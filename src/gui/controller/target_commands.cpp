@@ -63,8 +63,13 @@ void VelmoraManager::_display_build_choices(const BuildChoices& choices) {
         ui.information(box_title::notice, text);
         return;
     }
-    target_chooser = new TargetChooser(root, choices, [this](const ChosenTarget& choice) { compute_target_marks(choice); });
-    QObject::connect(target_chooser, &QObject::destroyed, post_target, [this] { target_chooser = nullptr; });
+    auto* chooser =
+        new TargetChooser(root, choices, [this](const ChosenTarget& choice) { compute_target_marks(choice); });
+    // A chooser closed for a newer one may go only after the newer one opened.
+    QObject::connect(chooser, &QObject::destroyed, post_target, [this, chooser] {
+        if (target_chooser == chooser) target_chooser = nullptr;
+    });
+    target_chooser = chooser;
     target_chooser->show();
     target_chooser->raise();
     target_chooser->activateWindow();
