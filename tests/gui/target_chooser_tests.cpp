@@ -43,8 +43,8 @@ struct ProjectWindow {
     // The files the build's graph says, computed as the command line does.
     std::set<std::string> build_files(const std::string& target, const std::string& app = {},
                                       const std::string& board = {}) const {
-        auto graph = target.empty() ? app_package_graph(h.work.path(), app, board)
-                                    : target_package_graph(h.work.path(), target);
+        auto graph =
+            target.empty() ? app_package_graph(h.work.path(), app, board) : target_package_graph(h.work.path(), target);
         if (!graph) qFatal("no graph: %s", graph.error().c_str());
         return {graph->syscfg_files.begin(), graph->syscfg_files.end()};
     }
@@ -104,8 +104,9 @@ private slots:
         QVERIFY(w.m->app_state().file_status.at("apps/sensor/syscfg.yml") == "可选");
         QVERIFY(stored_configurations(*w.m) == settings.at("configurations"));
         QVERIFY(w.h.window->windowTitle().endsWith(" *"));
-        QCOMPARE(w.status(), QString("已按目标 targets/blinky-dev 标记 10 个文件为必须，1 个依赖无法解析（@missing/pkg），"
-                                     "1 个接口无人提供（log_storage）"));
+        QCOMPARE(w.status(),
+                 QString("已按目标 targets/blinky-dev 标记 10 个文件为必须，1 个依赖无法解析（@missing/pkg），"
+                         "1 个接口无人提供（log_storage）"));
     }
 
     void another_build_asks_before_clearing_marks() {
@@ -135,10 +136,11 @@ private slots:
         w.wait_for_job();
         QCOMPARE(w.required_files(), sensor);
         QVERIFY(w.m->app_state().file_status.at("apps/blinky/syscfg.yml") == "未设置");
-        QVERIFY2(w.status().startsWith(QString("已按目标 targets/sensor-tiny 标记 %1 个文件为必须，清除 %2 个文件的必须标记")
-                                           .arg(sensor.size())
-                                           .arg(dropped)),
-                 qPrintable(w.status()));
+        QVERIFY2(
+            w.status().startsWith(QString("已按目标 targets/sensor-tiny 标记 %1 个文件为必须，清除 %2 个文件的必须标记")
+                                      .arg(sensor.size())
+                                      .arg(dropped)),
+            qPrintable(w.status()));
     }
 
     void an_app_and_a_board_mark_their_build() {
@@ -152,8 +154,9 @@ private slots:
         const auto expected = w.build_files({}, "apps/sensor", "hw/bsp/tinyboard");
         QVERIFY(expected.contains("repos/other-repo/sys/console/minimal/syscfg.yml"));
         QCOMPARE(w.required_files(), expected);
-        QCOMPARE(w.status(), QString("已按应用 apps/sensor 和板级支持包 hw/bsp/tinyboard 标记 %1 个文件为必须")
-                                 .arg(expected.size()));
+        QCOMPARE(
+            w.status(),
+            QString("已按应用 apps/sensor 和板级支持包 hw/bsp/tinyboard 标记 %1 个文件为必须").arg(expected.size()));
     }
 
     void the_search_filters_and_the_keys_choose_or_cancel() {
@@ -166,7 +169,7 @@ private slots:
             const char* typed;
             QStringList shown;
         } searches[] = {
-            {"TINY", {"targets/sensor-tiny"}},      // the board
+            {"TINY", {"targets/sensor-tiny"}},        // the board
             {"apps/blinky", {"targets/blinky-dev"}},  // the app
             {"targets", {"targets/blinky-dev", "targets/sensor-tiny"}},
             {"nothing like it", {}},

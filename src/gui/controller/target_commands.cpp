@@ -39,7 +39,7 @@ QString build_name(const ChosenTarget& choice) {
 struct TargetBuildFiles {
     ChosenTarget choice;
     std::vector<std::string> syscfg_files;
-    std::vector<std::string> unresolved;       // the names, as written
+    std::vector<std::string> unresolved;  // the names, as written
     std::vector<std::string> unprovided_apis;
     std::size_t read_failures = 0;
     bool settled = true;
@@ -48,12 +48,13 @@ struct TargetBuildFiles {
 void VelmoraManager::mark_by_target() {
     if (!scan_directory_present()) return;
     if (target_chooser) target_chooser->close();  // listed again: the tree may have changed
-    start_background_job(BackgroundJob::build_choices, {}, [scan_directory = state.scan_directory, this]() -> JobResult {
-        auto choices = list_build_choices(scan_directory, worker_threads());
-        if (!choices) return choices.failure();
-        auto shown = std::make_shared<const BuildChoices>(std::move(*choices));
-        return ShowJobResult([this, shown] { _display_build_choices(*shown); });
-    });
+    start_background_job(BackgroundJob::build_choices, {},
+                         [scan_directory = state.scan_directory, this]() -> JobResult {
+                             auto choices = list_build_choices(scan_directory, worker_threads());
+                             if (!choices) return choices.failure();
+                             auto shown = std::make_shared<const BuildChoices>(std::move(*choices));
+                             return ShowJobResult([this, shown] { _display_build_choices(*shown); });
+                         });
 }
 
 void VelmoraManager::_display_build_choices(const BuildChoices& choices) {
@@ -84,8 +85,7 @@ void VelmoraManager::compute_target_marks(const ChosenTarget& choice) {
         BackgroundJob::target_marking, QStringLiteral("正在计算") + build_name(choice) + QStringLiteral(" 的软件包..."),
         [scan_directory = state.scan_directory, configurations = state.configurations, choice, this]() -> JobResult {
             // A typed value of a marked setting decides conditions as it does in any build.
-            const PackageGraphOptions options{configurations.is_object() ? &configurations : nullptr,
-                                              worker_threads()};
+            const PackageGraphOptions options{configurations.is_object() ? &configurations : nullptr, worker_threads()};
             auto graph = choice.target.empty() ? app_package_graph(scan_directory, choice.app, choice.board, options)
                                                : target_package_graph(scan_directory, choice.target, options);
             if (!graph) return graph.failure();
@@ -120,12 +120,12 @@ void VelmoraManager::_apply_target_marks(const TargetBuildFiles& files) {
     state.file_status = std::move(file_status);
     if (marks->changed()) emit changes->file_statuses_changed();
 
-    QString text = QStringLiteral("已按%1 标记 %2 个文件为必须")
-                       .arg(build_name(files.choice))
-                       .arg(files.syscfg_files.size());
+    QString text =
+        QStringLiteral("已按%1 标记 %2 个文件为必须").arg(build_name(files.choice)).arg(files.syscfg_files.size());
     if (!marks->cleared.empty()) text += QStringLiteral("，清除 %1 个文件的必须标记").arg(marks->cleared.size());
     if (!files.unresolved.empty())
-        text += QStringLiteral("，%1 个依赖无法解析（%2）").arg(files.unresolved.size()).arg(first_names(files.unresolved));
+        text +=
+            QStringLiteral("，%1 个依赖无法解析（%2）").arg(files.unresolved.size()).arg(first_names(files.unresolved));
     if (!files.unprovided_apis.empty())
         text += QStringLiteral("，%1 个接口无人提供（%2）")
                     .arg(files.unprovided_apis.size())

@@ -51,7 +51,8 @@ TargetChooser::TargetChooser(QWidget* owner, BuildChoices choices, std::function
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* layout = new QVBoxLayout(this);
-    auto* hint = new QLabel(QStringLiteral("选择一个目标：其构建包含的 syscfg.yml 将标记为必须，其余文件的必须标记将被清除。"));
+    auto* hint =
+        new QLabel(QStringLiteral("选择一个目标：其构建包含的 syscfg.yml 将标记为必须，其余文件的必须标记将被清除。"));
     hint->setObjectName("target_hint");
     hint->setWordWrap(true);
     layout->addWidget(hint);
