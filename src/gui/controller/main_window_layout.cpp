@@ -190,7 +190,8 @@ void VelmoraManager::create_left_pane() {
     auto* mark_target_row = add_row(button_rows, "mark_target_frame", 2, 0);
     auto* mark_target_button =
         make_button(QStringLiteral("按目标标记…"), "mark_target_button", ButtonRole::primary, true);
-    mark_target_button->setToolTip(QStringLiteral("选择一个目标（或应用和板级支持包），将其构建包含的 syscfg.yml 标记为必须"));
+    mark_target_button->setToolTip(
+        QStringLiteral("选择一个目标（或应用和板级支持包），将其构建包含的 syscfg.yml 标记为必须"));
     fill_button_row(mark_target_row, QStringLiteral("构建:"), {mark_target_button});
     QObject::connect(mark_target_button, &QPushButton::clicked, [this] { mark_by_target(); });
     for (const auto& [button, status] : {std::pair{mark_required_button, file_status_text::required},
