@@ -19,9 +19,10 @@ struct TreePackage {
 // Every folder with a pkg.yml in `directory` and below it (the tree's own
 // folder included), in the scan's path order, each read once on `threads`
 // threads: target.yml only for a package of type "target", bsp.yml only for
-// a "bsp". Links to directories are not followed; a directory that cannot be
-// listed is passed over. Fails when `directory` is missing or no directory,
-// or when memory runs out.
+// a "bsp". The tree is searched as the scan searches it (links to directories
+// are not followed; a directory that may not be listed is passed over). Fails
+// when `directory` is missing or no directory, when the search fails as a scan
+// would, or when memory runs out.
 Result<std::vector<TreePackage>> read_tree_packages(const std::filesystem::path& directory, unsigned threads = 1);
 
 // A target of a tree: its folder, and the app and board its target.yml names,

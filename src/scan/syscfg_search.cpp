@@ -42,15 +42,15 @@ struct Place {
 // ends the search, if any. `listed.error` is left set for a directory that
 // is passed over; `listed.has_wanted` tells whether it has the file.
 std::optional<std::string> list_one(const std::filesystem::path& root, const std::filesystem::path& relative,
-                                    const DirectoryHandle* parent, const SearchOptions& options,
-                                    ListedDirectory& listed) {
+                                    std::string_view file_name, const DirectoryHandle* parent,
+                                    const SearchOptions& options, ListedDirectory& listed) {
     // The whole path only when the system needs it, or a message or the
     // test hook does: inside an open parent the name is enough.
     const auto directory = [&] { return relative.empty() ? root : root / relative; };
-    listed = list_directory(parent, parent ? relative.filename() : directory(), syscfg_file_name);
+    listed = list_directory(parent, parent ? relative.filename() : directory(), file_name);
     if (listed.error) {
         if (listed.failed_testing)
-            return "cannot test '" + (directory() / syscfg_file_name).string() + "': " + listed.error.message();
+            return "cannot test '" + (directory() / file_name).string() + "': " + listed.error.message();
         if (!is_passed_over(listed.error))
             return "cannot list '" + directory().string() + "': " + listed.error.message();
         return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<std::string> list_one(const std::filesystem::path& root, const std
 // recursion: a deep tree cannot exhaust the stack.
 Result<std::vector<std::filesystem::path>> search_subtree(const std::filesystem::path& root,
                                                           const std::filesystem::path& start,
-                                                          const SearchOptions& options) {
+                                                          std::string_view file_name, const SearchOptions& options) {
     struct OpenLevel {
         std::filesystem::path relative;
         ListedDirectory listed;
@@ -74,8 +74,8 @@ Result<std::vector<std::filesystem::path>> search_subtree(const std::filesystem:
     const auto enter = [&](const DirectoryHandle* parent,
                            std::filesystem::path relative) -> std::optional<std::string> {
         ListedDirectory listed;
-        auto failure = list_one(root, relative, parent, options, listed);
-        if (listed.has_wanted) found.push_back(relative / syscfg_file_name);
+        auto failure = list_one(root, relative, file_name, parent, options, listed);
+        if (listed.has_wanted) found.push_back(relative / file_name);
         if (failure) return failure;
         if (listed.error) return std::nullopt;  // passed over
         if (levels.size() >= max_open_depth) listed.handle.close();
@@ -99,7 +99,8 @@ Result<std::vector<std::filesystem::path>> search_subtree(const std::filesystem:
 
 // Lists the top levels breadth first until there are enough subtrees to share
 // out, keeping every file, subtree and failure in its depth-first place.
-std::vector<Place> share_out(const std::filesystem::path& root, const SearchOptions& options, unsigned threads) {
+std::vector<Place> share_out(const std::filesystem::path& root, std::string_view file_name, const SearchOptions& options,
+                             unsigned threads) {
     std::vector<Place> places{{Place::Kind::subtree, {}, {}}};
     for (int level = 0; level < max_shared_levels; ++level) {
         const auto subtrees = std::count_if(places.begin(), places.end(),
@@ -112,8 +113,8 @@ std::vector<Place> share_out(const std::filesystem::path& root, const SearchOpti
                 continue;
             }
             ListedDirectory listed;
-            auto failure = list_one(root, place.relative, nullptr, options, listed);
-            if (listed.has_wanted) expanded.push_back({Place::Kind::file, place.relative / syscfg_file_name, {}});
+            auto failure = list_one(root, place.relative, file_name, nullptr, options, listed);
+            if (listed.has_wanted) expanded.push_back({Place::Kind::file, place.relative / file_name, {}});
             if (failure) {
                 expanded.push_back({Place::Kind::failure, {}, std::move(*failure)});
                 continue;
@@ -140,14 +141,14 @@ Status require_scan_directory(const std::filesystem::path& directory) {
     return success();
 }
 
-Result<std::vector<std::filesystem::path>> find_syscfg_files(const std::filesystem::path& root,
-                                                             const SearchOptions& options) {
+Result<std::vector<std::filesystem::path>> find_files_named(const std::filesystem::path& root, std::string_view file_name,
+                                                            const SearchOptions& options) {
     std::error_code error;
     if (!std::filesystem::is_directory(root, error)) return std::vector<std::filesystem::path>{};
     const unsigned threads = std::clamp(options.threads, 1u, max_search_threads);
-    if (threads == 1) return search_subtree(root, {}, options);
+    if (threads == 1) return search_subtree(root, {}, file_name, options);
 
-    const std::vector<Place> places = share_out(root, options, threads);
+    const std::vector<Place> places = share_out(root, file_name, options, threads);
     std::vector<std::filesystem::path> found;
     std::optional<Failure> failure;
     std::atomic<bool> stopped{false};  // no new subtree once a failure is known
@@ -157,7 +158,7 @@ Result<std::vector<std::filesystem::path>> find_syscfg_files(const std::filesyst
             const Place& place = places[index];
             if (place.kind != Place::Kind::subtree || stopped.load()) return std::vector<std::filesystem::path>{};
             try {
-                return search_subtree(root, place.relative, options);
+                return search_subtree(root, place.relative, file_name, options);
             } catch (const std::exception& thrown) {
                 return failure_of(thrown);
             }

@@ -24,7 +24,7 @@ struct SearchOptions {
     AfterListing after_listing = {};
 };
 
-// Finds `syscfg_file_name` in `root` and every directory below it, depth first
+// Finds `file_name` in `root` and every directory below it, depth first
 // in the order the file system lists entries, each directory's own file before
 // its subdirectories. Hidden directories are searched; symbolic links to
 // directories are not followed. The name is tested for existence following
@@ -35,8 +35,14 @@ struct SearchOptions {
 // failure ends the search with its description (the first in that order). A
 // root that is missing or no directory gives no paths. Paths come back
 // relative to `root`, ending in the searched name.
-Result<std::vector<std::filesystem::path>> find_syscfg_files(const std::filesystem::path& root,
-                                                             const SearchOptions& options = {});
+Result<std::vector<std::filesystem::path>> find_files_named(const std::filesystem::path& root, std::string_view file_name,
+                                                            const SearchOptions& options = {});
+
+// The search of every syscfg.yml below `root` (see find_files_named).
+inline Result<std::vector<std::filesystem::path>> find_syscfg_files(const std::filesystem::path& root,
+                                                                    const SearchOptions& options = {}) {
+    return find_files_named(root, syscfg_file_name, options);
+}
 
 // A scan or a check of a tree needs its directory: fails, saying so, when
 // `directory` is missing or is no directory, rather than find nothing.

@@ -21,17 +21,10 @@ namespace velmora {
 namespace {
 
 using testing::ProgramRun;
+using testing::quoted;
+using testing::read;
 using testing::run_syscfg;
 using testing::shell_quoted;
-
-std::string quoted(const std::filesystem::path& path) { return shell_quoted(path.string()); }
-
-std::string read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The real build below `project`, and its settings file in `work`.
 class RealBuildTest : public ::testing::Test {

@@ -19,6 +19,8 @@
 namespace velmora {
 namespace {
 
+using testing::quoted;
+using testing::read;
 using testing::run_syscfg;
 using testing::shell_quoted;
 
@@ -26,15 +28,6 @@ void write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
-
-std::string read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::filesystem::path& path) { return shell_quoted(path.string()); }
 
 // Runs the test's body in `directory`, as the program is run from there.
 class WorkingDirectory {

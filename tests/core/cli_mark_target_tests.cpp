@@ -17,19 +17,12 @@ namespace velmora {
 namespace {
 
 using testing::ProgramRun;
+using testing::quoted;
+using testing::read;
 using testing::run_syscfg;
 using testing::shell_quoted;
 
 const std::filesystem::path project = std::filesystem::path(VELMORA_FIXTURES) / "project";
-
-std::string quoted(const std::filesystem::path& path) { return shell_quoted(path.string()); }
-
-std::string read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> texts(const Json& list) {
     std::vector<std::string> found;

@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace velmora::testing {
@@ -17,6 +20,17 @@ inline std::string shell_quoted(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// A path in single quotes for the shell.
+inline std::string quoted(const std::filesystem::path& path) { return shell_quoted(path.string()); }
+
+// The whole file at `path`, byte for byte; empty when it cannot be read.
+inline std::string read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Runs velmora-syscfg with `arguments` (already quoted for the shell) and
