@@ -1,8 +1,9 @@
 #include "definitions/restriction.h"
 
-#include <algorithm>
 #include <cctype>
 #include <limits>
+#include <span>
+#include <unordered_set>
 
 #include "definitions/definition_rules.h"
 
@@ -75,21 +76,23 @@ private:
         return static_cast<int>(out_.nodes_.size() - 1);
     }
 
-    int parse_or(int depth) {
-        int left = parse_xor(depth);
-        while (!error_ && take("||")) left = add(Op::any, {}, left, parse_xor(depth));
-        return left;
+    // A chain of `symbol` between operands read by `parse_operand`, as one
+    // node; a single operand stands for itself.
+    template <class ParseOperand>
+    int parse_chain(int depth, std::string_view symbol, Op op, ParseOperand parse_operand) {
+        const int first = (this->*parse_operand)(depth);
+        if (error_ || !take(symbol)) return first;
+        std::vector<int> operands{first};
+        do operands.push_back((this->*parse_operand)(depth));
+        while (!error_ && take(symbol));
+        const int chain = add(op, {}, static_cast<int>(out_.operands_.size()),
+                              static_cast<int>(out_.operands_.size() + operands.size()));
+        out_.operands_.insert(out_.operands_.end(), operands.begin(), operands.end());
+        return chain;
     }
-    int parse_xor(int depth) {
-        int left = parse_and(depth);
-        while (!error_ && take("^^")) left = add(Op::either, {}, left, parse_and(depth));
-        return left;
-    }
-    int parse_and(int depth) {
-        int left = parse_unary(depth);
-        while (!error_ && take("&&")) left = add(Op::all, {}, left, parse_unary(depth));
-        return left;
-    }
+    int parse_or(int depth) { return parse_chain(depth, "||", Op::any, &RestrictionParser::parse_xor); }
+    int parse_xor(int depth) { return parse_chain(depth, "^^", Op::either, &RestrictionParser::parse_and); }
+    int parse_and(int depth) { return parse_chain(depth, "&&", Op::all, &RestrictionParser::parse_unary); }
     int parse_unary(int depth) {
         if (depth > max_depth) return fail("nested too deep");
         skip_space();
@@ -154,8 +157,7 @@ private:
             at_ = start;
             return fail("expected a name");
         }
-        if (std::find(out_.names_.begin(), out_.names_.end(), word) == out_.names_.end())
-            out_.names_.emplace_back(word);
+        if (named_.insert(word).second) out_.names_.emplace_back(word);
         return add(Op::name, std::string(word));
     }
 
@@ -163,6 +165,7 @@ private:
     Restriction& out_;
     std::size_t at_ = 0;
     std::optional<std::string> error_;
+    std::unordered_set<std::string_view> named_;  // views into text_, of the names in out_.names_
 };
 
 Result<Restriction> Restriction::parse(std::string_view text) {
@@ -219,21 +222,9 @@ std::optional<bool> Restriction::truth(int node, const SettingValueLookup& value
             return !*inner;
         }
         case Op::all:
-        case Op::any: {
-            // Either side may settle it alone, even when the other is unknown.
-            const bool settles = at.op == Op::any;
-            const auto left = truth(at.left, value_of);
-            if (left == settles) return settles;
-            const auto right = truth(at.right, value_of);
-            if (right == settles) return settles;
-            if (!left || !right) return std::nullopt;
-            return !settles;
-        }
-        case Op::either: {
-            const auto left = truth(at.left, value_of), right = truth(at.right, value_of);
-            if (!left || !right) return std::nullopt;
-            return *left != *right;
-        }
+        case Op::any:
+        case Op::either:
+            return chain_truth(at, value_of);
         case Op::name:
         case Op::number:
         case Op::text:
@@ -272,6 +263,30 @@ std::optional<bool> Restriction::truth(int node, const SettingValueLookup& value
     if (at.op == Op::equal) return unquoted(*left.text) == unquoted(*right.text);
     if (at.op == Op::differ) return unquoted(*left.text) != unquoted(*right.text);
     return std::nullopt;
+}
+
+std::optional<bool> Restriction::chain_truth(const Node& chain, const SettingValueLookup& value_of) const {
+    const auto operands = std::span(operands_).subspan(static_cast<std::size_t>(chain.left),
+                                                       static_cast<std::size_t>(chain.right - chain.left));
+    if (chain.op == Op::either) {
+        bool odd = false;
+        for (const int operand : operands) {
+            const auto truth_value = truth(operand, value_of);
+            if (!truth_value) return std::nullopt;
+            odd ^= *truth_value;
+        }
+        return odd;
+    }
+    // Any operand may settle it alone, even when others are unknown.
+    const bool settles = chain.op == Op::any;
+    bool unknown = false;
+    for (const int operand : operands) {
+        const auto truth_value = truth(operand, value_of);
+        if (truth_value == settles) return settles;
+        unknown = unknown || !truth_value;
+    }
+    if (unknown) return std::nullopt;
+    return !settles;
 }
 
 std::optional<bool> Restriction::holds(const SettingValueLookup& value_of, std::string_view own_value) const {

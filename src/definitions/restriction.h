@@ -50,11 +50,15 @@ private:
     enum class Op : std::uint8_t {
         name, number, text, negate, minus, all, any, either, equal, differ, less, at_most, more, at_least
     };
+    // A chain of one operator (`A || B || C`) is one node over all its
+    // operands, not a tree as deep as the chain is long: walks over a node
+    // recurse only as deep as the parentheses and unary operators nest,
+    // which the parser bounds, so no length of chain can exhaust the stack.
     struct Node {
         Op op = Op::name;
         std::string text;  // a name, a number as written, a quoted text without its quotes
-        int left = -1;
-        int right = -1;
+        int left = -1;     // the operand of a unary node, the left of a comparison; of a chain, its first in operands_
+        int right = -1;    // the right of a comparison; of a chain, one past its last in operands_
     };
     // An operand's value: a text, and whether it is known at all.
     struct Operand {
@@ -65,9 +69,11 @@ private:
 
     std::optional<bool> truth(int node, const SettingValueLookup& value_of) const;
     Operand operand(int node, const SettingValueLookup& value_of) const;
+    std::optional<bool> chain_truth(const Node& chain, const SettingValueLookup& value_of) const;
 
     bool not_null_ = false;
     std::vector<Node> nodes_;
+    std::vector<int> operands_;  // of the chains, each chain's together
     int expression_ = -1;
     int condition_ = -1;  // -1 when it always applies
     std::vector<std::string> names_;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,11 @@ TEST(Restriction, HoldsWithTheValuesGivenOrCannotTell) {
         {"QUOTED != 'LFRC'", false},  {"!ON if OFF", true},  {"!ON if ON", false},
         {"UNKNOWN", std::nullopt},  {"UNKNOWN || ON", true},  {"UNKNOWN && OFF", false},
         {"EXPR == 2", std::nullopt},  {"EXPR", true},  {"TARGET < 3", std::nullopt},
+        // Chains: one known operand settles || and &&; ^^ needs them all.
+        {"OFF || UNKNOWN || ON", true},  {"OFF || UNKNOWN || OFF", std::nullopt},  {"OFF || OFF || OFF", false},
+        {"ON && UNKNOWN && OFF", false},  {"ON && UNKNOWN && ON", std::nullopt},  {"ON && ON && HEX", true},
+        {"ON ^^ ON ^^ ON", true},  {"ON ^^ OFF ^^ ON", false},  {"ON ^^ UNKNOWN ^^ ON", std::nullopt},
+        {"OFF || ON && OFF || HEX == 16", true},  {"(OFF || OFF) == 0 && !(ON && ON && OFF)", true},
     };
     for (const auto& c : cases) EXPECT_EQ(Restriction::parse(c.text)->holds(value_of), c.holds) << c.text;
     const auto not_null = Restriction::parse(" $notnull ");
@@ -124,6 +130,27 @@ TEST(DefinitionRules, AHugeKeyIsNoMisspellingAndCostsLittle) {
                        : 1;
         },
         {.seconds = 20, .address_space = std::uint64_t{512} << 20});
+    EXPECT_TRUE(child.exited && child.status == 0) << child.describe();
+}
+
+// A chain of one operator recurses no deeper than a single operand, however
+// long, and its names are told apart by hash: a chain of 200,000 terms once
+// overflowed the stack, and its names took minutes to de-duplicate.
+TEST(Restriction, ChainsOfAnyLengthAreReadAndJudgedWithinLimits) {
+    const auto child = testing::run_in_child(
+        [] {
+            const std::string one = "1";
+            const SettingValueLookup value_of = [&](std::string_view) { return &one; };
+            const std::pair<const char*, bool> chains[] = {{" || ", true}, {" && ", true}, {" ^^ ", false}};
+            for (const auto& [op, holds] : chains) {
+                std::string text = "N0";
+                for (int term = 1; term < 200'000; ++term) text += op + ("N" + std::to_string(term));
+                const auto parsed = Restriction::parse(text + " if N1 || N1");
+                if (!parsed.ok() || parsed->names().size() != 200'000 || parsed->holds(value_of) != holds) return 1;
+            }
+            return 0;
+        },
+        {.seconds = 20, .address_space = std::uint64_t{1} << 30});
     EXPECT_TRUE(child.exited && child.status == 0) << child.describe();
 }
 
