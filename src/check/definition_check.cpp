@@ -80,14 +80,32 @@ void check_definitions_block(const SyscfgBlock& block, const std::string& rel_pa
     }
 }
 
+// A key's text as a problem's detail quotes it: a hostile file's keys run
+// to megabytes, and a path quotes several of them.
+std::string quoted_key(std::string_view key) {
+    constexpr std::size_t longest = 200;
+    if (key.size() <= longest) return std::string(key);
+    std::size_t end = longest;
+    while (end > 0 && (static_cast<unsigned char>(key[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    return std::string(key.substr(0, end)) + "…";
+}
+
 // A key written twice: under a definitions block, said of the setting it belongs to.
 DefinitionProblem repeated_key_problem(const YamlRepeatedKey& repeated, const std::string& rel_path) {
+    const std::vector<std::string>& path = *repeated.path;
     std::string setting;
-    if (!repeated.path.empty() && is_definitions_block_key(repeated.path.front()))
-        setting = repeated.path.size() > 1 ? repeated.path[1] : repeated.key;
+    if (!path.empty() && is_definitions_block_key(path.front())) setting = path.size() > 1 ? path[1] : repeated.key;
     std::string where;
-    for (const auto& key : repeated.path) where += key + " > ";
-    return make_problem(ProblemKind::duplicate_key, rel_path, std::move(setting), where + repeated.key, {}, repeated.line);
+    for (const auto& key : path) where += quoted_key(key) + " > ";
+    return make_problem(ProblemKind::duplicate_key, rel_path, std::move(setting), where + quoted_key(repeated.key), {},
+                        repeated.line);
+}
+
+// The repeats past those a document lists, as one problem at the first of them.
+DefinitionProblem unlisted_repeats_problem(const YamlDocument& document, const std::string& rel_path) {
+    return make_problem(ProblemKind::duplicate_key, rel_path, {},
+                        std::to_string(document.unlisted_repeated_keys) + " more keys", {},
+                        document.first_unlisted_line);
 }
 
 FileFindings check_file(const std::filesystem::path& path, const std::string& rel_path, const ChosenBuild* build) {
@@ -106,6 +124,8 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
         found.problems.push_back(make_problem(ProblemKind::unreadable, rel_path, {}, description));
     for (const auto& repeated : blocks->document.repeated_keys)
         found.problems.push_back(repeated_key_problem(repeated, rel_path));
+    if (blocks->document.unlisted_repeated_keys > 0)
+        found.problems.push_back(unlisted_repeats_problem(blocks->document, rel_path));
     for (const auto& block : blocks->definitions) check_definitions_block(block, rel_path, found);
     check_restrictions(blocks->restrictions, rel_path, {}, found);
     if (build)

@@ -159,6 +159,8 @@ private:
     std::vector<std::size_t> pending_key_lines_;  // where each pending pair's key stands
     std::vector<std::uint32_t> repeated_places_;  // scratch for set_pairs
     std::vector<YamlRepeatedKey> repeated_keys_;
+    std::size_t unlisted_repeated_keys_ = 0;
+    std::size_t first_unlisted_line_ = 0;
     std::unordered_map<std::string, Anchor, KeyedTextHash, std::equal_to<>> anchors_;
     std::uint64_t anchor_generation_ = 0;
     std::uint64_t alias_nodes_ = 0;
@@ -208,7 +210,8 @@ Result<YamlDocument> Composer::compose(std::string_view text) {
         if (!yaml_parser_parse(parser.get(), event.get())) return parser_failure(*parser.get(), text);
         if (auto failure = on_event(*event)) return std::move(*failure);
     }
-    return YamlDocument{std::move(storage_), root_, std::move(repeated_keys_)};
+    return YamlDocument{std::move(storage_), root_, std::move(repeated_keys_), unlisted_repeated_keys_,
+                        first_unlisted_line_};
 }
 
 std::optional<Failure> Composer::on_event(const yaml_event_t& event) {
@@ -457,12 +460,21 @@ void Composer::set_pairs_noting_repeats(Frame& frame) {
     repeated_places_.clear();
     storage_->set_pairs(*frame.mapping, pairs, &repeated_places_);
     if (repeated_places_.empty()) return;
+    const std::size_t listed = std::min(repeated_places_.size(), yaml_max_listed_repeated_keys - repeated_keys_.size());
+    if (listed < repeated_places_.size()) {
+        if (unlisted_repeated_keys_ == 0)
+            first_unlisted_line_ = pending_key_lines_[frame.first_pending + repeated_places_[listed]];
+        unlisted_repeated_keys_ += repeated_places_.size() - listed;
+    }
+    if (listed == 0) return;
     // The mapping is the value of the key each enclosing mapping holds open.
-    std::vector<std::string> path;
+    auto path = std::make_shared<std::vector<std::string>>();
     for (std::size_t level = 0; level + 1 < stack_.size(); ++level)
-        if (stack_[level].mapping && stack_[level].has_key) path.push_back(value_text(stack_[level].key));
-    for (const std::uint32_t place : repeated_places_)
+        if (stack_[level].mapping && stack_[level].has_key) path->push_back(value_text(stack_[level].key));
+    for (std::size_t repeat = 0; repeat < listed; ++repeat) {
+        const std::uint32_t place = repeated_places_[repeat];
         repeated_keys_.push_back({path, value_text(pairs[place].key), pending_key_lines_[frame.first_pending + place]});
+    }
 }
 
 std::optional<Failure> Composer::check_merge_source(const YamlValue& source, const yaml_mark_t& mark) const {

@@ -35,16 +35,25 @@ inline constexpr std::uint64_t yaml_max_alias_text_bytes = std::uint64_t{4} << 2
 
 // A key written a second time in one mapping, whose value replaced the first.
 struct YamlRepeatedKey {
-    std::vector<std::string> path;  // the value texts of the keys above the mapping, outermost first
-    std::string key;                // the key's value text
-    std::size_t line = 0;           // where it is written again, from 1
+    // The value texts of the keys above the mapping, outermost first: one
+    // list for all the repeats of a mapping, however long its keys.
+    std::shared_ptr<const std::vector<std::string>> path;
+    std::string key;       // the key's value text
+    std::size_t line = 0;  // where it is written again, from 1
 };
+
+// The repeated keys a document lists; the rest are only counted. A real
+// syscfg.yml repeats a key a handful of times, a hostile one tens of
+// thousands, each of which a check would report.
+inline constexpr std::size_t yaml_max_listed_repeated_keys = 50;
 
 // A loaded document: its root and the storage of everything the root holds.
 struct YamlDocument {
     std::shared_ptr<YamlStorage> storage;
     YamlValue root;
-    std::vector<YamlRepeatedKey> repeated_keys;  // in the order their mappings end
+    std::vector<YamlRepeatedKey> repeated_keys;  // the first listed, in the order their mappings end
+    std::size_t unlisted_repeated_keys = 0;      // those past yaml_max_listed_repeated_keys
+    std::size_t first_unlisted_line = 0;         // where the first of those is written, from 1
 };
 
 // Loads `bytes` as one YAML 1.1 document into plain values: mappings in

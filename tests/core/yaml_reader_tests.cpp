@@ -48,6 +48,25 @@ TEST(YamlComposer, AKeyWrittenTwiceStaysAtItsFirstPlaceWithItsLastValue) {
     EXPECT_EQ(value_text(entries[6].key), "k6");
 }
 
+// The repeats of a document are listed up to a limit with the keys above
+// them, one list for a mapping's repeats; the rest are counted.
+TEST(YamlComposer, RepeatedKeysAreListedUpToALimitAndCounted) {
+    std::string yaml = "top:\n  inner:\n";
+    for (std::size_t repeat = 0; repeat <= yaml_max_listed_repeated_keys + 2; ++repeat) yaml += "    x: 1\n";
+    yaml += "top: 2\n";
+    const auto document = load_yaml_document(yaml);
+    ASSERT_TRUE(document.ok());
+    const auto& listed = document->repeated_keys;
+    ASSERT_EQ(listed.size(), yaml_max_listed_repeated_keys);
+    EXPECT_EQ(*listed.front().path, (std::vector<std::string>{"top", "inner"}));
+    EXPECT_EQ(listed.front().path, listed.back().path);
+    EXPECT_EQ(listed.front().line, 4u);
+    EXPECT_EQ(listed.back().key, "x");
+    // Two more repeats of x, and top's, which ends after them.
+    EXPECT_EQ(document->unlisted_repeated_keys, 3u);
+    EXPECT_EQ(document->first_unlisted_line, 4 + yaml_max_listed_repeated_keys);
+}
+
 TEST(YamlComposer, AnchorsAndAliases) {
     EXPECT_EQ(document_text("a: &x 1\nb: *x\n"), "{'a': 1, 'b': 1}");
     EXPECT_EQ(document_text("a: &x [1, {b: 2}]\nc: *x\n"), "{'a': [1, {'b': 2}], 'c': [1, {'b': 2}]}");
