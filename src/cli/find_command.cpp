@@ -12,6 +12,7 @@
 #include "cli/scan_command.h"
 #include "cli/settings_state.h"
 #include "common/ordered_parallel.h"
+#include "scan/setting_index.h"
 
 namespace velmora::cli {
 
@@ -19,6 +20,7 @@ int run_find(std::span<const std::string_view> arguments) {
     const auto parsed = parse_arguments(arguments, {"--settings"});
     if (!parsed) return usage_failure(find_usage, parsed.error());
     if (parsed->operands.size() != 2) return usage_failure(find_usage);
+    if (const auto refused = find_pattern_problem(parsed->operands[1])) return usage_failure(find_usage, *refused);
     auto loaded = optional_settings_state(parsed->option("--settings"));
     if (!loaded) {
         std::cerr << loaded.error() << '\n';

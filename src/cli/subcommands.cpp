@@ -16,6 +16,7 @@
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
 #include "definitions/problem.h"
+#include "scan/setting_index.h"
 
 namespace velmora::cli {
 namespace {
@@ -39,6 +40,22 @@ std::string kinds_help(ProblemScope scope) {
         text += std::string(rows[at]->json_name) + " (" + (rows[at]->severity == Severity::error ? "error: " : "") +
                 std::string(rows[at]->meaning) + ")";
     }
+    return text;
+}
+
+std::string_view find_description() {
+    static const std::string text =
+        "Scan DIR and print, as JSON, the settings whose name is PATTERN, then those whose name begins with it, "
+        "then those whose name contains it, then those whose description contains it (ASCII letters in either "
+        "case), as the program's finder lists them, conditional blocks (syscfg.defs.COND) included. Each hit has "
+        "its name, file, default, description, matched (name or description), defined_in and defined_in_files "
+        "(the files defining the name in any block, each once), condition (of a conditional definition), excerpt "
+        "(of a description hit: the text around the match) and set_by (each place a syscfg.vals or "
+        "syscfg.vals.COND block sets the value: file, value and any condition). A name defined in several files "
+        "is no problem by itself: with --settings each hit also has conflict, true when two files of the build the "
+        "settings file describes (the files it marks required) define the name in a block that applies, as the "
+        "build would read both. A PATTERN longer than " +
+        std::to_string(find_pattern_max_bytes) + " bytes is refused as a wrong argument.";
     return text;
 }
 
@@ -75,16 +92,7 @@ std::span<const Subcommand> subcommands() {
          {},
          {{exit_failure, "the search failed"}}},
         {"find", find_usage, run_find,
-         "Scan DIR and print, as JSON, the settings whose name is PATTERN, then those whose name begins with it, "
-         "then those whose name contains it, then those whose description contains it (ASCII letters in either "
-         "case), as the program's finder lists them, conditional blocks (syscfg.defs.COND) included. Each hit has "
-         "its name, file, default, description, matched (name or description), defined_in and defined_in_files "
-         "(the files defining the name in any block, each once), condition (of a conditional definition), excerpt "
-         "(of a description hit: the text around the match) and set_by (each place a syscfg.vals or "
-         "syscfg.vals.COND block sets the value: file, value and any condition). A name defined in several files "
-         "is no problem by itself: with --settings each hit also has conflict, true when two files of the build the "
-         "settings file describes (the files it marks required) define the name in a block that applies, as the "
-         "build would read both.",
+         find_description(),
          {{"--settings FILE", "also tell, by the build this settings file describes, whether each name is a conflict"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"}}},
         {"check", check_usage, run_check,

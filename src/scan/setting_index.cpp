@@ -53,8 +53,9 @@ std::size_t characters_forward(std::string_view text, std::size_t at, std::size_
 }  // namespace
 
 std::string description_excerpt(std::string_view description, std::string_view pattern) {
-    const std::size_t match = find_ignoring_ascii_case(description, pattern);
-    if (pattern.empty() || match == std::string_view::npos) return {};
+    if (pattern.empty()) return {};
+    const std::size_t match = AsciiCaselessSearcher(pattern).find_in(description);
+    if (match == std::string_view::npos) return {};
     const std::size_t match_end = match + pattern.size();
     std::size_t start = characters_back(description, match, excerpt_context);
     std::size_t end = characters_forward(description, match_end, excerpt_context);
@@ -72,6 +73,12 @@ std::string description_excerpt(std::string_view description, std::string_view p
     excerpt += description.substr(start, end - start);
     if (end < description.size()) excerpt += ellipsis;
     return excerpt;
+}
+
+std::optional<std::string> find_pattern_problem(std::string_view pattern) {
+    if (pattern.size() <= find_pattern_max_bytes) return std::nullopt;
+    return "the pattern is " + std::to_string(pattern.size()) + " bytes long; at most " +
+           std::to_string(find_pattern_max_bytes) + " are searched for";
 }
 
 std::vector<std::uint64_t> SettingIndex::hash_names(const FileSettings& read) {
@@ -198,7 +205,8 @@ SettingHit SettingIndex::hit(const Candidate& candidate, bool by_description, st
 
 std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t limit,
                                            const std::stop_token& stop) const {
-    if (pattern.empty() || limit == 0 || stop.stop_requested()) return {};
+    if (pattern.empty() || limit == 0 || stop.stop_requested() || find_pattern_problem(pattern)) return {};
+    const AsciiCaselessSearcher searcher(pattern);
     // The groups in rank order; each keeps at most `limit`, and a later
     // exact name still goes before every other hit.
     std::array<std::vector<Candidate>, 4> groups;
@@ -212,7 +220,7 @@ std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t
             exact.push_back(candidate);
         else if (starts_with_ignoring_ascii_case(name, pattern)) {
             if (by_start.size() < limit) by_start.push_back(candidate);
-        } else if (contains_ignoring_ascii_case(name, pattern)) {
+        } else if (searcher.occurs_in(name)) {
             if (by_part.size() < limit) by_part.push_back(candidate);
         }
         return exact.size() < limit && !stop.stop_requested();
@@ -220,8 +228,7 @@ std::vector<SettingHit> SettingIndex::find(std::string_view pattern, std::size_t
     if (exact.size() + by_start.size() + by_part.size() < limit) {
         const std::size_t wanted = limit - exact.size() - by_start.size() - by_part.size();
         visit_settings([&](const Candidate& candidate) {
-            if (!contains_ignoring_ascii_case(candidate.texts.name, pattern) &&
-                contains_ignoring_ascii_case(candidate.texts.description, pattern))
+            if (!searcher.occurs_in(candidate.texts.name) && searcher.occurs_in(candidate.texts.description))
                 by_description.push_back(candidate);
             return by_description.size() < wanted && !stop.stop_requested();
         });

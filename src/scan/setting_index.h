@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -36,6 +37,14 @@ struct SettingSetter {
 // letters in either case), for showing a description hit: a few words on
 // either side, "…" where text is left out. Empty when nothing matches.
 std::string description_excerpt(std::string_view description, std::string_view pattern);
+
+// The longest pattern a search takes, in bytes: far more than any setting's
+// name, or a phrase of a description, that a user types or pastes.
+inline constexpr std::size_t find_pattern_max_bytes = 1000;
+
+// Why `pattern` is not searched for (it is longer than
+// find_pattern_max_bytes), or nothing when it is.
+std::optional<std::string> find_pattern_problem(std::string_view pattern);
 
 // The descriptions, defaults and set values an index keeps for a whole tree,
 // in bytes: more than a tree of 30,000 files needs (the whole program holds
@@ -82,7 +91,7 @@ public:
     // contains it; ASCII letters match either case. Within each group the
     // scan's order: files in turn, each with its "syscfg.defs" settings
     // before its conditional ones. At most `limit` hits; an empty pattern
-    // finds nothing. Once `stop` is requested the search ends early with what
+    // finds nothing, as does one find_pattern_problem refuses. Once `stop` is requested the search ends early with what
     // it has, which is then no answer: a newer search made it moot.
     std::vector<SettingHit> find(std::string_view pattern, std::size_t limit = 1000,
                                  const std::stop_token& stop = {}) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ascii_case.h"
 #include "common/edit_distance.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
@@ -34,6 +35,31 @@ struct Utf8Case {
     std::string bytes;
     std::optional<std::size_t> first_invalid;
 };
+
+// Patterns whose parts repeat, where a search that falls back too far or not
+// far enough misses a match or reports a wrong place.
+TEST(AsciiCaselessSearcher, FindsTheFirstMatchInEitherCase) {
+    constexpr auto none = std::string_view::npos;
+    const struct {
+        std::string_view text, pattern;
+        std::size_t at;
+    } cases[] = {
+        {"uart_baud", "BAUD", 5},
+        {"aaab", "aab", 1},
+        {"xabababac", "ABAC", 5},
+        {"abcabd", "abd", 3},
+        {"aabaabaaab", "aabaaab", 3},
+        {"abab", "abab", 0},
+        {"ababa", "abac", none},
+        {"", "a", none},
+        {"a", "", 0},
+        {"ÄBc", "äbc", none},
+        {"x_Ä_y", "_Ä_", 1},
+        {"ab", "abc", none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsciiCaselessSearcher(c.pattern).find_in(c.text), c.at) << c.text << " / " << c.pattern;
+}
 
 TEST(Utf8, FindsTheFirstInvalidSequence) {
     const Utf8Case cases[] = {

@@ -179,6 +179,11 @@ private slots:
         QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("uart/syscfg.yml"));
         QTRY_COMPARE(t.current_name(), QString("LOG_LEVEL"));
         QCOMPARE(file_tree(*t.m)->selectedItems().size(), 1);
+
+        // A pattern past the limit the command keeps too is refused, not searched.
+        find_dialog(*t.m)->pattern()->setText(QString(1001, 'l'));
+        QTRY_COMPARE(summary_of(find_dialog(*t.m)), QString("查找内容过长：最多 1000 字节"));
+        QCOMPARE(results->topLevelItemCount(), 0);
     }
 
     // Two boards define UART_BAUD; an app that defines nothing unconditionally

@@ -27,6 +27,8 @@ namespace {
 // on a worker, where an exception would end the program.
 FoundSettings search_index(const SettingIndex& index, const std::string& pattern, const BuildModel* build,
                            const std::stop_token& stop) {
+    if (find_pattern_problem(pattern))
+        return FoundSettings::failure(QStringLiteral("查找内容过长：最多 %1 字节").arg(find_pattern_max_bytes));
     try {
         return FoundSettings(index.find(pattern, 1000, stop), [&](const std::string& name) {
             // Two files of the build defining one name is what the build rejects.
