@@ -22,6 +22,30 @@ Status take_object_member(const Json& document, const char* name, Json& target) 
     return success();
 }
 
+// Whether the arrays and objects of a JSON text nest deeper than `limit`,
+// brackets inside strings not counted. Stops at the first level past it, so
+// a file of nothing but brackets costs no more than a shallow one.
+bool nests_deeper_than(std::string_view json, std::size_t limit) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t at = 0; at < json.size(); ++at) {
+        const char c = json[at];
+        if (in_string) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Result<Json> read_settings_document(const std::filesystem::path& path) {
@@ -36,20 +60,17 @@ Result<Json> parse_settings_document(std::string_view bytes) {
         return Failure{"the file begins with a UTF-8 byte-order mark"};
     if (const auto offset = find_invalid_utf8(bytes))
         return Failure{"the file is " + invalid_utf8_description(*offset)};
-    // Writing a document back recurses once per level: refuse absurd nesting.
-    // The parser stops at the first level past the limit, so a file of
-    // nothing but brackets costs no more than a shallow one.
-    constexpr int depth_limit = 256;
-    struct TooDeep {};
-    const Json::parser_callback_t stop_too_deep = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > depth_limit) throw TooDeep{};
-        return true;
-    };
+    // Writing a document back recurses once per level: refuse absurd nesting
+    // before parsing. The parser's own per-level callback would do, but with
+    // one the parser looks through an object's members for a discarded one
+    // at the end of each member that is an object, which is quadratic in a
+    // file's records.
+    constexpr std::size_t depth_limit = 256;
+    if (nests_deeper_than(bytes, depth_limit))
+        return Failure{"the file nests deeper than " + std::to_string(depth_limit) + " levels"};
     Json document;
     try {
-        document = Json::parse(bytes, stop_too_deep);
-    } catch (const TooDeep&) {
-        return Failure{"the file nests deeper than " + std::to_string(depth_limit) + " levels"};
+        document = Json::parse(bytes);
     } catch (const Json::exception& error) {
         return Failure{json_error_text(error)};
     } catch (const std::exception& error) {
