@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/keyed_hash.h"
@@ -119,6 +120,7 @@ private:
     // The other blocks, when summarizing, and what they hold in document
     // order, block after block.
     std::vector<Block> blocks_;
+    std::unordered_set<std::uint64_t> block_key_hashes_;  // the keyed hashes of their keys
     std::vector<Entry> conditional_entries_;
     std::vector<ValueEntry> values_;
     // The entries by their names' keyed hashes, once there are enough of
@@ -267,9 +269,9 @@ bool EventWalk::on_top_level_key(OpenCollection& top, std::string_view key, bool
     } else {
         return true;
     }
-    // The reader keeps a repeated key's value at its first place: it decides those.
-    for (const Block& block : blocks_)
-        if (text_of(block.key) == key) return false;
+    // The reader keeps a repeated key's value at its first place: it decides
+    // those, and a key whose hash another's shares.
+    if (!block_key_hashes_.insert(keyed_hash(key)).second) return false;
     top.key_block = kind;
     top.block = static_cast<std::uint32_t>(blocks_.size());
     const Span kept = keep(key);

@@ -1,7 +1,5 @@
 #include "definitions/file_settings.h"
 
-#include <algorithm>
-
 namespace velmora {
 
 std::size_t append_summary_text(std::string& out, std::string_view text) {
@@ -42,11 +40,10 @@ void PackedValues::add(std::string_view name, std::string_view value, std::uint3
 }
 
 std::uint32_t OtherBlocks::condition_number(std::string_view condition) {
-    // A file has a few blocks: a linear search is quickest.
-    const auto found = std::find(conditions.begin(), conditions.end(), condition);
-    if (found != conditions.end()) return static_cast<std::uint32_t>(found - conditions.begin());
-    conditions.emplace_back(condition);
-    return static_cast<std::uint32_t>(conditions.size() - 1);
+    const auto [found, added] =
+        condition_numbers_.try_emplace(std::string(condition), static_cast<std::uint32_t>(conditions.size()));
+    if (added) conditions.emplace_back(condition);
+    return found->second;
 }
 
 void OtherBlocks::add_setting(std::string_view condition, std::string_view name, std::string_view description,

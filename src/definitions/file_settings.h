@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "common/keyed_hash.h"
 
 namespace velmora {
 
@@ -104,6 +107,9 @@ struct OtherBlocks {
 
 private:
     std::uint32_t condition_number(std::string_view condition);
+
+    // The place of each of `conditions`: a file may have any number of blocks.
+    std::unordered_map<std::string, std::uint32_t, KeyedTextHash, std::equal_to<>> condition_numbers_;
 };
 
 // What reading one file tells the scan: the number of entries and of set
