@@ -129,29 +129,64 @@ TEST(CliHostileInput, AliasesThatMultiplyTextEndWithinSecondsAndMegabytes) {
 }
 
 // Shapes whose cost grew with their size: a definition key of 20 MB, which
-// the misspelling test once compared in full against each known key, and a
-// settings file of 64 MiB of '[', once parsed to its end before it was refused.
+// the misspelling test once compared in full against each known key; a
+// settings file of 64 MiB of '[', once parsed to its end before it was
+// refused; a restriction chain of 60,000 terms, whose evaluation overflowed
+// the stack; 60,000 repeats of a key below a key of 400 KB, each of which
+// once copied the path above it (gigabytes); a 1000-byte pattern against a
+// name of 8 MB, once compared at every place; 200,000 records of one file in
+// the settings file, and 100,000 conditional blocks, each once compared with
+// every earlier one.
 TEST(CliHostileInput, CostlyShapesEndWithinSecondsAndMegabytes) {
     testing::TempDir dir;
     write(dir / "tree/p/syscfg.yml",
           "syscfg.defs:\n  HUGE:\n    ? " + std::string(20 << 20, 'k') + "\n    : 1\n    value: 1\n");
     write(dir / "deep.json", std::string(64 << 20, '['));
+    std::string chain = "A";
+    for (int term = 1; term < 60'000; ++term) chain += "||A";
+    write(dir / "chain/a/syscfg.yml", "syscfg.defs:\n  A: {value: 0}\n  B: {value: 1, restrictions: ['" + chain +
+                                          "']}\nsyscfg.restrictions: ['" + chain + "']\n");
+    write(dir / "chain.json", R"({"file_status": {"a/syscfg.yml": "必须"},
+                                  "configurations": {"a/syscfg.yml": {"B": {"required": true}}}})");
+    std::string repeats = "? " + std::string(400'000, 'K') + "\n:\n";
+    for (int repeat = 0; repeat < 60'000; ++repeat) repeats += "  x: 1\n";
+    write(dir / "repeat/a/syscfg.yml", repeats + "syscfg.defs:\n  A: {value: 1}\n");
+    write(dir / "find/a/syscfg.yml", "syscfg.defs:\n  ? " + std::string(8 << 20, 'a') + "\n  :\n    value: 1\n");
+    std::string records = R"({"file_status": {"a/syscfg.yml": "必须"}, "configurations": {"a/syscfg.yml": {)";
+    for (int record = 0; record < 200'000; ++record)
+        records += (record ? ", " : "") + ("\"S" + std::to_string(record)) + R"(": {"value": "1"})";
+    write(dir / "records.json", records + "}}}");
+    std::string blocks = "syscfg.defs:\n  A: {value: 1}\n";
+    for (int block = 0; block < 100'000; ++block)
+        blocks += "syscfg.defs.C" + std::to_string(block) + ":\n  D" + std::to_string(block) + ": {value: 1}\n";
+    write(dir / "blocks/a/syscfg.yml", blocks);
+    write(dir / "blocks.h", "#define MYNEWT_VAL_A (1)\n");
     struct Use {
         std::vector<std::string> arguments;
         int status;
         std::string printed;
+        std::string directory = ".";
     };
     const Use uses[] = {
         {{"check", "tree"}, 0, "\"problems\": []"},
         {{"generate", "--settings", "deep.json", "--scan-dir", "tree"}, 1, "nests deeper than 256 levels"},
+        {{"check", "chain", "--settings", "chain.json"}, 0, "\"setting\": \"B\""},
+        {{"show", "repeat/a/syscfg.yml"}, 0, "\"name\": \"A\""},
+        {{"check", "repeat"}, 0, "\"detail\": \"59949 more keys\""},
+        {{"find", "find", std::string(999, 'a') + "b"}, 0, "[]"},
+        {{"find", "find", std::string(1001, 'a')}, 2, "at most 1000 are searched for"},
+        {{"find", "chain", "B", "--settings", "records.json"}, 0, "\"conflict\": false"},
+        {{"find", "blocks", "D99999"}, 0, "\"condition\": \"C99999\""},
+        {{"resave", "../blocks.h", "--form", "firmware"}, 0, "#define MYNEWT_VAL_A (1)", "blocks"},
     };
     for (const Use& use : uses) {
-        SCOPED_TRACE(use.arguments[0]);
-        const auto run = run_program(VELMORA_SYSCFG_PROGRAM, use.arguments, dir.path(),
+        SCOPED_TRACE(use.arguments[0] + " " + use.arguments[1]);
+        const auto run = run_program(VELMORA_SYSCFG_PROGRAM, use.arguments, dir / use.directory,
                                      {.seconds = 10, .address_space = std::uint64_t{512} << 20});
         ASSERT_TRUE(run.exited) << run.describe().substr(0, 2000);
         EXPECT_EQ(run.status, use.status) << run.output.substr(0, 2000);
         EXPECT_NE(run.output.find(use.printed), std::string::npos) << run.output.substr(0, 2000);
+        EXPECT_LT(run.output.size(), std::size_t{4} << 20);  // a problem quotes no key whole
     }
 }
 
