@@ -355,16 +355,30 @@ private slots:
             }
             QTRY_VERIFY(!t.h.window->findChild<ValueEditDialog*>());
         }
-        // Generation warns once, listing the value, and writes it all the same.
+        // Generation asks once, listing the value: 取消 writes nothing and
+        // goes to the value's row, 继续 writes it as typed.
         t.m->mark_config_required();
         file_tree(*t.m)->topLevelItem(1)->setSelected(true);
         t.m->set_file_status("必须");
+        t.show_file("log/syscfg.yml");
         const auto header = t.h.work / "syscfg.h";
-        t.h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));
-        const auto calls_before = t.h.ui.calls.size();
-        t.m->generate_header();
-        QCOMPARE(t.h.ui.calls[calls_before].kind, QString("warning"));
-        QVERIFY(t.h.ui.calls[calls_before].text.contains("UART_BAUD (uart/syscfg.yml): 4800，允许: 9600, 115200"));
+        for (bool go_on : {false, true}) {
+            t.h.ui.calls.clear();
+            t.h.ui.question_answers.push_back(go_on);
+            if (go_on) t.h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));
+            t.m->generate_header();
+            QCOMPARE(t.h.ui.calls[0].kind, QString("continue question"));
+            QVERIFY(t.h.ui.calls[0].text.contains("UART_BAUD (uart/syscfg.yml): 4800，允许: 9600, 115200"));
+            QCOMPARE(std::filesystem::exists(header), go_on);
+            if (!go_on) {
+                QCOMPARE(t.h.ui.calls.size(), 1);
+                QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("uart/syscfg.yml"));
+                QTRY_COMPARE(t.current_name(), QString("UART_BAUD"));
+                QVERIFY(config_tree(*t.m)->selectionModel()->isRowSelected(config_tree(*t.m)->currentIndex().row()));
+                QVERIFY(config_tree(*t.m)->viewport()->rect().intersects(
+                    config_tree(*t.m)->visualRect(config_tree(*t.m)->currentIndex())));
+            }
+        }
         QCOMPARE(t.h.ui.calls.last().title, QString("成功"));
     }
 
