@@ -127,8 +127,8 @@ void VelmoraManager::save_header_file() {
         rows.push_back({row.name, row.default_text, row.override_text, row.header_form, row.header_defined,
                         row_rules(row).choices});
     const HeaderForm form = chosen_header_form();
-    // The chooser opens where the loaded header is: saving it again is the usual wish.
-    const QString folder = QFileInfo(to_qstring(*state.current_header_file)).absolutePath();
+    // Saving where the last header went or came from is the usual wish.
+    const QString folder = header_folder_or(QFileInfo(to_qstring(*state.current_header_file)).absolutePath());
     const RenderedHeader rendered = render_header_rows(rows, form);
     warn_unwritable(ui, rendered.unwritable);
     if (write_header(rendered.text, folder, QStringLiteral("文件已另存为: "),
@@ -136,6 +136,14 @@ void VelmoraManager::save_header_file() {
         state.header_edited = false;
         refresh_unsaved_marker();
     }
+}
+
+QString VelmoraManager::header_folder_or(const QString& otherwise) const {
+    return state.last_header_folder ? to_qstring(state.last_header_folder->string()) : otherwise;
+}
+
+void VelmoraManager::note_header_folder(const QString& header_path) {
+    state.last_header_folder = std::filesystem::path(to_utf8(QFileInfo(header_path).absolutePath()));
 }
 
 // The text is rendered before the chooser opens; cancelling it ends the command silently.
@@ -148,6 +156,7 @@ bool VelmoraManager::write_header(const std::string& text, const QString& direct
         ui.error(box_title::error, QStringLiteral("保存文件失败: ") + to_qstring(written.error()));
         return false;
     }
+    note_header_folder(*chosen);
     ui.information(box_title::success, saved_message + *chosen);
     set_status(saved_status + *chosen + status_note);
     return true;
