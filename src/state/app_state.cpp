@@ -11,7 +11,9 @@ AppState default_app_state(const std::filesystem::path& working_directory) {
 }
 
 bool has_unsaved_changes(const AppState& state) {
-    return state.file_status != state.saved_file_status || !same_choices(state.configurations, state.saved_configurations);
+    return state.file_status != state.saved_file_status ||
+           !same_choices(state.configurations, state.saved_configurations) ||
+           state.header_form != state.saved_header_form || state.effective_header != state.saved_effective_header;
 }
 
 bool has_unsaved_header_edits(const AppState& state) { return state.is_header_mode && state.header_edited; }
@@ -19,6 +21,8 @@ bool has_unsaved_header_edits(const AppState& state) { return state.is_header_mo
 void note_saved(AppState& state) {
     state.saved_file_status = state.file_status;
     state.saved_configurations = state.configurations;
+    state.saved_header_form = state.header_form;
+    state.saved_effective_header = state.effective_header;
 }
 
 std::string native_path_text(const std::filesystem::path& path) {

@@ -39,19 +39,25 @@ struct AppState {
     bool header_edited = false;  // header mode: a value changed since the header was loaded or saved
     std::string config_file{settings_file_name};
 
-    // The marks and values as last loaded from or saved to the settings file.
+    // The choices as last loaded from or saved to the settings file.
     Json saved_file_status = Json::object();
     Json saved_configurations = Json::object();
+    HeaderForm saved_header_form = HeaderForm::classic;
+    bool saved_effective_header = false;
+
+    // Where a header was last written or loaded; the header choosers start
+    // there. Not kept between runs.
+    std::optional<std::filesystem::path> last_header_folder;
 };
 
-// Whether the file statuses, marks or values differ from what was last loaded
-// or saved, so that closing the window now would lose them.
+// Whether the file statuses, marks, values or header choices differ from what
+// was last loaded or saved, so that closing the window now would lose them.
 bool has_unsaved_changes(const AppState& state);
 
 // Whether a loaded header's values were edited and not saved since.
 bool has_unsaved_header_edits(const AppState& state);
 
-// Records the present marks and values as the ones the settings file holds.
+// Records the present choices as the ones the settings file holds.
 void note_saved(AppState& state);
 
 // The defaults of a run started in `working_directory`.

@@ -1,10 +1,12 @@
 // Filtering the table, finding a setting in the whole tree, what a definition
 // allows, and the question before unsaved work is lost, on the real controller.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -358,17 +360,81 @@ private slots:
             }
             QTRY_VERIFY(!t.h.window->findChild<ValueEditDialog*>());
         }
-        // Generation warns once, listing the value, and writes it all the same.
+        // Generation asks once, listing the value: 取消 writes nothing and
+        // goes to the value's row, 继续 writes it as typed.
         t.m->mark_config_required();
         file_tree(*t.m)->topLevelItem(1)->setSelected(true);
         t.m->set_file_status("必须");
+        t.show_file("log/syscfg.yml");
         const auto header = t.h.work / "syscfg.h";
-        t.h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));
-        const auto calls_before = t.h.ui.calls.size();
-        t.m->generate_header();
-        QCOMPARE(t.h.ui.calls[calls_before].kind, QString("warning"));
-        QVERIFY(t.h.ui.calls[calls_before].text.contains("UART_BAUD (uart/syscfg.yml): 4800，允许: 9600, 115200"));
+        for (bool go_on : {false, true}) {
+            t.h.ui.calls.clear();
+            t.h.ui.question_answers.push_back(go_on);
+            if (go_on) t.h.ui.chooser_answers.push_back(QString::fromStdString(header.string()));
+            t.m->generate_header();
+            QCOMPARE(t.h.ui.calls[0].kind, QString("continue question"));
+            QVERIFY(t.h.ui.calls[0].text.contains("UART_BAUD (uart/syscfg.yml): 4800，允许: 9600, 115200"));
+            QCOMPARE(std::filesystem::exists(header), go_on);
+            if (!go_on) {
+                QCOMPARE(t.h.ui.calls.size(), 1);
+                QTRY_COMPARE(t.m->app_state().current_yml.value_or(""), std::string("uart/syscfg.yml"));
+                QTRY_COMPARE(t.current_name(), QString("UART_BAUD"));
+                QVERIFY(config_tree(*t.m)->selectionModel()->isRowSelected(config_tree(*t.m)->currentIndex().row()));
+                QVERIFY(config_tree(*t.m)->viewport()->rect().intersects(
+                    config_tree(*t.m)->visualRect(config_tree(*t.m)->currentIndex())));
+            }
+        }
         QCOMPARE(t.h.ui.calls.last().title, QString("成功"));
+    }
+
+    // Enter on the open list of choices takes the choice and leaves the
+    // dialog open; the next Enter saves.
+    void enter_on_the_open_choices_only_takes_one() {
+        Tree t;
+        t.show_file("uart/syscfg.yml");
+        choose_config_row(*t.m, 0);
+        t.m->edit_selected_config();
+        auto* dialog = t.h.window->findChild<ValueEditDialog*>();
+        QLineEdit* entry = dialog->entry();
+        QTest::keyClick(entry, Qt::Key_Down);  // the whole list
+        QAbstractItemView* list = entry->completer()->popup();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(entry->text(), QString("9600"));
+        QVERIFY(!list->isVisible());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(config_text(*t.m, 0, override_column), QString());
+        QTest::keyClick(entry, Qt::Key_Return);
+        QTRY_VERIFY(!t.h.window->findChild<ValueEditDialog*>());
+        QCOMPARE(config_text(*t.m, 0, override_column), QString("9600"));
+    }
+
+    // The values of a hit keep six rows in sight however small the finder,
+    // and share its height with the hits as the user drags their border.
+    void the_finder_keeps_room_for_the_values() {
+        Tree t("{\"file_status\": {\"uart/syscfg.yml\": \"必须\"}}");
+        t.m->find_setting();
+        FindDialog* finder = find_dialog(*t.m);
+        finder->pattern()->setText("uart_baud");
+        QTRY_COMPARE(finder->results()->topLevelItemCount(), 1);
+        finder->results()->setCurrentItem(finder->results()->topLevelItem(0));
+        QTreeWidget* setters = finder->setters();
+        QCOMPARE(setters->topLevelItemCount(), 1);
+        const int row_height = setters->visualItemRect(setters->topLevelItem(0)).height();
+        QVERIFY(row_height > 0);
+        finder->resize(finder->width(), 100);
+        QTRY_VERIFY(setters->viewport()->height() >= 6 * row_height);
+
+        finder->resize(finder->width(), 700);
+        auto* panes = finder->findChild<QSplitter*>("find_panes");
+        QVERIFY(panes && panes->isAncestorOf(finder->results()) && panes->isAncestorOf(setters));
+        QTRY_VERIFY(panes->sizes().size() == 2 && panes->sizes()[0] > 0);
+        const int hits_before = finder->results()->height();
+        const int values_before = setters->height();
+        panes->setSizes({panes->sizes()[0] - 100, panes->sizes()[1] + 100});
+        QTRY_COMPARE(setters->height(), values_before + 100);
+        QTRY_COMPARE(finder->results()->height(), hits_before - 100);
     }
 
     void the_check_window_lists_problems_and_goes_to_them() {

@@ -1,4 +1,5 @@
 // Header generation, header mode and saving an edited header on the real controller.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -511,6 +512,80 @@ private slots:
         m.save_header_file();
         QCOMPARE(header_lines(*read_file_bytes(saved)), header_lines(*read_file_bytes(generated)));
         QCOMPARE(header_lines(*read_file_bytes(saved)), (QStringList{"COUNT=16", "ENABLED=True", "NAME=x y"}));
+    }
+
+    // The header choosers start where the last header of this run was written
+    // (by either command) or loaded; before any, where they always did.
+    void the_header_choosers_start_where_the_last_header_went() {
+        ManagerHarness h;
+        write_text(h.work / "a/syscfg.yml", first_yml);
+        write_text(h.work / "in/loaded.h", "#define MYNEWT_VAL_COUNT (3)\n");
+        for (const char* folder : {"generated", "saved"}) std::filesystem::create_directories(h.work / folder);
+        h.work.write("velmora_manager_config.json",
+                     "{\"file_status\": {\"a/syscfg.yml\": \"必须\"}, "
+                     "\"configurations\": {\"a/syscfg.yml\": {\"COUNT\": {\"required\": true}}}}");
+        auto& m = h.start();
+        const auto in_work = [&](const std::string& rel_path) {
+            return QString::fromStdString((h.work / rel_path).string());
+        };
+        const auto chooser_starts = [&] {
+            QStringList starts;
+            for (const auto& call : h.ui.calls) {
+                if (call.kind == "open") starts << "open " + call.text;
+                if (call.kind == "save") starts << "save " + call.save_request.directory;
+            }
+            return starts;
+        };
+        m.load_header_file();  // cancelled
+        h.ui.chooser_answers.push_back(in_work("generated/syscfg.h"));
+        m.generate_header();
+        m.load_header_file();  // cancelled
+        h.ui.chooser_answers.push_back(in_work("in/loaded.h"));
+        m.load_header_file();
+        QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode, 20000);
+        h.ui.chooser_answers.push_back(in_work("saved/syscfg.h"));
+        m.save_header_file();
+        m.load_header_file();  // cancelled
+        h.ui.chooser_answers.push_back(std::nullopt);
+        m.generate_header();  // cancelled
+
+        QCOMPARE(chooser_starts(), (QStringList{"open ", "save " + QDir::currentPath(), "open " + in_work("generated"),
+                                                "open " + in_work("generated"), "save " + in_work("in"),
+                                                "open " + in_work("saved"), "save " + QDir::currentPath()}));
+        QVERIFY(std::filesystem::exists(h.work / "saved/syscfg.h"));
+    }
+
+    // The header form is a choice like the marks: unsaved until 保存配置,
+    // asked about on closing, and chosen again after a restart.
+    void the_header_form_is_kept_like_the_other_choices() {
+        ManagerHarness h;
+        h.start();
+        const auto unsaved = [&] { return h.window->windowTitle().endsWith(" *"); };
+        auto* form = header_form_box(*h.manager);
+        QCOMPARE(form->currentText(), QString("经典格式"));
+        form->setCurrentIndex(form->findText("固件格式"));
+        QVERIFY(unsaved());
+        h.ui.save_answers = {SaveChoice::cancel};
+        QVERIFY(!h.manager->confirm_close());
+        QCOMPARE(h.ui.calls.last().kind, QString("save question"));
+        form->setCurrentIndex(form->findText("经典格式"));  // back as saved: nothing to lose
+        QVERIFY(!unsaved() && h.manager->confirm_close());
+        auto* whole_build = find_widget<QCheckBox>(*h.manager, "effective_header_box");
+        whole_build->click();
+        QVERIFY(unsaved());
+        whole_build->click();
+
+        form->setCurrentIndex(form->findText("固件格式"));
+        save_config_button(*h.manager)->click();
+        QVERIFY(!unsaved());
+        QVERIFY(h.work.read("velmora_manager_config.json").find("\"header_form\": \"firmware\"") != std::string::npos);
+
+        h.manager.reset();
+        h.window.reset();
+        h.start();
+        QCOMPARE(header_form_box(*h.manager)->currentText(), QString("固件格式"));
+        QVERIFY(h.manager->app_state().header_form == HeaderForm::firmware);
+        QVERIFY(!unsaved() && h.manager->confirm_close());
     }
 };
 

@@ -19,7 +19,7 @@ struct UiCall {
     QString title;
     QString text;
     SaveFileRequest save_request = {};  // for "save"
-    QList<FileFilter> filters = {};     // for "open"
+    QList<FileFilter> filters = {};     // for "open"; its text is the starting folder
     bool default_answer = true;         // for "question": what Enter answers
 };
 
@@ -55,8 +55,9 @@ public:
         record({"directory", title, start_directory});
         return take(chooser_answers).value_or(std::nullopt);
     }
-    std::optional<QString> choose_open_file(const QString& title, const QList<FileFilter>& filters) override {
-        UiCall call{"open", title, {}};
+    std::optional<QString> choose_open_file(const QString& title, const QList<FileFilter>& filters,
+                                            const QString& start_directory) override {
+        UiCall call{"open", title, start_directory};
         call.filters = filters;
         record(call);
         return take(chooser_answers).value_or(std::nullopt);

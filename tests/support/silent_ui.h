@@ -29,7 +29,9 @@ public:
     bool confirm_continue(const QString&, const QString&) override { return false; }
     SaveChoice ask_to_save(const QString&, const QString&) override { return SaveChoice::discard; }
     std::optional<QString> choose_directory(const QString&, const QString&) override { return answer(); }
-    std::optional<QString> choose_open_file(const QString&, const QList<FileFilter>&) override { return answer(); }
+    std::optional<QString> choose_open_file(const QString&, const QList<FileFilter>&, const QString&) override {
+        return answer();
+    }
     std::optional<QString> choose_save_file(const SaveFileRequest&) override { return answer(); }
 
 private:

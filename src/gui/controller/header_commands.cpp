@@ -20,37 +20,56 @@ SaveFileRequest header_save_request(const QString& directory) {
     return SaveFileRequest{QStringLiteral(".h"), header_file_filters(), QStringLiteral("syscfg.h"), directory};
 }
 
-// Once, naming the settings left out of the header; a hostile file may hold
-// thousands, so the box lists the first few and counts the rest.
-void warn_unwritable(UiSeam& ui, const std::vector<UnwritableSetting>& unwritable) {
-    if (unwritable.empty()) return;
+// One line per item, each starting on a new line; a hostile file may bring
+// thousands, so a box lists the first few and counts the rest.
+template <class Item, class LineOf>
+QString listed_lines(const std::vector<Item>& items, LineOf line_of) {
     constexpr std::size_t listed = 20;
     QString lines;
-    for (std::size_t i = 0; i < unwritable.size() && i < listed; ++i)
-        lines += QStringLiteral("\n%1: %2").arg(to_qstring(unwritable[i].shown_name),
-                                                unwritable[i].reason == unwritable_because::name_not_word
-                                                    ? QStringLiteral("名称不全是字母、数字和下划线")
-                                                    : QStringLiteral("值中含有换行"));
-    if (unwritable.size() > listed) lines += QStringLiteral("\n…（另有 %1 个）").arg(unwritable.size() - listed);
+    for (std::size_t i = 0; i < items.size() && i < listed; ++i) lines += QLatin1Char('\n') + line_of(items[i]);
+    if (items.size() > listed) lines += QStringLiteral("\n…（另有 %1 个）").arg(items.size() - listed);
+    return lines;
+}
+
+// Once, naming the settings left out of the header.
+void warn_unwritable(UiSeam& ui, const std::vector<UnwritableSetting>& unwritable) {
+    if (unwritable.empty()) return;
+    const QString lines = listed_lines(unwritable, [](const UnwritableSetting& setting) {
+        return QStringLiteral("%1: %2").arg(to_qstring(setting.shown_name),
+                                            setting.reason == unwritable_because::name_not_word
+                                                ? QStringLiteral("名称不全是字母、数字和下划线")
+                                                : QStringLiteral("值中含有换行"));
+    });
     ui.warning(box_title::warning, QStringLiteral("以下配置项未写入 syscfg.h:") + lines);
+}
+
+// Once, before the chooser: the values typed outside their definition's
+// choices or range. The user may know better and have them written as typed,
+// or stop to fix them.
+bool confirm_outside_rules(UiSeam& ui, const std::vector<ValueOutsideRules>& outside_rules) {
+    if (outside_rules.empty()) return true;
+    const QString lines = listed_lines(outside_rules, [](const ValueOutsideRules& outside) {
+        return QStringLiteral("%1 (%2): %3，允许: %4")
+            .arg(to_qstring(outside.name), to_qstring(outside.rel_path), to_qstring(outside.value),
+                 to_qstring(outside.allowed));
+    });
+    return ui.confirm_continue(
+        box_title::confirm, QStringLiteral("以下修改值不在其定义允许的值之内:") + lines +
+                                QStringLiteral("\n\n继续则按所填写入 syscfg.h；取消则转到第一个这样的配置项去修改。"));
 }
 
 // Once, before the chooser: the typed values and marks the header will not
 // hold, and why; the user may go on or go back and mark them.
 bool confirm_left_out(UiSeam& ui, const std::vector<LeftOutChoice>& left_out) {
     if (left_out.empty()) return true;
-    constexpr std::size_t listed = 20;
-    QString lines;
-    for (std::size_t i = 0; i < left_out.size() && i < listed; ++i) {
-        const LeftOutChoice& choice = left_out[i];
-        const QString where = QStringLiteral("\n%1 (%2): ").arg(to_qstring(choice.name), to_qstring(choice.rel_path));
-        lines += where + (choice.reason == LeftOutChoice::Reason::setting_not_required
-                              ? QStringLiteral("填写了修改值 %1，但“是否配置”为否").arg(to_qstring(choice.value))
-                              : QStringLiteral("标记为配置，但文件未标记为必须"));
-    }
-    if (left_out.size() > listed) lines += QStringLiteral("\n…（另有 %1 个）").arg(left_out.size() - listed);
-    return ui.confirm_continue(box_title::confirm,
-                               QStringLiteral("以下选择不会写入 syscfg.h:") + lines + QStringLiteral("\n\n是否继续生成？"));
+    const QString lines = listed_lines(left_out, [](const LeftOutChoice& choice) {
+        const QString where = QStringLiteral("%1 (%2): ").arg(to_qstring(choice.name), to_qstring(choice.rel_path));
+        return where + (choice.reason == LeftOutChoice::Reason::setting_not_required
+                            ? QStringLiteral("填写了修改值 %1，但“是否配置”为否").arg(to_qstring(choice.value))
+                            : QStringLiteral("标记为配置，但文件未标记为必须"));
+    });
+    return ui.confirm_continue(box_title::confirm, QStringLiteral("以下选择不会写入 syscfg.h:") + lines +
+                                                       QStringLiteral("\n\n是否继续生成？"));
 }
 
 }  // namespace
@@ -75,14 +94,11 @@ void VelmoraManager::generate_header() {
         ui.warning(box_title::warning, QStringLiteral("没有找到任何配置项"));
         return;
     }
-    if (!collection.outside_rules.empty()) {
-        // Once, listing them all; the user may know better, so the header is written as typed.
-        QString lines;
-        for (const auto& outside : collection.outside_rules)
-            lines += QStringLiteral("\n%1 (%2): %3，允许: %4")
-                         .arg(to_qstring(outside.name), to_qstring(outside.rel_path), to_qstring(outside.value),
-                              to_qstring(outside.allowed));
-        ui.warning(box_title::warning, QStringLiteral("以下修改值不在其定义允许的值之内，仍按所填写入 syscfg.h:") + lines);
+    if (!confirm_outside_rules(ui, collection.outside_rules)) {
+        // The user stops to fix the value: its row is where to do it.
+        const ValueOutsideRules& first = collection.outside_rules.front();
+        jump_to_setting(first.rel_path, first.name);
+        return;
     }
     warn_unwritable(ui, collection.unwritable);
     if (!confirm_left_out(ui, collection.left_out)) return;
@@ -111,8 +127,8 @@ void VelmoraManager::save_header_file() {
         rows.push_back({row.name, row.default_text, row.override_text, row.header_form, row.header_defined,
                         row_rules(row).choices});
     const HeaderForm form = chosen_header_form();
-    // The chooser opens where the loaded header is: saving it again is the usual wish.
-    const QString folder = QFileInfo(to_qstring(*state.current_header_file)).absolutePath();
+    // Saving where the last header went or came from is the usual wish.
+    const QString folder = header_folder_or(QFileInfo(to_qstring(*state.current_header_file)).absolutePath());
     const RenderedHeader rendered = render_header_rows(rows, form);
     warn_unwritable(ui, rendered.unwritable);
     if (write_header(rendered.text, folder, QStringLiteral("文件已另存为: "),
@@ -120,6 +136,14 @@ void VelmoraManager::save_header_file() {
         state.header_edited = false;
         refresh_unsaved_marker();
     }
+}
+
+QString VelmoraManager::header_folder_or(const QString& otherwise) const {
+    return state.last_header_folder ? to_qstring(state.last_header_folder->string()) : otherwise;
+}
+
+void VelmoraManager::note_header_folder(const QString& header_path) {
+    state.last_header_folder = std::filesystem::path(to_utf8(QFileInfo(header_path).absolutePath()));
 }
 
 // The text is rendered before the chooser opens; cancelling it ends the command silently.
@@ -132,6 +156,7 @@ bool VelmoraManager::write_header(const std::string& text, const QString& direct
         ui.error(box_title::error, QStringLiteral("保存文件失败: ") + to_qstring(written.error()));
         return false;
     }
+    note_header_folder(*chosen);
     ui.information(box_title::success, saved_message + *chosen);
     set_status(saved_status + *chosen + status_note);
     return true;

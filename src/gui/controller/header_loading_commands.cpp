@@ -44,7 +44,9 @@ std::vector<ConfigRow> header_config_rows(LoadedHeader& loaded) {
 void VelmoraManager::load_header_file() {
     // Refused before the chooser opens, so that nobody picks a file for nothing.
     if (refuse_while_busy() || !settle_header_edits()) return;
-    const auto chosen = ui.choose_open_file(QStringLiteral("选择 syscfg.h 文件"), header_file_filters());
+    // Before any header: the platform chooser's own start.
+    const auto chosen =
+        ui.choose_open_file(QStringLiteral("选择 syscfg.h 文件"), header_file_filters(), header_folder_or(QString()));
     if (!chosen) return;
     start_background_job(BackgroundJob::header_load, QStringLiteral("正在解析.h文件..."),
                          [chosen_path = *chosen, scan_directory = state.scan_directory, post_box = post_box, this] {
@@ -78,6 +80,7 @@ void VelmoraManager::_display_header_configs(const QString& chosen_path, std::ve
         state.is_header_mode = true;
         state.header_edited = false;
         state.current_header_file = to_utf8(chosen_path);
+        note_header_folder(chosen_path);
         refresh_unsaved_marker();
         state.current_yml.reset();
         if (state.left_panel_visible) toggle_left_panel();

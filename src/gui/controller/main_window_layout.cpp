@@ -242,11 +242,11 @@ void VelmoraManager::create_right_pane(QFrame* right_frame) {
                        "经典格式：整数、浮点数和布尔值写在括号内，其他值写成带引号的字符串\n"
                        "固件格式：与固件自己的构建相同，值原样写在括号内，空值写成 #undef，"
                        "有 choices 的配置项为每个选项另写一个 (1)/(0) 宏"));
-    QObject::connect(header_form_box, &QComboBox::currentIndexChanged,
-                     [this] {
-                         state.header_form = header_form_named(to_utf8(header_form_box->currentData().toString()))
-                                                 .value_or(HeaderForm::classic);
-                     });
+    QObject::connect(header_form_box, &QComboBox::currentIndexChanged, [this] {
+        state.header_form =
+            header_form_named(to_utf8(header_form_box->currentData().toString())).value_or(HeaderForm::classic);
+        refresh_unsaved_marker();
+    });
     effective_header_box = new QCheckBox(QStringLiteral("生成整个构建"));
     effective_header_box->setObjectName("effective_header_box");
     effective_header_box->setToolTip(
@@ -254,8 +254,10 @@ void VelmoraManager::create_right_pane(QFrame* right_frame) {
                        "值为构建给它的值：来自定义的默认值、各包 syscfg.vals 中设置的值和你填写的修改值\n"
                        "（修改值只在“是否配置”为是时生效）。\n"
                        "不选时，只写入“是否配置”为是的配置项"));
-    QObject::connect(effective_header_box, &QCheckBox::toggled,
-                     [this](bool whole_build) { state.effective_header = whole_build; });
+    QObject::connect(effective_header_box, &QCheckBox::toggled, [this](bool whole_build) {
+        state.effective_header = whole_build;
+        refresh_unsaved_marker();
+    });
     // The two choices of how headers are written stand one above the other,
     // so that the row keeps fitting a 1024 pixel window.
     auto* header_choices = new QWidget;

@@ -235,6 +235,9 @@ private:
     void _display_header_configs(const QString& chosen_path, std::vector<ConfigRow> rows);
     // The form chosen for headers.
     HeaderForm chosen_header_form() const;
+    // The folder of the header last written or loaded in this run, else `otherwise`.
+    QString header_folder_or(const QString& otherwise) const;
+    void note_header_folder(const QString& header_path);
     // Asks where to write `text`, starting in `directory`; true when it was written.
     bool write_header(const std::string& text, const QString& directory, const QString& saved_message,
                       const QString& saved_status, const QString& status_note = {});

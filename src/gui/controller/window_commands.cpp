@@ -93,7 +93,7 @@ bool VelmoraManager::settle_header_edits() {
 bool VelmoraManager::confirm_close() {
     if (!settle_header_edits()) return false;
     if (!has_unsaved_changes(state)) return true;
-    switch (ui.ask_to_save(box_title::confirm, QStringLiteral("标记和修改值尚未保存。关闭前是否保存配置？"))) {
+    switch (ui.ask_to_save(box_title::confirm, QStringLiteral("标记、修改值和生成选项尚未保存。关闭前是否保存配置？"))) {
     case SaveChoice::save:
         save_config();
         return !has_unsaved_changes(state);  // a failed save was reported; the window stays

@@ -4,10 +4,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -16,6 +19,7 @@
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_list.h"
+#include "gui/widgets/theme.h"
 #include "gui/widgets/ui_texts.h"
 
 namespace velmora {
@@ -32,6 +36,18 @@ const QString setters_title = QStringLiteral("设置此值的位置");
 // nothing until their hits arrive.
 const QString searching_text = QStringLiteral("正在查找...");
 constexpr int searching_cue_delay_ms = 100;
+
+// How many values show without scrolling.
+constexpr int shown_setters = 6;
+
+// A pane of `widgets` one above the other, where `growing` takes the height.
+QWidget* pane_of(std::initializer_list<QWidget*> widgets, QWidget* growing) {
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : widgets) column->addWidget(widget, widget == growing ? 1 : 0);
+    return pane;
+}
 
 QString joined_paths(const std::vector<std::string>& paths) {
     QStringList lines;
@@ -134,26 +150,33 @@ FindDialog::FindDialog(QWidget* owner, Sources sources) : QDialog(owner), source
     results_->setColumnWidth(name_column, 220);
     results_->setColumnWidth(file_column, 260);
     results_->setColumnWidth(default_column, 90);
-    layout->addWidget(results_, 1);
-
     summary_ = new QLabel;
     summary_->setObjectName("find_summary");
-    layout->addWidget(summary_);
 
     setters_label_ = new QLabel;
     setters_label_->setObjectName("find_setters_label");
     setters_label_->setTextFormat(Qt::PlainText);
-    layout->addWidget(setters_label_);
     setters_ = make_result_list(
         {QStringLiteral("构建中"), QStringLiteral("文件"), QStringLiteral("值"), QStringLiteral("条件")},
         "find_setters", setters_title);
     setters_->setColumnWidth(setter_use_column, 80);
     setters_->setColumnWidth(setter_file_column, 360);
     setters_->setColumnWidth(setter_value_column, 180);
-    // Its rows are one line (see the theme), so that a setting's usual
-    // handful of values shows without scrolling, and the hits keep the room.
-    setters_->setMaximumHeight(200);
-    layout->addWidget(setters_);
+    // Its rows are one line (see the theme); a setting's usual handful of
+    // values shows without scrolling, with room for a sideways scroll bar.
+    setters_->setMinimumHeight(setters_->header()->sizeHint().height() + shown_setters * finder_value_row_height +
+                               setters_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * setters_->frameWidth());
+
+    // The hits and the values share the height as the user drags their border;
+    // the hits take what the dialog gains.
+    auto* panes = new QSplitter(Qt::Vertical);
+    panes->setObjectName("find_panes");
+    panes->setChildrenCollapsible(false);
+    panes->addWidget(pane_of({results_, summary_}, results_));
+    panes->addWidget(pane_of({setters_label_, setters_}, setters_));
+    panes->setStretchFactor(0, 1);
+    panes->setStretchFactor(1, 0);
+    layout->addWidget(panes, 1);
 
     searching_cue_ = new QTimer(this);
     searching_cue_->setSingleShot(true);

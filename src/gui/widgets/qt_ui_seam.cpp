@@ -62,8 +62,9 @@ public:
         return chosen;
     }
 
-    std::optional<QString> choose_open_file(const QString& title, const QList<FileFilter>& filters) override {
-        const QString chosen = QFileDialog::getOpenFileName(parent_, title, QString(), filter_text(filters));
+    std::optional<QString> choose_open_file(const QString& title, const QList<FileFilter>& filters,
+                                            const QString& start_directory) override {
+        const QString chosen = QFileDialog::getOpenFileName(parent_, title, start_directory, filter_text(filters));
         if (chosen.isEmpty()) return std::nullopt;
         return chosen;
     }

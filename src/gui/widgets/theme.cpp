@@ -43,8 +43,6 @@ QLabel[textColor="black"] { color: #000000; }
 
 QTreeView, QTableView { border: 1px solid #c9d0d9; background: #ffffff; selection-background-color: #dbeafe; selection-color: #111827; }
 QTreeView::item { height: 45px; }
-/* The finder's list of values is a list of one-line facts: several rows show at once. */
-QTreeView#find_setters::item { height: 24px; }
 QTreeView::item:selected, QTableView::item:selected { background: #dbeafe; color: #111827; }
 /* The keyboard's current cell, where Space and Enter act, stands out plainly. */
 QTreeView::item:focus, QTableView::item:focus { border: 2px solid #1d4ed8; }
@@ -123,7 +121,11 @@ void apply_theme(QApplication& application) {
     families << font.family();
     font.setFamilies(families);
     application.setFont(font);
-    application.setStyleSheet(QString::fromLatin1(style_sheet) + role_rules() + QString::fromLatin1(style_sheet_tail));
+    // The finder's list of values is a list of one-line facts: several rows show at once.
+    const QString value_rows =
+        QStringLiteral("QTreeView#find_setters::item { height: %1px; }\n").arg(finder_value_row_height);
+    application.setStyleSheet(QString::fromLatin1(style_sheet) + role_rules() + QString::fromLatin1(style_sheet_tail) +
+                              value_rows);
 }
 
 void set_button_role(QPushButton* button, ButtonRole role, bool outline) {

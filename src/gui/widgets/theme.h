@@ -10,6 +10,8 @@ namespace velmora {
 
 // The height of every row of both lists; the style sheet says it too.
 inline constexpr int list_row_height = 45;
+// The height of the rows of the finder's list of values.
+inline constexpr int finder_value_row_height = 24;
 
 // Colour roles of buttons.
 enum class ButtonRole { plain, primary, info, success, warning, secondary };

@@ -52,7 +52,9 @@ public:
 
     // Each chooser gives nothing when the user cancels.
     virtual std::optional<QString> choose_directory(const QString& title, const QString& start_directory) = 0;
-    virtual std::optional<QString> choose_open_file(const QString& title, const QList<FileFilter>& filters) = 0;
+    // An empty `start_directory` leaves the start to the platform's chooser.
+    virtual std::optional<QString> choose_open_file(const QString& title, const QList<FileFilter>& filters,
+                                                    const QString& start_directory) = 0;
     // Asks before an existing file is replaced.
     virtual std::optional<QString> choose_save_file(const SaveFileRequest& request) = 0;
 };

@@ -152,6 +152,18 @@ void ValueEditDialog::offer_choices(const DefinitionRules& rules) {
     completer->setFilterMode(Qt::MatchContains);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     entry_->setCompleter(completer);
+    // Enter on the open list takes the highlighted choice and closes the
+    // list, nothing more: the completer would pass the key on to the entry,
+    // whose Enter saves. Our hook, installed after the completer's, comes first.
+    QAbstractItemView* list = completer->popup();
+    filter_event(list, QEvent::KeyPress, [this, completer, list](QEvent* event) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !list->isVisible()) return false;
+        if (const QModelIndex current = list->currentIndex(); current.isValid())
+            entry_->setText(current.data(completer->completionRole()).toString());
+        list->hide();
+        return true;
+    });
     // Down opens the whole list, as a combo box would.
     filter_event(entry_, QEvent::KeyPress, [completer](QEvent* event) {
         if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Down || completer->popup()->isVisible()) return false;
