@@ -79,4 +79,24 @@ void BM_HeaderRows(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaderRows)->Unit(benchmark::kMillisecond);
 
+// Taking the choice macros out of a firmware-form header of 5,000 settings,
+// every fourth with three choices (3,750 macros): a step of every load.
+void BM_TakeChoiceMacros(benchmark::State& state) {
+    velmora::HeaderEntries entries;
+    for (int i = 0; i < header_settings; ++i) {
+        velmora::HeaderEntry entry{"chip_" + std::to_string(i % 3), velmora::ValueKind::other};
+        if (i % 4 == 0) entry.choices = {"chip_0", "chip_1", "chip_2"};
+        entries["PKG" + std::to_string(i) + "_SETTING"] = std::move(entry);
+    }
+    const auto parsed =
+        velmora::parse_header_content(velmora::generate_header_content(entries, velmora::HeaderForm::firmware));
+    for (auto _ : state) {
+        auto header = parsed;
+        auto choices = velmora::take_choice_macros(header);
+        if (header.size() != header_settings) state.SkipWithError("wrong number of settings");
+        benchmark::DoNotOptimize(choices);
+    }
+}
+BENCHMARK(BM_TakeChoiceMacros)->Unit(benchmark::kMillisecond);
+
 }  // namespace

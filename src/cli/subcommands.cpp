@@ -169,13 +169,21 @@ std::span<const Subcommand> subcommands() {
          "Do what loading a header and saving it unedited does: defaults are looked up in the syscfg.yml files "
          "below the current directory, then, for names not found there, below the scan directory given with "
          "--scan-dir, and each setting is written in parentheses or quotes by its default; one without a "
-         "definition keeps the header's form. A value the header gave in parentheses keeps them.",
-         {{"--scan-dir DIR",
+         "definition keeps the header's form. A value the header gave in parentheses keeps them. The header's "
+         "choice macros (MYNEWT_VAL_X__c for a setting X it defines) are written after X, (1) for the one that "
+         "names X's value; in the firmware form a setting without them gets its definition's only from the build "
+         "of the files the settings file marks required.",
+         {{"--settings FILE",
+           "the settings file whose scan directory, header form and build (the files it marks required) the "
+           "window would have; without it there is no build"},
+          {"--scan-dir DIR",
            "look names the current directory does not define up below DIR, as the program looks below its scan "
            "directory"},
           {"--form FORM", form_option_help},
           {"-o OUT", out_option_text}},
-         {{exit_failure, "HEADER cannot be read, DIR is no directory, the lookup fails, or OUT cannot be written"},
+         {{exit_failure,
+           "HEADER or the settings file cannot be read, DIR is no directory, the lookup fails, or OUT cannot be "
+           "written"},
           {exit_no_settings, "the header holds no setting (nothing is written)"}}},
         {"help", help_usage, run_help, "Print this help, or the help of one subcommand.", {}, {}},
     };

@@ -38,7 +38,9 @@ Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
                                       const HeaderLookupStarted& lookup_started) {
     const auto text = read_header_text(header_path);
     if (!text) return text.failure();
-    const HeaderSettings header = parse_header_content(*text);
+    HeaderSettings header = parse_header_content(*text);
+    // Choice macros are their settings' choice sets, not settings to look up or show.
+    const HeaderChoiceSets choice_sets = take_choice_macros(header);
     LoadedHeader loaded;
     if (header.empty()) return loaded;
     if (lookup_started) lookup_started();
@@ -56,15 +58,15 @@ Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
             // rules; the rest of the lookup is freed here, on the loading thread.
             add_found_descriptions(loaded.descriptions, header, *found, root);
         }
-        loaded.rows = header_rows(header, loaded.descriptions);
+        loaded.rows = header_rows(header, loaded.descriptions, choice_sets);
         return loaded;
     } catch (const std::exception& error) {
         return failure_of(error);
     }
 }
 
-RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form) {
-    HeaderEntries entries = header_entries_from_rows(rows, form);
+RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form, const BuildModel* build) {
+    HeaderEntries entries = header_entries_from_rows(rows, form, build);
     RenderedHeader rendered;
     rendered.unwritable = take_unwritable_settings(entries);
     rendered.text = generate_header_content(entries, form);

@@ -15,7 +15,8 @@
 // loading a syscfg.h into rows, and turning edited rows into a header again.
 namespace velmora {
 
-// A loaded header: its settings as rows, in its order, and the descriptions
+// A loaded header: its settings as rows, in its order (its choice macros
+// within their settings' rows, see take_choice_macros), and the descriptions
 // the lookup found for them, with their definitions' rules. No rows when the
 // header holds no setting.
 struct LoadedHeader {
@@ -51,7 +52,9 @@ struct RenderedHeader {
     std::vector<UnwritableSetting> unwritable;
 };
 
-// What saving `rows` writes (see header_entries_from_rows for each value's form).
-RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form);
+// What saving `rows` writes (see header_entries_from_rows for each value's
+// form and for the choice macros `build`, the model of the files marked 必须,
+// gives in the firmware form).
+RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form, const BuildModel* build = nullptr);
 
 }  // namespace velmora

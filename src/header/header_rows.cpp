@@ -1,7 +1,12 @@
 #include "header/header_rows.h"
 
+#include <algorithm>
+#include <numeric>
 #include <set>
+#include <unordered_map>
 
+#include "common/keyed_hash.h"
+#include "definitions/definition_rules.h"
 #include "header/literal_kind.h"
 
 namespace velmora {
@@ -35,31 +40,83 @@ std::string firmware_value(const HeaderRow& row, const std::string& value) {
 
 }  // namespace
 
-std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDescriptions& descriptions) {
+HeaderChoiceSets take_choice_macros(HeaderSettings& header) {
+    std::unordered_map<std::string_view, std::size_t, KeyedTextHash, std::equal_to<>> positions;
+    for (std::size_t at = 0; at < header.size(); ++at) positions.emplace(header[at].name, at);
+    // The setting each macro would belong to, tried from the longest name:
+    // a few splits at most, so that a name of many underscores costs little.
+    constexpr int splits_tried = 4;
+    constexpr std::size_t no_owner = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> owner(header.size(), no_owner);
+    for (std::size_t at = 0; at < header.size(); ++at) {
+        const HeaderSetting& macro = header[at];
+        if (macro.form == ValueForm::quoted || (macro.value != "0" && macro.value != "1")) continue;
+        const std::string_view name = macro.name;
+        // X__c: a name, two underscores and a choice, none of them empty.
+        std::size_t split = name.size() < 4 ? std::string_view::npos : name.rfind("__", name.size() - 3);
+        for (int tried = 0; split != std::string_view::npos && split > 0 && tried < splits_tried; ++tried) {
+            if (const auto found = positions.find(name.substr(0, split)); found != positions.end()) {
+                owner[at] = found->second;
+                break;
+            }
+            split = name.rfind("__", split - 1);
+        }
+    }
+    // An owner's name is shorter than its macro's: deciding the shorter
+    // names first settles whether each owner is a macro itself.
+    std::vector<std::size_t> by_length(header.size());
+    std::iota(by_length.begin(), by_length.end(), std::size_t{0});
+    std::stable_sort(by_length.begin(), by_length.end(),
+                     [&](std::size_t a, std::size_t b) { return header[a].name.size() < header[b].name.size(); });
+    std::vector<bool> is_macro(header.size(), false);
+    for (const std::size_t at : by_length) is_macro[at] = owner[at] != no_owner && !is_macro[owner[at]];
+
+    HeaderChoiceSets choice_sets;
+    HeaderSettings settings;
+    settings.reserve(header.size());
+    for (std::size_t at = 0; at < header.size(); ++at) {
+        if (!is_macro[at]) continue;
+        const std::string& owner_name = header[owner[at]].name;
+        choice_sets[owner_name].push_back(header[at].name.substr(owner_name.size() + 2));
+    }
+    for (std::size_t at = 0; at < header.size(); ++at)
+        if (!is_macro[at]) settings.push_back(std::move(header[at]));
+    header = std::move(settings);
+    return choice_sets;
+}
+
+std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDescriptions& descriptions,
+                                   const HeaderChoiceSets& choice_sets) {
     std::vector<HeaderRow> rows;
     rows.reserve(header.size());
     for (const HeaderSetting& setting : header) {
         const ConfigDescription* found = descriptions.find(setting.name);
+        const auto choices = choice_sets.find(setting.name);
         rows.push_back({setting.name, found ? found->default_text : std::string(), setting.value, setting.form,
-                        found != nullptr, found ? found->rules.choices : std::vector<std::string>{}});
+                        found != nullptr, choices != choice_sets.end() ? choices->second : std::vector<std::string>{}});
     }
     return rows;
 }
 
-HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form) {
-    // The macro names of every defined setting's choices, written from its definition.
-    std::set<std::string, std::less<>> choice_macros;
-    if (form == HeaderForm::firmware)
-        for (const HeaderRow& row : rows)
-            for (const std::string& choice : row.choices) choice_macros.insert(row.name + "__" + choice);
+HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form, const BuildModel* build) {
     HeaderEntries entries;
     for (const HeaderRow& row : rows) {
-        if (choice_macros.contains(row.name)) continue;
         const std::string& value = row.override_text.empty() ? row.default_text : row.override_text;
-        HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), ValueKind::other, row.choices}
+        HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), ValueKind::other}
                                                          : HeaderEntry{value, classic_kind(row, value)};
+        if (!row.header_choices.empty()) {
+            entry.choices = row.header_choices;
+        } else if (form == HeaderForm::firmware && build) {
+            if (const BuildSetting* defined = build->find(row.name); defined && defined->definition)
+                entry.choices = definition_rules(*defined->definition).choices;
+        }
         entries.insert_or_assign(row.name, std::move(entry));
     }
+    // The macros written for the choices take the place of rows of the same name.
+    std::set<std::string, std::less<>> choice_macros;
+    for (const auto& [name, entry] : entries)
+        for (const std::string& choice : entry.choices) choice_macros.insert(name + "__" + choice);
+    for (const std::string& macro : choice_macros) entries.erase(macro);
     return entries;
 }
 

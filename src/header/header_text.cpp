@@ -71,12 +71,15 @@ void append_guarded_define(std::string& out, std::string_view name, std::string_
 }
 
 // A choice becomes part of a macro name, so only one made of identifier
-// characters gets a macro; another could not be tested with MYNEWT_VAL_CHOICE.
+// characters gets a macro (in the reader's Unicode sense where not ASCII);
+// another could not be tested with MYNEWT_VAL_CHOICE.
 bool names_a_macro(std::string_view choice) {
     return !choice.empty() && std::all_of(choice.begin(), choice.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
+
+const UnicodeRegex& word_characters();
 
 void append_setting(std::string& out, const std::string& name, const HeaderEntry& entry, HeaderForm form) {
     if (form == HeaderForm::firmware && entry.value.empty()) {
@@ -84,9 +87,10 @@ void append_setting(std::string& out, const std::string& name, const HeaderEntry
     } else {
         append_guarded_define(out, name, {}, [&] { append_formatted_value(out, entry, form); });
     }
-    if (form != HeaderForm::firmware) return;
+    // Generation gives choices in the firmware form only; a loaded header's
+    // own choice macros follow their setting in either form.
     for (const std::string& choice : entry.choices) {
-        if (!names_a_macro(choice)) continue;
+        if (!names_a_macro(choice) && !word_characters().matches(choice)) continue;
         const std::string suffix = "__" + choice;
         append_guarded_define(out, name, suffix, [&] { out.append(choice == entry.value ? "(1)" : "(0)"); });
     }

@@ -15,8 +15,9 @@ namespace velmora {
 // override as typed, or a default already turned into its value text by the
 // caller (the YAML value 0x10 arrives here as "16", true as "True").
 // `original_type` is the kind of the setting's default; only the classic form
-// reads it. `choices` are the definition's choices; only the firmware form
-// writes them.
+// reads it. `choices` are written after the setting as (1)/(0) macros, (1)
+// for the one equal to `value`: generation gives the definition's in the
+// firmware form, header mode those of the loaded header.
 struct HeaderEntry {
     std::string value;
     ValueKind original_type = ValueKind::text;
@@ -74,8 +75,8 @@ std::vector<UnwritableSetting> take_unwritable_settings(HeaderEntries& configs);
 
 // The whole header text for `configs`: comment block, include guard, accessor
 // macros, one guarded define per setting in code-point order of the names (in
-// the firmware form an empty value is one `#undef` line, and the choice
-// macros follow their setting), the closing line. A setting that
+// the firmware form an empty value is one `#undef` line), each followed by its
+// choice macros, the closing line. A setting that
 // unwritable_reason refuses is left out. Lines are joined by LF,
 // with no LF after the last.
 std::string generate_header_content(const HeaderEntries& configs, HeaderForm form = HeaderForm::classic);

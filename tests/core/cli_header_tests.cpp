@@ -271,26 +271,31 @@ TEST(CliResave, AFirmwareHeaderKeepsEveryValueInBothForms) {
         header += std::string("#ifndef MYNEWT_VAL_") + name + "\n#define MYNEWT_VAL_" + name + " (" + value +
                   ")\n#endif\n\n";
     write(dir / "in.h", header);
+    write(dir / "settings.json", R"({"file_status": {"hw/mcu/syscfg.yml": "必须"}})");
     WorkingDirectory in(dir.path());
-    for (const char* form : {"classic", "firmware"}) {
-        const auto run = run_syscfg(std::string("resave in.h --form ") + form);
-        ASSERT_EQ(run.status, 0) << form;
+    for (const char* options : {"--form classic", "--form firmware", "--settings settings.json",
+                                "--settings settings.json --form firmware"}) {
+        const auto run = run_syscfg(std::string("resave in.h ") + options);
+        ASSERT_EQ(run.status, 0) << options;
         std::map<std::string, std::string> saved;
         for (const HeaderSetting& setting : parse_header_content(run.output)) {
-            EXPECT_EQ(setting.form, ValueForm::parenthesized) << form << " " << setting.name;
+            EXPECT_EQ(setting.form, ValueForm::parenthesized) << options << " " << setting.name;
             saved[setting.name] = setting.value;
         }
-        for (const auto& [name, value] : macros) EXPECT_EQ(saved[name], value) << form << " " << name;
-        // The firmware form adds what the firmware's build would write: a
-        // macro for each choice of LFCLK_SOURCE, none of them HFXO.
-        const std::size_t added = std::string_view(form) == "firmware" ? 3 : 0;
-        EXPECT_EQ(saved.size(), std::size(macros) + added) << form;
+        for (const auto& [name, value] : macros) EXPECT_EQ(saved[name], value) << options << " " << name;
+        // With the build the settings file marks, the firmware form adds what
+        // the firmware's build would write: a macro for each choice of
+        // LFCLK_SOURCE, none of them HFXO. The definition the lookup found
+        // alone adds nothing.
+        const std::size_t added = std::string_view(options).ends_with("settings.json --form firmware") ? 3 : 0;
+        EXPECT_EQ(saved.size(), std::size(macros) + added) << options;
         if (added) {
             for (const char* choice : {"LFCLK_SOURCE__LFRC", "LFCLK_SOURCE__LFXO", "LFCLK_SOURCE__LFSYNTH"})
                 EXPECT_EQ(saved[choice], "0") << choice;
         }
     }
     EXPECT_EQ(run_syscfg("resave in.h --form other").status, 2);
+    EXPECT_EQ(run_syscfg("resave in.h --settings missing.json").status, 1);
 }
 
 TEST(CliResave, LooksDefaultsUpBelowTheWorkingDirectory) {
@@ -318,9 +323,9 @@ TEST(CliResave, LooksDefaultsUpBelowTheWorkingDirectory) {
 }
 
 // As the window does, names the working directory does not define are looked
-// up below the scan directory: MCU is described only there, and its choice
-// macros come back in the firmware form; COUNT takes the working directory's
-// definition, which comes first.
+// up below the scan directory: MCU is described only there (no file is
+// marked, so no build gives it choice macros); COUNT takes the working
+// directory's definition, which comes first.
 TEST(CliResave, LooksUndefinedNamesUpBelowTheScanDirectory) {
     testing::TempDir dir;
     write(dir / "work/syscfg.yml", "syscfg.defs:\n  COUNT: {value: 8}\n");
@@ -335,13 +340,10 @@ TEST(CliResave, LooksUndefinedNamesUpBelowTheScanDirectory) {
               generate_header_content({{"COUNT", {"12", ValueKind::integer}}, {"MCU", {"b2", ValueKind::text}}}));
     const auto firmware = run_syscfg("resave ../in.h --form firmware" + scan_dir);
     EXPECT_EQ(firmware.status, 0);
-    EXPECT_EQ(firmware.output, generate_header_content({{"COUNT", {"12", ValueKind::other}},
-                                                        {"MCU", {"b2", ValueKind::other, {"a1", "b2"}}}},
-                                                       HeaderForm::firmware));
-    // Without it MCU has no definition, so no choice macros.
-    EXPECT_EQ(run_syscfg("resave ../in.h --form firmware").output,
-              generate_header_content({{"COUNT", {"12", ValueKind::other}}, {"MCU", {"b2", ValueKind::other}}},
-                                      HeaderForm::firmware));
+    const std::string firmware_expected = generate_header_content(
+        {{"COUNT", {"12", ValueKind::other}}, {"MCU", {"b2", ValueKind::other}}}, HeaderForm::firmware);
+    EXPECT_EQ(firmware.output, firmware_expected);
+    EXPECT_EQ(run_syscfg("resave ../in.h --form firmware").output, firmware_expected);
     // A mistyped directory is said, not passed over.
     const auto missing = run_syscfg("resave ../in.h --scan-dir " + quoted(dir / "gone"), "2>&1");
     EXPECT_EQ(missing.status, 1);

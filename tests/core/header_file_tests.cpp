@@ -146,8 +146,8 @@ TEST(HeaderEntriesFromRows, TheFirmwareFormWritesValuesVerbatim) {
     EXPECT_EQ(entries, expected);
 }
 
-// The choice macros of a defined setting are written again from its choices
-// and its value, edited or not; the classic form keeps them as they were read.
+// A setting's header choices are written again from its value, edited or
+// not, in either form; rows named like those macros give way to them.
 TEST(HeaderEntriesFromRows, ChoiceMacrosFollowTheirSettingsValue) {
     const std::vector<std::string> choices{"nrf52810", "nrf52832"};
     const HeaderRow rows[] = {{"MCU", "nrf52832", "nrf52810", ValueForm::parenthesized, true, choices},
@@ -156,7 +156,8 @@ TEST(HeaderEntriesFromRows, ChoiceMacrosFollowTheirSettingsValue) {
                               {"OTHER__x", "", "1", ValueForm::parenthesized, false}};
     EXPECT_EQ(header_entries_from_rows(rows, HeaderForm::firmware),
               (HeaderEntries{{"MCU", {"nrf52810", ValueKind::other, choices}}, {"OTHER__x", {"1", ValueKind::other}}}));
-    EXPECT_EQ(header_entries_from_rows(rows).size(), 4u);
+    EXPECT_EQ(header_entries_from_rows(rows), (HeaderEntries{{"MCU", {"nrf52810", ValueKind::integer, choices}},
+                                                             {"OTHER__x", {"1", ValueKind::integer}}}));
 }
 
 }  // namespace

@@ -79,9 +79,11 @@ TEST(GenerateHeaderContent, TheFirmwareFormWritesWhatTheFirmwaresBuildWrites) {
                   "#ifndef MYNEWT_VAL_UNSET__on\n#define MYNEWT_VAL_UNSET__on (0)\n#endif\n\n"
                   "#ifndef MYNEWT_VAL_UNSET__off\n#define MYNEWT_VAL_UNSET__off (0)\n#endif\n\n" +
                   closing);
-    // The classic form writes no choice macros and knows no #undef.
+    // The classic form knows no #undef; it writes the choices it is given
+    // (a loaded header's) after their setting all the same.
     EXPECT_EQ(generate_header_content({{"UNSET", {"", ValueKind::text, {"on"}}}}),
-              preamble + "#ifndef MYNEWT_VAL_UNSET\n#define MYNEWT_VAL_UNSET \"\"\n#endif\n\n" + closing);
+              preamble + "#ifndef MYNEWT_VAL_UNSET\n#define MYNEWT_VAL_UNSET \"\"\n#endif\n\n"
+                         "#ifndef MYNEWT_VAL_UNSET__on\n#define MYNEWT_VAL_UNSET__on (0)\n#endif\n\n" + closing);
 }
 
 TEST(FirmwareReadsDifferently, OnlyWhenTheClassicFormChangesTheMeaning) {

@@ -422,21 +422,26 @@ private slots:
 
     // Started outside the project, the definitions are looked up below the
     // scan directory on screen too, and a setting's choices are shown and
-    // checked as in a syscfg.yml's table; the firmware form writes its choice
-    // macros again from the value.
+    // checked as in a syscfg.yml's table. The header's choice macros are no
+    // rows; the firmware form writes them again from the value, and gives
+    // CLOCK, which has none, those of its definition in the build (the file
+    // marked 必须), not those of the other package the lookup meets first.
     void header_mode_finds_definitions_below_the_scan_directory() {
         ManagerHarness h;
         write_text(h.work / "project/mcu/syscfg.yml",
                    "syscfg.defs:\n    MCU:\n        description: 'The chip.'\n        value: a1\n"
-                   "        choices: a1,b2\n");
-        h.work.write("velmora_manager_config.json",
-                     "{\"scan_directory\": \"" + (h.work / "project").string() + "\", \"header_form\": \"firmware\"}");
-        h.work.write("in.h",
-                     "#define MYNEWT_VAL_MCU (a1)\n#define MYNEWT_VAL_MCU__a1 (1)\n#define MYNEWT_VAL_MCU__b2 (0)\n");
+                   "        choices: a1,b2\n    CLOCK:\n        value: x\n        choices: x,y\n");
+        write_text(h.work / "syscfg.yml", "syscfg.defs:\n    CLOCK:\n        value: q\n        choices: q,r\n");
+        h.work.write("velmora_manager_config.json", "{\"scan_directory\": \"" + (h.work / "project").string() +
+                                                        "\", \"header_form\": \"firmware\", "
+                                                        "\"file_status\": {\"mcu/syscfg.yml\": \"必须\"}}");
+        h.work.write("in.h", "#define MYNEWT_VAL_MCU (a1)\n#define MYNEWT_VAL_MCU__a1 (1)\n#define MYNEWT_VAL_MCU__b2 (0)\n"
+                             "#define MYNEWT_VAL_CLOCK (x)\n");
         auto& m = h.start();
         h.ui.chooser_answers.push_back(QString::fromStdString((h.work / "in.h").string()));
         m.load_header_file();
         QTRY_VERIFY_WITH_TIMEOUT(m.app_state().is_header_mode, 20000);
+        QCOMPARE(config_row_count(m), 2);
         const int mcu = 0;
         QCOMPARE(config_text(m, mcu, description_column), QString("The chip."));
         QCOMPARE(config_text(m, mcu, default_column), QString("a1"));
@@ -453,8 +458,10 @@ private slots:
         m.save_header_file();
         const std::string written = *read_file_bytes(saved);
         for (const char* line :
-             {"#define MYNEWT_VAL_MCU (b2)\n", "#define MYNEWT_VAL_MCU__a1 (0)\n", "#define MYNEWT_VAL_MCU__b2 (1)\n"})
+             {"#define MYNEWT_VAL_MCU (b2)\n", "#define MYNEWT_VAL_MCU__a1 (0)\n", "#define MYNEWT_VAL_MCU__b2 (1)\n",
+              "#define MYNEWT_VAL_CLOCK__x (1)\n", "#define MYNEWT_VAL_CLOCK__y (0)\n"})
             QVERIFY2(written.find(line) != std::string::npos, line);
+        QVERIFY(written.find("CLOCK__q") == std::string::npos);
     }
 
     // Started outside the project: no definition is found, so the header's

@@ -1,5 +1,7 @@
 // "生成 syscfg.h" and "保存到 syscfg.h": rendering a header and writing it
 // where the user chooses.
+#include <optional>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -124,12 +126,18 @@ void VelmoraManager::save_header_file() {
     std::vector<HeaderRow> rows;
     rows.reserve(config_table->rows().size());
     for (const ConfigRow& row : config_table->rows())  // the filtered-out rows too
-        rows.push_back({row.name, row.default_text, row.override_text, row.header_form, row.header_defined,
-                        row_rules(row).choices});
+        rows.push_back(
+            {row.name, row.default_text, row.override_text, row.header_form, row.header_defined, row.header_choices});
     const HeaderForm form = chosen_header_form();
     // Saving where the last header went or came from is the usual wish.
     const QString folder = header_folder_or(QFileInfo(to_qstring(*state.current_header_file)).absolutePath());
-    const RenderedHeader rendered = render_header_rows(rows, form);
+    // The firmware form takes missing choice macros from the build of the
+    // marks as they are now, as generation does; without a model, none.
+    std::optional<ChosenBuild> chosen_build;
+    if (form == HeaderForm::firmware)
+        if (auto built = model_chosen_build(state.scan_directory, state.file_status, state.configurations))
+            chosen_build = std::move(*built);
+    const RenderedHeader rendered = render_header_rows(rows, form, chosen_build ? &chosen_build->model : nullptr);
     warn_unwritable(ui, rendered.unwritable);
     if (write_header(rendered.text, folder, QStringLiteral("文件已另存为: "),
                      QStringLiteral("syscfg.h 已另存为: "))) {

@@ -34,7 +34,8 @@ std::vector<ConfigRow> header_config_rows(LoadedHeader& loaded) {
                         .required = true,
                         .rules = found ? shared_rules(found->rules) : nullptr,
                         .header_form = setting.header_form,
-                        .header_defined = setting.defined});
+                        .header_defined = setting.defined,
+                        .header_choices = std::move(setting.header_choices)});
     }
     return rows;
 }

@@ -44,10 +44,12 @@ struct ConfigRow {
     bool sets_value = false;
     // What the definition allows (choices, range, restrictions); null when it says nothing.
     std::shared_ptr<const DefinitionRules> rules;
-    // Header mode: the form the loaded header gave the value, and whether its
-    // definition was found, so that saving can keep them.
+    // Header mode: the form the loaded header gave the value, whether its
+    // definition was found, and its choice macros in the header (never rows
+    // of their own), so that saving can keep them.
     ValueForm header_form = ValueForm::bare;
     bool header_defined = false;
+    std::vector<std::string> header_choices = {};
 };
 
 // The table's rows, of which a filter may show some. Rows are addressed two
