@@ -48,10 +48,17 @@ def start_program(d, binary, work_dir, env_extra=None):
     return process, app
 
 
-def window_geometry(d):
-    """Position and size of the main window on the screen, as the X server has them."""
-    window_id = d.wait_for(lambda: d.run("xdotool", "search", "--name", "^" + TITLE + "$", check=False).split(),
-                           "the main window on the X server")[0]
+def window_geometry(d, title_start=None):
+    """Position and size of the main window (or of the one whose title begins
+    with `title_start`) on the screen, as the X server has them."""
+    if title_start is None:
+        window_id = d.wait_for(lambda: d.run("xdotool", "search", "--name", "^" + TITLE + "$", check=False).split(),
+                               "the main window on the X server")[0]
+    else:  # the window manager's list has the titles in UTF-8
+        window_id = d.wait_for(lambda: next((line.split(None, 3)[0] for line in d.run("wmctrl", "-l").splitlines()
+                                             if len(line.split(None, 3)) == 4
+                                             and line.split(None, 3)[3].startswith(title_start)), None),
+                               f"the window '{title_start}…' on the X server")
     info = d.run("xwininfo", "-id", window_id)
     fields = {}
     for line in info.splitlines():
@@ -306,6 +313,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
         check.that(json.load(settings_file)["file_status"] == {CONTROLLER_FILE: "必须"}, "and the settings file is unchanged")
 
     close_during_scan(d, check, binary, out_dir)
+    check_goes_to_problem(d, check, binary, out_dir)
     small_window(d, check, binary, out_dir)
     effective_values(d, check, binary, out_dir)
     mark_by_target(d, check, binary, out_dir)
@@ -340,18 +348,28 @@ def filter_and_find(d, check, app, config_tree, out_dir, row_total):
     app.window_gone("查找配置项")
 
 
-def check_window(d, check, app, out_dir, project):
-    """检查 reads the tree behind the busy dialog and lists what it found."""
-    # A package written since the scan, with the slips real trees hold.
+SENSOR_FILE = "apps/sensor/syscfg.yml"
+
+
+def is_check_window(name):
+    return (name or "").startswith("检查 — ")
+
+
+def write_sensor_slips(project):
+    """A package with the slips real trees hold, which 检查 finds."""
     os.makedirs(os.path.join(project, "apps", "sensor"), exist_ok=True)
-    with open(os.path.join(project, "apps", "sensor", "syscfg.yml"), "w") as slips:
+    with open(os.path.join(project, *SENSOR_FILE.split("/")), "w") as slips:
         slips.write("syscfg.defs:\n"
                     "    SENSOR_RATE:\n        descrition: 'Samples per second.'\n        value: 9\n"
                     "        range: 0..4\n"
                     "    SENSOR_BUS:\n        value: 1\n        restrictions: '!SENSOR_LEGACY_BUS'\n"
                     "    SENSOR_COUNT: 1\n")
+
+
+def check_window(d, check, app, out_dir, project):
+    """检查 reads the tree behind the busy dialog and lists what it found."""
+    write_sensor_slips(project)  # a package written since the scan
     app.press("检查")
-    is_check_window = lambda name: (name or "").startswith("检查 — ")
     app.window(is_check_window)
     summary = app.find("label", predicate=lambda text: text.startswith("0 个错误，4 个警告"))
     check.that(summary is not None,
@@ -365,6 +383,61 @@ SMALL_WINDOW_BUTTONS = ["选择目录", "扫描文件", "全选", "反选", "清
                         "按目标标记…",
                         "◀ 收起左侧", "查找配置项", "检查", "生成 syscfg.h", "保存配置", "加载 syscfg.h",
                         "标记为配置", "标记为不配置", "编辑选中项", "保存到 syscfg.h"]
+
+
+def check_goes_to_problem(d, check, binary, out_dir):
+    """A double click on a problem in 检查 shows its file and row although the
+    file list's mark filter and the table's filter hid them, clearing both and
+    saying so, and the window, moved over the table, moves off the row."""
+    work = tempfile.mkdtemp(prefix="velmora-check-")
+    project = os.path.join(work, "project")
+    project_tree.write_tree(project)
+    write_sensor_slips(project)
+    with open(os.path.join(work, "velmora_manager_config.json"), "w", encoding="utf-8") as settings:
+        json.dump({"scan_directory": project, "file_status": {CONTROLLER_FILE: "必须"}}, settings)
+    process, app = start_program(d, binary, work)
+    covers_screen(d, True)
+    app.press("扫描文件")
+    app.find("label", predicate=lambda text: text.startswith("找到 "))
+    file_tree, config_tree = trees(d, app)
+    # A combo box is named by the choice it shows.
+    marks = app.find("combo box", predicate=lambda name: name in ("按标记显示文件", "全部文件"))
+    d.click(*d.centre(marks))
+    time.sleep(0.5)  # the choices are a popup of their own
+    d.key("Down", "Down", "Return")  # 全部文件 -> 必须和可选 -> 仅必须
+    d.wait_for(lambda: d.row_count(file_tree) == 1, "the list narrowed to the file marked 必须")
+    field = app.find("text", "筛选配置项")
+    field.queryComponent().grabFocus()
+    d.wait_for(lambda: field.getState().contains(d.pyatspi.STATE_FOCUSED), "the table's filter to take focus")
+    d.type_text("zzz")
+
+    app.press("检查")
+    window = app.window(is_check_window)
+    problems = app.find("tree", "检查结果", within=window)
+    d.wait_for(lambda: d.find_row(problems, 3, "SENSOR_RATE") is not None, "SENSOR_RATE's problem")
+    # Over the top of the table, where the file's first row will be.
+    table_x, table_y, table_width, _ = d.extents(config_tree)
+    d.run("wmctrl", "-r", "检查 — ", "-e", f"0,{table_x + 40},{table_y},-1,-1")
+    d.wait_for(lambda: abs(window_geometry(d, "检查 — ")[1] - table_y) < 60, "the check window over the table")
+    click_cell(d, problems, d.find_row(problems, 3, "SENSOR_RATE"), 1, double=True)
+
+    status = app.find("label", predicate=lambda text: text.startswith("已清除隐藏它的筛选："))
+    check.that("文件标记筛选「仅必须」" in status.name and "配置项筛选「zzz」" in status.name,
+               f"a jump to a hidden file clears the filters that hid it and says so ({status.name})")
+    app.find("label", "文件: " + SENSOR_FILE)
+    d.wait_for(lambda: d.find_row(config_tree, 0, "SENSOR_RATE") is not None, "the problem's row in the table")
+    _, row_y, _, row_height = d.extents(config_tree.queryTable().getAccessibleAt(
+        d.find_row(config_tree, 0, "SENSOR_RATE"), 0))
+    def clear_of_row():
+        x, y, width, height = window_geometry(d, "检查 — ")
+        return (y >= row_y + row_height or y + height <= row_y
+                or x >= table_x + table_width or x + width <= table_x)
+    d.wait_for(clear_of_row, "the check window to leave the row in sight", timeout=5)
+    check.that(d.row_count(file_tree) > 1, "the file list shows every file again")
+    time.sleep(0.5)  # drawn whole before the picture is taken
+    d.screenshot(os.path.join(out_dir, "check-jump.png"))
+    process.terminate()
+    process.wait(10)
 
 
 def small_window(d, check, binary, out_dir):

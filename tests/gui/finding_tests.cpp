@@ -15,6 +15,7 @@
 
 #include "gui/widgets/check_dialog.h"
 #include "gui/widgets/config_table_rows.h"
+#include "gui/widgets/dialog_placement.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/find_dialog.h"
 #include "gui/widgets/ui_texts.h"
@@ -239,9 +240,9 @@ private slots:
         // Conditional settings: in listed files (the app is listed for the
         // values it sets), and in a file that is not listed.
         finder->pattern()->setText("loader");
-        QTRY_COMPARE(notes(), (QStringList{"APP_LOADER: 定义于 1 个文件；条件: !BOOT",
-                                           "OLD_LOADER: 定义于 1 个文件；条件: BOOT",
-                                           "BOOT_UART: 定义于 1 个文件；条件: BOOT；描述: Port of the boot loader."}));
+        QTRY_COMPARE(notes(),
+                     (QStringList{"APP_LOADER: 定义于 1 个文件；条件: !BOOT", "OLD_LOADER: 定义于 1 个文件；条件: BOOT",
+                                  "BOOT_UART: 定义于 1 个文件；条件: BOOT；描述: Port of the boot loader."}));
         results->setCurrentItem(results->topLevelItem(2));
         QCOMPARE(finder->setters_label()->text(),
                  QString("设置此值的位置：没有文件设置 BOOT_UART 的值，使用其定义的默认值"));
@@ -439,8 +440,9 @@ private slots:
 
     void the_check_window_lists_problems_and_goes_to_them() {
         // The build in memory is judged: uart is marked required with an out-of-range value.
-        Tree t("{\"file_status\": {\"uart/syscfg.yml\": \"必须\"}, \"configurations\": {\"uart/syscfg.yml\": "
-               "{\"LOG_LEVEL\": {\"required\": true, \"value\": \"7\"}}}}");
+        Tree t(
+            "{\"file_status\": {\"uart/syscfg.yml\": \"必须\"}, \"configurations\": {\"uart/syscfg.yml\": "
+            "{\"LOG_LEVEL\": {\"required\": true, \"value\": \"7\"}}}}");
         // A package with a restriction alone sets nothing and is not listed.
         write_text(t.h.work / "restricted/syscfg.yml", "syscfg.restrictions:\n    - 'NOWHERE'\n");
         check_button(*t.m)->click();
@@ -472,33 +474,76 @@ private slots:
         QTRY_COMPARE(t.current_name(), QString("LOG_LEVEL"));
     }
 
+    // A problem in a file the mark filter hides, in a row the table's filter
+    // hides: both filters are cleared and named, and the window, placed over
+    // the table, moves off the row it went to.
+    void a_jump_from_the_check_shows_what_the_filters_hid() {
+        Tree t(
+            "{\"file_status\": {\"uart/syscfg.yml\": \"必须\"}, \"configurations\": {\"uart/syscfg.yml\": "
+            "{\"LOG_LEVEL\": {\"required\": true, \"value\": \"7\"}}}}");
+        t.show_file("log/syscfg.yml");
+        config_filter(*t.m)->setText("parity");
+        file_mark_filter(*t.m)->setCurrentIndex(file_mark_filter(*t.m)->findText("仅可选"));
+        check_button(*t.m)->click();
+        QTRY_VERIFY(check_dialog(*t.m));
+        CheckDialog* dialog = check_dialog(*t.m);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QRect table =
+            QRect(config_tree(*t.m)->viewport()->mapToGlobal(QPoint(0, 0)), config_tree(*t.m)->viewport()->size());
+        dialog->setGeometry(QRect(table.topLeft(), QSize(std::min(table.width(), 600), 220)));
+
+        QTreeWidget* problems = dialog->problems();
+        QCOMPARE(problems->topLevelItem(0)->text(3), QString("LOG_LEVEL"));
+        emit problems->itemActivated(problems->topLevelItem(0), 0);
+        QTRY_COMPARE(t.current_name(), QString("LOG_LEVEL"));
+        QCOMPARE(t.m->app_state().current_yml.value_or(""), std::string("uart/syscfg.yml"));
+        QCOMPARE(file_tree(*t.m)->selected_paths(), std::vector<std::string>{"uart/syscfg.yml"});
+        QCOMPARE(file_mark_filter(*t.m)->currentText(), QString("全部文件"));
+        QCOMPARE(config_filter(*t.m)->text(), QString());
+        QCOMPARE(status_bar(*t.m)->text(), QString("已清除隐藏它的筛选：文件标记筛选「仅可选」、配置项筛选「parity」"));
+        const QRect row = shown_row_on_screen(*config_tree(*t.m), config_tree(*t.m)->currentIndex());
+        QVERIFY(QRect(table.topLeft(), QSize(std::min(table.width(), 600), 220)).intersects(row));  // it was over it
+        QVERIFY2(!dialog->frameGeometry().intersects(row), qPrintable(QString("dialog %1,%2 %3x%4 over row at %5")
+                                                                          .arg(dialog->frameGeometry().x())
+                                                                          .arg(dialog->frameGeometry().y())
+                                                                          .arg(dialog->width())
+                                                                          .arg(dialog->height())
+                                                                          .arg(row.y())));
+
+        // With nothing hidden, a jump says only what the file's load says.
+        emit problems->itemActivated(problems->topLevelItem(0), 0);
+        QTRY_VERIFY(status_bar(*t.m)->text().startsWith("加载了 "));
+    }
+
     // The window lists what the check finds in the marks and values in
     // memory: nothing for a legal build of a real tree, and exactly the one
     // problem of a stored value outside its range. Every other planted fault
     // is the core's to find (definition_rules_tests).
     void the_check_window_agrees_with_the_command_on_a_real_tree() {
-        const auto problems_for = [](const std::function<void(const std::filesystem::path&, nlohmann::ordered_json&)>& plant) {
-            ManagerHarness h;
-            auto settings = real_tree_settings();
-            write_real_tree(h.work.path());
-            if (plant) plant(h.work.path(), settings);
-            h.work.write("velmora_manager_config.json", settings.dump());
-            VelmoraManager& m = h.start();
-            m.scan_files();
-            if (!QTest::qWaitFor([&] { return !m.running_job(); }, 20000)) qFatal("the scan did not finish");
-            check_button(m)->click();
-            if (!QTest::qWaitFor([&] { return check_dialog(m) != nullptr; }, 20000)) qFatal("the check did not finish");
-            QStringList rows;
-            QTreeWidget* list = check_dialog(m)->problems();
-            for (int index = 0; index < list->topLevelItemCount(); ++index)
-                rows << list->topLevelItem(index)->text(0) + " " + list->topLevelItem(index)->text(1) + " " +
-                            list->topLevelItem(index)->text(2);
-            return rows;
-        };
+        const auto problems_for =
+            [](const std::function<void(const std::filesystem::path&, nlohmann::ordered_json&)>& plant) {
+                ManagerHarness h;
+                auto settings = real_tree_settings();
+                write_real_tree(h.work.path());
+                if (plant) plant(h.work.path(), settings);
+                h.work.write("velmora_manager_config.json", settings.dump());
+                VelmoraManager& m = h.start();
+                m.scan_files();
+                if (!QTest::qWaitFor([&] { return !m.running_job(); }, 20000)) qFatal("the scan did not finish");
+                check_button(m)->click();
+                if (!QTest::qWaitFor([&] { return check_dialog(m) != nullptr; }, 20000))
+                    qFatal("the check did not finish");
+                QStringList rows;
+                QTreeWidget* list = check_dialog(m)->problems();
+                for (int index = 0; index < list->topLevelItemCount(); ++index)
+                    rows << list->topLevelItem(index)->text(0) + " " + list->topLevelItem(index)->text(1) + " " +
+                                list->topLevelItem(index)->text(2);
+                return rows;
+            };
         QCOMPARE(problems_for({}), QStringList());
         const auto faults = planted_faults();
-        const auto fault =
-            std::find_if(faults.begin(), faults.end(), [](const PlantedFault& one) { return one.kind == "value_outside"; });
+        const auto fault = std::find_if(faults.begin(), faults.end(),
+                                        [](const PlantedFault& one) { return one.kind == "value_outside"; });
         QVERIFY(fault != faults.end());
         QCOMPARE(problems_for(fault->plant),
                  QStringList{"错误 " + problem_kind_text(*problem_kind_named(fault->kind)) + " kernel/os/syscfg.yml"});

@@ -87,6 +87,14 @@ private slots:
         QCOMPARE(table.filter_text(), QString());
         QCOMPARE(current_name(table), QString("OTHER"));
         QVERIFY(!table.select_row_named("NOWHERE"));
+
+        // Revealing a row clears the filter only when it hides that row, and names it.
+        table.filter_box()->setText("log");
+        QCOMPARE(table.reveal_row("LOG_A"), QStringList());
+        QCOMPARE(table.reveal_row("NOWHERE"), QStringList());
+        QCOMPARE(table.filter_text(), QString("log"));
+        QCOMPARE(table.reveal_row("OTHER"), QStringList{"配置项筛选「log」"});
+        QCOMPARE(shown_names(table), (QStringList{"LOG_A", "OTHER"}));
     }
 
     void keys_and_double_clicks_name_the_source_row() {
@@ -136,7 +144,12 @@ private slots:
         list.topLevelItem(2)->setSelected(true);
         list.topLevelItem(0)->setSelected(true);
         QCOMPARE(list.selected_paths(), (std::vector<std::string>{"a/syscfg.yml", "b/syscfg.yml"}));
-        list.mark_filter_box()->setCurrentIndex(0);
+        // Revealing a file clears only a filter that hides it, and names it.
+        QCOMPARE(list.reveal("a/syscfg.yml"), QStringList());
+        QCOMPARE(list.reveal("d/syscfg.yml"), QStringList());  // not listed
+        QCOMPARE(list.mark_filter_box()->currentText(), QString("仅必须"));
+        QCOMPARE(list.reveal("c/syscfg.yml"), QStringList{"文件标记筛选「仅必须」"});
+        QCOMPARE(shown_paths(list).size(), 3);
         QVERIFY(list.select_file("c/syscfg.yml"));
         QCOMPARE(list.selected_paths(), std::vector<std::string>{"c/syscfg.yml"});
         QVERIFY(!list.select_file("d/syscfg.yml"));

@@ -2,23 +2,32 @@
 #include <thread>
 
 #include <QMainWindow>
+#include <QScreen>
 
 #include "build/build_model.h"
 #include "check/definition_check.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/check_dialog.h"
+#include "gui/widgets/config_table_view.h"
+#include "gui/widgets/dialog_placement.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/qt_text.h"
 
 namespace velmora {
+namespace {
+
+// The least of 检查's window that still shows a few problems whole.
+constexpr QSize smallest_check_dialog(480, 200);
+
+}  // namespace
 
 void VelmoraManager::check_tree() {
     if (!scan_directory_present()) return;
     // The build judged is the one in memory: the marks as they are now, saved or not.
-    start_background_job(BackgroundJob::check, {},
-                         [scan_directory = state.scan_directory, file_status = state.file_status,
-                          configurations = state.configurations, this] {
-                             return check_thread(scan_directory, file_status, configurations, this);
-                         });
+    start_background_job(
+        BackgroundJob::check, {},
+        [scan_directory = state.scan_directory, file_status = state.file_status, configurations = state.configurations,
+         this] { return check_thread(scan_directory, file_status, configurations, this); });
 }
 
 JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directory, const Json& file_status,
@@ -34,10 +43,10 @@ JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directo
 
 void VelmoraManager::_display_check_problems(const std::vector<DefinitionProblem>& problems) {
     if (check_dialog) check_dialog->close();
-    check_dialog = new CheckDialog(root, problems,
-                                   [this](const std::string& rel_path, const std::string& setting, ProblemKind) {
-                                       go_to_problem(rel_path, setting);
-                                   });
+    check_dialog =
+        new CheckDialog(root, problems, [this](const std::string& rel_path, const std::string& setting, ProblemKind) {
+            go_to_problem(rel_path, setting);
+        });
     QObject::connect(check_dialog, &QObject::destroyed, post_target, [this] { check_dialog = nullptr; });
     check_dialog->show();
     set_status(QStringLiteral("检查完成：") + problem_count_text(problems));
@@ -46,7 +55,24 @@ void VelmoraManager::_display_check_problems(const std::vector<DefinitionProblem
 void VelmoraManager::go_to_problem(const std::string& rel_path, const std::string& setting) {
     // A problem may well be in a file the scan leaves out (one it cannot read,
     // or one that neither defines settings nor sets values): that is said.
-    jump_to_setting(rel_path, setting);
+    jump_to_setting(rel_path, setting, [this](bool row_found) { move_check_dialog_aside(row_found); });
+}
+
+void VelmoraManager::move_check_dialog_aside(bool row_found) {
+    if (!check_dialog || !check_dialog->isVisible()) return;
+    // The row jumped to: the setting's in the table, or else the file's in the list.
+    const QRect row = row_found ? shown_row_on_screen(*config_table, config_table->currentIndex())
+                                : shown_row_on_screen(*file_list, file_list->currentIndex());
+    if (row.isEmpty()) return;
+    const QScreen* screen = check_dialog->screen();
+    const QRect frame = check_dialog->frameGeometry();
+    // The window manager's frame comes on top of what the dialog is given.
+    const QSize decoration = frame.size() - check_dialog->size();
+    const QSize smallest = check_dialog->minimumSizeHint().expandedTo(smallest_check_dialog) + decoration;
+    const QRect placed = dialog_clear_of(frame, row, screen->availableGeometry(), smallest);
+    if (placed == frame) return;
+    check_dialog->resize(placed.size() - decoration);
+    check_dialog->move(placed.topLeft());
 }
 
 }  // namespace velmora

@@ -127,7 +127,7 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
         refresh_unsaved_marker();
         if (!state.left_panel_visible) toggle_left_panel();
     }
-    config_row_to_select.reset();  // it was asked for in the file shown before
+    jump_to_finish.reset();  // it was going to the file shown before
     current_file_label->setText(QStringLiteral("文件: ") + to_qstring(rel_path));
     set_text_colour(current_file_label, TextColour::black);
     show_config_rows({});
@@ -141,21 +141,20 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
         if (state.current_yml != rel_path || state.is_header_mode) return;  // another table took its place
         if (!reading) return fail(reading.error());
         std::optional<FileRows>& table = *reading;
-        if (!table) {
-            set_status(QStringLiteral("该文件没有配置项定义"));
-            return;
-        }
-        if (table->defines_under_conditions_only) {
-            set_status(QStringLiteral("该文件只在条件块 syscfg.defs.COND 中定义配置项，表格中没有它们的行"));
-            return;
-        }
+        // A jump that waited for the file ends after the file's own status.
+        const auto say = [this](const QString& status) {
+            set_status(status);
+            if (auto jump = std::exchange(jump_to_finish, std::nullopt)) finish_jump(std::move(*jump));
+        };
+        if (!table) return say(QStringLiteral("该文件没有配置项定义"));
+        if (table->defines_under_conditions_only)
+            return say(QStringLiteral("该文件只在条件块 syscfg.defs.COND 中定义配置项，表格中没有它们的行"));
         const QString loaded = table->sets_values_only
                                    ? ui_text::sets_values_only + QStringLiteral("：%1 项").arg(table->rows.size())
                                    : QStringLiteral("加载了 %1 个配置项").arg(table->entries);
         show_config_rows(std::move(table->rows));
         if (table->unreadable_record) return fail(*table->unreadable_record);
-        set_status(loaded);
-        if (auto wanted = std::exchange(config_row_to_select, std::nullopt)) select_config_row(*wanted);
+        say(loaded);
     };
     if (!overrides) return fail(overrides.error());
 
@@ -227,8 +226,9 @@ void VelmoraManager::mark_selected_configs(bool required) {
         config_table->set_required(source, required);
     }
     emit changes->setting_choices_changed();
-    set_status((required ? QStringLiteral("已将 %1 个配置项标记为配置") : QStringLiteral("已将 %1 个配置项标记为不配置"))
-                   .arg(rows.size()));
+    set_status(
+        (required ? QStringLiteral("已将 %1 个配置项标记为配置") : QStringLiteral("已将 %1 个配置项标记为不配置"))
+            .arg(rows.size()));
 }
 
 void VelmoraManager::edit_selected_config() {

@@ -95,14 +95,11 @@ void VelmoraManager::find_setting() {
     find_dialog->pattern()->selectAll();
 }
 
-bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name) {
-    if (!show_listed_file(rel_path)) {
-        ui.information(box_title::notice, unlisted_reason(rel_path) + ": " + to_qstring(rel_path));
-        return false;
-    }
-    // The row is selected once the file is shown.
-    QMetaObject::invokeMethod(post_target, [this, name] { select_config_row(name); }, Qt::QueuedConnection);
-    return true;
+bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name,
+                                     std::function<void(bool row_found)> arrived) {
+    if (go_to_file(rel_path, PendingJump{name, {}, {}, std::move(arrived)})) return true;
+    ui.information(box_title::notice, unlisted_reason(rel_path) + ": " + to_qstring(rel_path));
+    return false;
 }
 
 void VelmoraManager::go_to_hit(const SettingHit& hit) {
@@ -113,13 +110,9 @@ void VelmoraManager::go_to_hit(const SettingHit& hit) {
     // The table lists "syscfg.defs" alone: a conditional setting has no row.
     const QString where =
         QStringLiteral("%1 定义于条件块 syscfg.defs.%2").arg(to_qstring(hit.name), to_qstring(hit.condition));
-    if (!show_listed_file(hit.rel_path)) {
+    // Said on arrival, replacing the file's own status.
+    if (!go_to_file(hit.rel_path, PendingJump{{}, where + QStringLiteral("，表格中没有它的行"), {}, {}}))
         set_status(where + QStringLiteral("；") + unlisted_reason(hit.rel_path) + ": " + to_qstring(hit.rel_path));
-        return;
-    }
-    // Said after the file is shown, whose own status it replaces.
-    QMetaObject::invokeMethod(
-        post_target, [this, where] { set_status(where + QStringLiteral("，表格中没有它的行")); }, Qt::QueuedConnection);
 }
 
 QString VelmoraManager::unlisted_reason(const std::string& rel_path) const {
@@ -136,23 +129,36 @@ QString VelmoraManager::unlisted_reason(const std::string& rel_path) const {
     return QStringLiteral("此文件没有配置项，也不设置任何值，所以不在文件列表中");
 }
 
-bool VelmoraManager::show_listed_file(const std::string& rel_path) {
+bool VelmoraManager::go_to_file(const std::string& rel_path, PendingJump jump) {
     if (!file_list->lists_file(rel_path)) return false;
     // The panel is shown first, so that the list scrolls to the row at its own size.
     if (!state.left_panel_visible) toggle_left_panel();
+    jump.cleared_filters = file_list->reveal(rel_path);
     file_list->select_file(rel_path);
     // The file is shown by the queued selection notification, also when it
-    // was shown already.
+    // was shown already; the jump ends after it.
     queue_file_select();
+    QMetaObject::invokeMethod(
+        post_target, [this, jump] { finish_jump(jump); }, Qt::QueuedConnection);
     return true;
 }
 
-void VelmoraManager::select_config_row(const std::string& name) {
+void VelmoraManager::finish_jump(PendingJump jump) {
     if (running_job_ == BackgroundJob::file_load) {  // a big file: its rows are still being read
-        config_row_to_select = name;
+        jump_to_finish = std::move(jump);
         return;
     }
-    config_table->select_row_named(name);
+    bool row_found = false;
+    if (!jump.setting.empty()) {
+        jump.cleared_filters += config_table->reveal_row(jump.setting);
+        row_found = config_table->select_row_named(jump.setting);
+    }
+    QStringList said;
+    if (!jump.arrival_note.isEmpty()) said << jump.arrival_note;
+    if (!jump.cleared_filters.isEmpty())
+        said << QStringLiteral("已清除隐藏它的筛选：") + jump.cleared_filters.join(QStringLiteral("、"));
+    if (!said.isEmpty()) set_status(said.join(QStringLiteral("；")));
+    if (jump.arrived) jump.arrived(row_found);
 }
 
 }  // namespace velmora

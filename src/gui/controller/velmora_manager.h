@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/controller/background_job.h"
+#include "gui/controller/pending_jump.h"
 #include "gui/widgets/ui_seam.h"
 #include "header/header_text.h"
 #include "state/app_state.h"
@@ -103,9 +104,11 @@ public:
     void clear_selection();
     // "查找配置项" (Ctrl+F): opens the finder over the last scan's settings.
     void find_setting();
-    // Selects the file in the list and then the setting in the table; false
-    // when the file is not listed, which a message explains.
-    bool jump_to_setting(const std::string& rel_path, const std::string& name);
+    // Selects the file in the list and then the setting in the table,
+    // clearing the filters that hide them and saying so; false when the file
+    // is not listed, which a message explains. `arrived` runs once they are shown.
+    bool jump_to_setting(const std::string& rel_path, const std::string& name,
+                         std::function<void(bool row_found)> arrived = {});
     // Goes to a hit of the finder: to its row, or for a setting of a
     // conditional block, which has no row, to its file, saying so.
     void go_to_hit(const SettingHit& hit);
@@ -187,10 +190,11 @@ private:
     void show_column_menu(const ListSpec& list, const QPoint& at);
     void queue_file_select();
     void on_file_select();
-    // Selects the setting's row once the file being read, if any, is shown.
-    void select_config_row(const std::string& name);
-    // Selects a listed file and shows it; false when it is not listed.
-    bool show_listed_file(const std::string& rel_path);
+    // Goes to a listed file, then on to `jump`'s row; false when the file is not listed.
+    bool go_to_file(const std::string& rel_path, PendingJump jump);
+    // Ends a jump once the file being read, if any, is shown: selects its
+    // row and says which filters were cleared on the way.
+    void finish_jump(PendingJump jump);
     // Why a file is not in the list, as it reads now: left out by the scan, or changed since.
     QString unlisted_reason(const std::string& rel_path) const;
 
@@ -219,13 +223,14 @@ private:
     // The check's worker body; like the scan's, it reaches the window only
     // through the result it hands back.
     static JobResult check_thread(const std::filesystem::path& scan_directory, const Json& file_status,
-                                  const Json& configurations,
-                                  VelmoraManager* manager);
+                                  const Json& configurations, VelmoraManager* manager);
     void _display_check_problems(const std::vector<DefinitionProblem>& problems);
     // Whether the scan directory is there to be read; says so when it is not.
     bool scan_directory_present();
     // Goes to a problem's file and setting, or says why its file is not listed.
     void go_to_problem(const std::string& rel_path, const std::string& setting);
+    // Moves 检查's window off the row a jump from it arrived at.
+    void move_check_dialog_aside(bool row_found);
 
     // --- header output and header mode ---
     // The header loading worker's body; like the scan's, it reaches the
@@ -290,15 +295,15 @@ private:
     // Every setting of the last scan, for finding one by name; empty before a scan.
     std::shared_ptr<const SettingIndex> setting_index;
     FindDialog* find_dialog = nullptr;
-    CheckDialog* check_dialog = nullptr;  // deletes itself when closed
+    CheckDialog* check_dialog = nullptr;      // deletes itself when closed
     TargetChooser* target_chooser = nullptr;  // deletes itself when closed
 
     // Workers post to the event loop through this box; it closes with the controller.
     QObject* post_target = nullptr;
     std::shared_ptr<PostBox> post_box;
     bool selection_notification_pending = false;
-    // The setting to select once the file being read on a worker is shown.
-    std::optional<std::string> config_row_to_select;
+    // The jump to finish once the file being read on a worker is shown.
+    std::optional<PendingJump> jump_to_finish;
 
     // Writes column widths into the settings file off the event loop; save_config
     // takes the file from it first. `widths_in_file` is what the file holds once

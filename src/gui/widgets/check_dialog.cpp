@@ -11,6 +11,7 @@
 
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_list.h"
+#include "gui/widgets/wrapping_text_delegate.h"
 
 namespace velmora {
 namespace {
@@ -50,8 +51,9 @@ QString severity_text(Severity severity) {
 
 QString problem_count_text(const std::vector<DefinitionProblem>& problems) {
     if (problems.empty()) return QStringLiteral("没有发现问题");
-    const auto errors = std::count_if(problems.begin(), problems.end(),
-                                      [](const DefinitionProblem& problem) { return problem.severity == Severity::error; });
+    const auto errors = std::count_if(problems.begin(), problems.end(), [](const DefinitionProblem& problem) {
+        return problem.severity == Severity::error;
+    });
     return QStringLiteral("%1 个错误，%2 个警告").arg(errors).arg(static_cast<qsizetype>(problems.size()) - errors);
 }
 
@@ -67,8 +69,9 @@ CheckDialog::CheckDialog(QWidget* owner, const std::vector<DefinitionProblem>& p
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* summary = new QLabel(problems.empty() ? problem_count_text(problems)
-                                                : problem_count_text(problems) + QStringLiteral("（双击跳转到文件和配置项）"));
+    auto* summary =
+        new QLabel(problems.empty() ? problem_count_text(problems)
+                                    : problem_count_text(problems) + QStringLiteral("（双击跳转到文件和配置项）"));
     summary->setObjectName("check_summary");
     top->addWidget(summary, 1);
     kind_filter_ = new QComboBox;
@@ -92,6 +95,9 @@ CheckDialog::CheckDialog(QWidget* owner, const std::vector<DefinitionProblem>& p
     problems_->setColumnWidth(kind_column, 190);
     problems_->setColumnWidth(file_column, 260);
     problems_->setColumnWidth(setting_column, 200);
+    // Details are read whole: they wrap, and their rows grow to hold them.
+    problems_->setUniformRowHeights(false);
+    problems_->setItemDelegateForColumn(detail_column, new WrappingTextDelegate(problems_->header(), problems_));
     layout->addWidget(problems_, 1);
 
     QList<QTreeWidgetItem*> rows;
@@ -104,6 +110,7 @@ CheckDialog::CheckDialog(QWidget* owner, const std::vector<DefinitionProblem>& p
         if (problem.severity == Severity::error) row->setForeground(severity_column, QColor("#b91c1c"));
         row->setText(kind_column, problem_kind_text(problem.kind));
         row->setText(file_column, to_qstring(problem.rel_path));
+        row->setToolTip(file_column, row->text(file_column));  // a long path is shortened in its middle
         row->setText(setting_column, to_qstring(problem.setting));
         row->setText(detail_column, problem_detail_text(problem));
         row->setToolTip(detail_column, row->text(detail_column));

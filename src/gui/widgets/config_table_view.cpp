@@ -119,6 +119,17 @@ bool ConfigTableView::select_row_named(const std::string& name) {
     return true;
 }
 
+QStringList ConfigTableView::reveal_row(const std::string& name) {
+    // Asked of the text, not of the rows shown: a long table may still be
+    // being searched for it.
+    const QString needle = filter_box_->text();
+    const auto& all = model_->rows();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const ConfigRow& row) { return row.name == name; });
+    if (needle.isEmpty() || found == all.end() || row_matches_filter(*found, needle)) return {};
+    filter_box_->clear();
+    return {QStringLiteral("配置项筛选「%1」").arg(needle)};
+}
+
 void ConfigTableView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) request_cell(indexAt(event->position().toPoint()));
     QTableView::mouseDoubleClickEvent(event);

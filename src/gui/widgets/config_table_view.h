@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QStringList>
 #include <QTableView>
 
 #include "gui/widgets/config_table_model.h"
@@ -47,6 +48,9 @@ public:
     // Makes the row of the setting `name` the current one, clearing the
     // filter when it hides it; false when no row has that name.
     bool select_row_named(const std::string& name);
+    // Clears the filter when it hides the row of the setting `name`, and
+    // returns what it was, as the user reads it; nothing when it hid no such row.
+    QStringList reveal_row(const std::string& name);
 
     void set_required(std::size_t source, bool required) { model_->set_required(source, required); }
     void set_override_text(std::size_t source, std::string text) { model_->set_override_text(source, std::move(text)); }

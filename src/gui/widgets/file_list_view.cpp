@@ -84,11 +84,15 @@ void FileListView::refresh_statuses() {
     apply_mark_filter();
 }
 
-void FileListView::apply_mark_filter() {
+bool FileListView::mark_filter_shows(const std::string& rel_path) const {
     const QStringList shown = mark_filter_->currentData().toStringList();
+    return shown.isEmpty() || shown.contains(status_text(rel_path));
+}
+
+void FileListView::apply_mark_filter() {
     for (int index = 0; index < topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = topLevelItem(index);
-        const bool hidden = !shown.isEmpty() && !shown.contains(status_text(row_relative_path(row)));
+        const bool hidden = !mark_filter_shows(row_relative_path(row));
         if (row->isHidden() != hidden) row->setHidden(hidden);
     }
 }
@@ -121,6 +125,17 @@ bool FileListView::select_file(const std::string& rel_path) {
     setCurrentItem(file_row);
     scrollToItem(file_row);
     return true;
+}
+
+QStringList FileListView::reveal(const std::string& rel_path) {
+    // Each filter is asked on its own, so that only those that hide the file are cleared.
+    QStringList cleared;
+    if (!lists_file(rel_path)) return cleared;
+    if (!mark_filter_shows(rel_path)) {
+        cleared << QStringLiteral("文件标记筛选「%1」").arg(mark_filter_->currentText());
+        mark_filter_->setCurrentIndex(0);  // 全部文件
+    }
+    return cleared;
 }
 
 int FileListView::invert_selected_rows() {

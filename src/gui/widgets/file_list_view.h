@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QStringList>
 #include <QTreeWidget>
 
 #include "state/app_state.h"
@@ -44,6 +45,9 @@ public:
     bool lists_file(const std::string& rel_path) const { return row_of(rel_path) != nullptr; }
     // Makes a listed file the current and only selected row; false when it is not listed.
     bool select_file(const std::string& rel_path);
+    // Clears each filter that hides a listed file, and returns what the
+    // cleared ones were, as the user reads them; nothing when none hid it.
+    QStringList reveal(const std::string& rel_path);
     // Selects the rows that were not selected and only those; returns how many that is.
     int invert_selected_rows();
 
@@ -57,6 +61,7 @@ protected:
 
 private:
     QTreeWidgetItem* row_of(const std::string& rel_path) const;
+    bool mark_filter_shows(const std::string& rel_path) const;
     // Hides the rows the mark filter leaves out.
     void apply_mark_filter();
     // The menu at the row under the pointer, or for the Menu key and
