@@ -27,10 +27,9 @@ void warn_unwritable(UiSeam& ui, const std::vector<UnwritableSetting>& unwritabl
     constexpr std::size_t listed = 20;
     QString lines;
     for (std::size_t i = 0; i < unwritable.size() && i < listed; ++i)
-        lines += QStringLiteral("\n%1: %2").arg(to_qstring(unwritable[i].shown_name),
-                                                unwritable[i].reason == unwritable_because::name_not_word
-                                                    ? QStringLiteral("名称不全是字母、数字和下划线")
-                                                    : QStringLiteral("值中含有换行"));
+        lines += QStringLiteral("\n%1: %2")
+                     .arg(to_qstring(unwritable[i].shown_name),
+                          to_qstring(unwritable_reason_row(unwritable[i].reason).chinese));
     if (unwritable.size() > listed) lines += QStringLiteral("\n…（另有 %1 个）").arg(unwritable.size() - listed);
     ui.warning(box_title::warning, QStringLiteral("以下配置项未写入 syscfg.h:") + lines);
 }
