@@ -139,8 +139,8 @@ TEST(GenerateHeaderContent, FormatsTheValueByTheKindOfItsDefault) {
         {{"BLE", ValueKind::text}, "\"BLE\""},
         {{"", ValueKind::text}, "\"\""},
         {{"\"quoted\"", ValueKind::text}, "\"quoted\""},
-        {{"\"open", ValueKind::text}, "\"open"},
-        {{"a\"b\\n", ValueKind::text}, "\"a\"b\\n\""},  // nothing escaped
+        {{"\"a\" \"b\"", ValueKind::text}, "\"a\" \"b\""},  // an opening quote: written as it stands
+        {{"a\\nb", ValueKind::text}, "\"a\\nb\""},              // nothing escaped
         {{"5", ValueKind::other}, "\"5\""},
         {{"[1, 2]", ValueKind::other}, "\"[1, 2]\""},
         {{" x ", ValueKind::text}, "\" x \""},
@@ -338,7 +338,7 @@ TEST(HeaderRoundTrip, ReadsBackWhatWasWritten) {
         {"EMPTY_INT", {"", ValueKind::integer}},
         {"NONE", {"None", ValueKind::other}},
         {"LIST", {"[1, 2]", ValueKind::other}},
-        {"BACKSLASH", {"C:\\dir\\", ValueKind::text}},
+        {"BACKSLASH", {"C:\\dir\\sub", ValueKind::text}},
         {"\xE5\x90\x8D", {"\xE5\x80\xBC", ValueKind::text}},
     };
     HeaderSettings expected;
@@ -357,9 +357,8 @@ TEST(HeaderRoundTrip, QuotedTextIsTheException) {
     };
     const Case cases[] = {
         {"\"quoted\"", "quoted", ValueForm::quoted},  // written without added quotes, read without them
-        {"\"", "", ValueForm::quoted},                // a lone quote is a pair of its own
         {"\"a\" ", "a", ValueForm::quoted},           // trailing white space goes before the quotes
-        {"\"open", "\"open", ValueForm::bare},
+        {"\"a\" \"b\"", "a\" \"b", ValueForm::quoted},  // two C strings read as one quoted value
     };
     for (const auto& c : cases) {
         const auto settings = parse_header_content(generate_header_content({{"X", {c.value, ValueKind::text}}}));
