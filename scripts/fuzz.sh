@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of
-# seconds (default 60) on a copy of its seed corpus.
+# seconds (default 60) on a copy of its seed corpus. Inputs may grow to 256 KiB:
+# enough for a restriction chain or a definitions file of real trouble.
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -21,6 +22,6 @@ for fuzzer in "$fuzz_dir"/tests/fuzz/fuzz_*; do
   corpus="$(mktemp -d)"
   cp -r "$repo_root/tests/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
   echo "Fuzzing $name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 "$corpus" 2>&1 | tail -n 3
+  "$fuzzer" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=4096 -timeout=20 "$corpus" 2>&1 | tail -n 3
   rm -rf "$corpus"
 done

@@ -11,6 +11,7 @@
 #include "definitions/definition_rules.h"
 #include "definitions/restriction.h"
 #include "definitions/syscfg_blocks.h"
+#include "scan/path_beneath.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
 #include "state/config_overrides.h"
@@ -134,6 +135,17 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
     return found;
 }
 
+// A link leading out of the tree is named, never read: a warning, as the
+// build's own reading of such a path is.
+FileFindings outside_file(const std::string& rel_path) {
+    FileFindings found;
+    DefinitionProblem problem =
+        make_problem(ProblemKind::unreadable, rel_path, {}, std::string(leads_out_of_scan_directory));
+    problem.severity = Severity::warning;
+    found.problems.push_back(std::move(problem));
+    return found;
+}
+
 }  // namespace
 
 bool is_build_problem(const DefinitionProblem& problem, const BuildModel& build) {
@@ -161,8 +173,12 @@ Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::
         run_in_order<FileFindings>(
             relative_paths.size(), std::max(1u, threads),
             [&](std::size_t index) {
-                return check_file(scan_directory / relative_paths[index], relative_path_text(relative_paths[index]),
-                                  build);
+                const std::string rel_path = relative_path_text(relative_paths[index]);
+                const PathBeneath location = locate_found_file(scan_directory, relative_paths[index]);
+                if (location.kind == PathBeneath::Kind::outside) return outside_file(rel_path);
+                return check_file(
+                    location.kind == PathBeneath::Kind::inside ? location.path : scan_directory / relative_paths[index],
+                    rel_path, build);
             },
             [&](std::size_t index, FileFindings file) {
                 defined.insert(file.name_hashes.begin(), file.name_hashes.end());

@@ -9,6 +9,7 @@
 #include "cli/cli_commands.h"
 #include "cli/header_output.h"
 #include "header/header_collection.h"
+#include "scan/path_beneath.h"
 #include "cli/settings_state.h"
 
 namespace velmora::cli {
@@ -29,6 +30,13 @@ int run_generate(std::span<const std::string_view> arguments) {
     const auto scan_dir = parsed->option("--scan-dir");
     const std::filesystem::path scan_directory =
         scan_dir ? std::filesystem::path(std::string(*scan_dir)) : state->scan_directory;
+    // A committed settings file must not send CI to read anywhere it likes.
+    if (const auto settings_folder = settings_path.parent_path().empty() ? "." : settings_path.parent_path();
+        !scan_dir && !lies_within(scan_directory, settings_folder)) {
+        std::cerr << "the settings file's scan_directory '" << scan_directory.string()
+                  << "' lies outside the settings file's folder; name the directory to read with --scan-dir\n";
+        return exit_failure;
+    }
 
     // The whole build when --effective or the settings file asks for it; the
     // marked settings otherwise, as before the build had a model.

@@ -18,7 +18,8 @@ Result<HeaderForm> header_form_option(const ParsedArguments& parsed, HeaderForm 
 
 void warn_unwritable(const std::vector<UnwritableSetting>& unwritable) {
     for (const auto& setting : unwritable)
-        std::cerr << "warning: " << setting.shown_name << " is not written to the header: " << setting.reason << '\n';
+        std::cerr << "warning: " << setting.shown_name
+                  << " is not written to the header: " << unwritable_reason_row(setting.reason).english << '\n';
 }
 
 int emit_header(std::string_view text_lf, std::optional<std::string_view> out) {

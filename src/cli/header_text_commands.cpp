@@ -80,7 +80,7 @@ int run_render_header(std::span<const std::string_view> arguments) {
         std::cerr << "cannot read the settings to render: " << entries.error() << '\n';
         return exit_failure;
     }
-    warn_unwritable(take_unwritable_settings(*entries));
+    warn_unwritable(take_unwritable_settings(*entries, *form));
     return emit_header(generate_header_content(*entries, *form), parsed->option("-o"));
 }
 

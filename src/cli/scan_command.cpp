@@ -7,6 +7,7 @@
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "scan/file_scan.h"
+#include "scan/path_beneath.h"
 
 namespace velmora::cli {
 
@@ -38,6 +39,8 @@ std::optional<ScanResult> scan_on_every_core(std::string_view directory, bool fi
         std::cerr << "scan failed: " << result.error() << '\n';
         return std::nullopt;
     }
+    for (const std::string& rel_path : result->outside)
+        std::cerr << "warning: reading file " << rel_path << " failed: " << leads_out_of_scan_directory << '\n';
     return std::move(*result);
 }
 

@@ -54,7 +54,8 @@ std::string_view find_description() {
         "syscfg.vals.COND block sets the value: file, value and any condition). A name defined in several files "
         "is no problem by itself: with --settings each hit also has conflict, true when two files of the build the "
         "settings file describes (the files it marks required) define the name in a block that applies, as the "
-        "build would read both. A PATTERN longer than " +
+        "build would read both. A syscfg.yml that is a link leading out of DIR is never read, as with scan. A PATTERN "
+        "longer than " +
         std::to_string(find_pattern_max_bytes) + " bytes is refused as a wrong argument.";
     return text;
 }
@@ -68,7 +69,8 @@ std::string_view check_description() {
         "(see effective): " +
         kinds_help(ProblemScope::build) +
         ". With --settings only problems of the build's files decide the exit status, and a file outside the build "
-        "that cannot be read is a warning. A name defined in several files is no problem of the tree, nor is an "
+        "that cannot be read is a warning. A syscfg.yml that is a link leading out of DIR is never read: it is "
+        "unreadable, as a warning. A name defined in several files is no problem of the tree, nor is an "
         "empty syscfg.defs.";
     return text;
 }
@@ -88,7 +90,8 @@ std::span<const Subcommand> subcommands() {
          "List the syscfg.yml files below DIR that define settings or set values (boards, apps and targets often "
          "only set the values of other packages' settings; a file that defines settings under a condition only is "
          "listed too), as the program's file list shows them: rel_path, shown_path (shortened), config_count (the "
-         "entries of syscfg.defs) and value_count (the values of syscfg.vals and of every syscfg.vals.COND block).",
+         "entries of syscfg.defs) and value_count (the values of syscfg.vals and of every syscfg.vals.COND block). "
+         "A syscfg.yml that is a link leading out of DIR is never read: a warning on standard error names it.",
          {},
          {{exit_failure, "the search failed"}}},
         {"find", find_usage, run_find,
@@ -148,8 +151,10 @@ std::span<const Subcommand> subcommands() {
         {"generate", generate_usage, run_generate,
          "Write the syscfg.h that the program's Generate command writes, from the file statuses and marked settings "
          "of a saved settings file. Files are looked for below the scan directory, the settings file's "
-         "scan_directory unless --scan-dir is given. A required file that cannot be read gives a warning and the "
-         "others are still used; a stored path that leads out of the scan directory is never read. In CI: "
+         "scan_directory unless --scan-dir is given; that scan_directory is used only when it is the settings "
+         "file's own folder or lies below it, otherwise generate fails and asks for --scan-dir. A required file "
+         "that cannot be read gives a warning and the others are still used; a stored path that leads out of the "
+         "scan directory is never read. In CI: "
          "velmora-syscfg generate --scan-dir . -o include/syscfg.h",
          {{"--settings FILE", "the settings file (default: velmora_manager_config.json in the current directory)"},
           {"--scan-dir DIR", "look for the files below DIR"},
@@ -162,7 +167,9 @@ std::span<const Subcommand> subcommands() {
            "marked settings; without it, the settings file's effective_header decides (false when "
            "it has none)"},
           {"-o OUT", out_option_text}},
-         {{exit_failure, "the settings file cannot be loaded or has the wrong shape, or OUT cannot be written"},
+         {{exit_failure,
+           "the settings file cannot be loaded or has the wrong shape, its scan_directory lies outside its folder "
+           "(without --scan-dir), or OUT cannot be written"},
           {exit_no_settings, "the required files hold no marked setting (with --effective, no setting)"},
           {exit_no_required_file, "no file is marked required"}}},
         {"resave", resave_usage, run_resave,

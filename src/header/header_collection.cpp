@@ -128,7 +128,7 @@ HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm for
             collection.warnings.push_back({file->rel_path, taken.error()});
     }
     if (scope == HeaderScope::whole_build) take_whole_build(model, collecting);
-    collection.unwritable = take_unwritable_settings(collection.entries);
+    collection.unwritable = take_unwritable_settings(collection.entries, collecting.form);
     note_required_settings_of_files_left_out(build.choices, collection);
     for (const auto& [name, differs] : collecting.read_differently)
         if (collection.entries.contains(name)) collection.read_differently += differs;

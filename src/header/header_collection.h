@@ -7,13 +7,14 @@
 
 #include "build/build_model.h"
 #include "header/header_text.h"
+#include "scan/path_beneath.h"
 #include "state/app_state.h"
 
 namespace velmora {
 
 // The description of a warning for a stored path that was not read because it
 // leads out of the scan directory.
-inline constexpr std::string_view leaves_scan_directory = "the path leads out of the scan directory; it was passed over";
+inline constexpr std::string_view leaves_scan_directory = leads_out_of_scan_directory;
 
 // A required file that gave nothing: it could not be read, its definitions
 // were malformed, its stored overrides could not be taken, or its path leads

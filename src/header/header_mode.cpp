@@ -68,7 +68,7 @@ Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
 RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form, const BuildModel* build) {
     HeaderEntries entries = header_entries_from_rows(rows, form, build);
     RenderedHeader rendered;
-    rendered.unwritable = take_unwritable_settings(entries);
+    rendered.unwritable = take_unwritable_settings(entries, form);
     rendered.text = generate_header_content(entries, form);
     return rendered;
 }

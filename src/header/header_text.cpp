@@ -7,6 +7,7 @@
 #include "common/unicode_space.h"
 #include "common/version.h"
 #include "common/unicode_regex.h"
+#include "header/macro_body.h"
 #include "state/app_state.h"
 
 namespace velmora {
@@ -145,21 +146,24 @@ std::string shown_in_message(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string_view> unwritable_reason(std::string_view name, const HeaderEntry& entry) {
+std::optional<UnwritableReason> unwritable_reason(std::string_view name, const HeaderEntry& entry, HeaderForm form) {
     // Real names are ASCII identifiers, told apart without the regex; others
     // take the reader's own Unicode rule.
-    if (!names_a_macro(name) && !word_characters().matches(name))
-        return unwritable_because::name_not_word;
+    if (!names_a_macro(name) && !word_characters().matches(name)) return UnwritableReason::name_not_word;
+    const std::string_view value = entry.value;
     // Two scans for one byte each are much faster than one for either byte.
-    if (entry.value.find('\n') != std::string::npos || entry.value.find('\r') != std::string::npos)
-        return unwritable_because::value_has_line_break;
+    if (value.find('\n') != std::string::npos || value.find('\r') != std::string::npos)
+        return UnwritableReason::value_has_line_break;
+    if (value.ends_with('\\') || value.ends_with("?\?/")) return UnwritableReason::value_ends_in_backslash;
+    // Judged as written: "it's" is harmless in quotes, not in parentheses.
+    if (body_leaves_its_line(formatted_value(entry, form))) return UnwritableReason::value_leaves_open;
     return std::nullopt;
 }
 
-std::vector<UnwritableSetting> take_unwritable_settings(HeaderEntries& configs) {
+std::vector<UnwritableSetting> take_unwritable_settings(HeaderEntries& configs, HeaderForm form) {
     std::vector<UnwritableSetting> taken;
     for (auto at = configs.begin(); at != configs.end();) {
-        if (const auto reason = unwritable_reason(at->first, at->second)) {
+        if (const auto reason = unwritable_reason(at->first, at->second, form)) {
             taken.push_back({shown_in_message(at->first), *reason});
             at = configs.erase(at);
         } else {
@@ -177,7 +181,7 @@ std::string generate_header_content(const HeaderEntries& configs, HeaderForm for
     // std::string orders by bytes taken as unsigned, which for UTF-8 is the
     // order of code points, a prefix before every longer name.
     for (const auto& [name, entry] : configs)
-        if (!unwritable_reason(name, entry)) append_setting(text, name, entry, form);
+        if (!unwritable_reason(name, entry, form)) append_setting(text, name, entry, form);
     text.append("#endif /* ").append(include_guard).append(" */");
     return text;
 }

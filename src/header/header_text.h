@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,32 +48,58 @@ struct HeaderSetting {
 // Reader output, in the order in which each name first occurs.
 using HeaderSettings = std::vector<HeaderSetting>;
 
-// Why a setting cannot go into a header, as messages say it.
-namespace unwritable_because {
-inline constexpr std::string_view name_not_word = "its name is not made of letters, digits and underscores";
-inline constexpr std::string_view value_has_line_break = "its value holds a line break";
-}  // namespace unwritable_because
+// Why a setting cannot go into a header.
+enum class UnwritableReason : std::uint8_t {
+    name_not_word,
+    value_has_line_break,
+    value_ends_in_backslash,
+    value_leaves_open,
+};
+
+// How messages say each reason, in the order of UnwritableReason.
+struct UnwritableReasonRow {
+    UnwritableReason reason;
+    std::string_view english;
+    std::string_view chinese;
+};
+inline constexpr UnwritableReasonRow unwritable_reason_table[] = {
+    {UnwritableReason::name_not_word, "its name is not made of letters, digits and underscores",
+     "名称不全是字母、数字和下划线"},
+    {UnwritableReason::value_has_line_break, "its value holds a line break", "值中含有换行"},
+    {UnwritableReason::value_ends_in_backslash, "its value ends in a backslash, which joins the next line to it",
+     "值以反斜杠结尾，会把下一行接到这一行"},
+    {UnwritableReason::value_leaves_open,
+     "its value opens a comment or leaves a string or character literal open, which changes the lines after it",
+     "值中的注释、字符串或字符常量没有闭合，会改变后面的行"},
+};
+
+inline const UnwritableReasonRow& unwritable_reason_row(UnwritableReason reason) {
+    return unwritable_reason_table[static_cast<std::size_t>(reason)];
+}
 
 // A setting the header writer leaves out, and why.
 struct UnwritableSetting {
     // Its name, with line breaks and other control characters written as
     // \n, \r or \xNN so that a message naming it stays one line.
     std::string shown_name;
-    std::string_view reason;
+    UnwritableReason reason;
 
     bool operator==(const UnwritableSetting&) const = default;
 };
 
-// Why `name` with `entry` cannot go into a header, or nothing when it can. A
-// name must be made of word characters (letters, digits and underscores, in
-// the Unicode sense the header reader uses), and a value must hold no line
-// break (CR or LF): otherwise text from a syscfg.yml or a settings file could
-// write lines of its own, a directive, into the header.
-std::optional<std::string_view> unwritable_reason(std::string_view name, const HeaderEntry& entry);
+// Why `name` with `entry` cannot go into a header in `form`, or nothing when
+// it can. A name must be made of word characters (letters, digits and
+// underscores, in the Unicode sense the header reader uses). A value must
+// hold no line break (CR or LF), must not end in a backslash, and, as the
+// form writes it, must close every string, character literal and comment it
+// opens and open no `//` comment: otherwise text from a syscfg.yml or a
+// settings file could write lines of its own (a directive) into the header,
+// or join, hide or swallow the lines around it.
+std::optional<UnwritableReason> unwritable_reason(std::string_view name, const HeaderEntry& entry, HeaderForm form);
 
-// Removes from `configs` every setting unwritable_reason refuses and lists
-// them in name order, for the caller to name in a warning.
-std::vector<UnwritableSetting> take_unwritable_settings(HeaderEntries& configs);
+// Removes from `configs` every setting unwritable_reason refuses in `form`
+// and lists them in name order, for the caller to name in a warning.
+std::vector<UnwritableSetting> take_unwritable_settings(HeaderEntries& configs, HeaderForm form);
 
 // The whole header text for `configs`: comment block, include guard, accessor
 // macros, one guarded define per setting in code-point order of the names (in

@@ -6,6 +6,7 @@
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "definitions/config_definitions.h"
+#include "scan/path_beneath.h"
 #include "scan/path_order.h"
 #include "scan/setting_index.h"
 #include "scan/syscfg_search.h"
@@ -22,7 +23,10 @@ std::size_t name_hash(std::string_view name) { return static_cast<std::size_t>(k
 std::vector<ConfigDescriptions::Item> file_descriptions(const std::filesystem::path& root,
                                                         const std::filesystem::path& relative) noexcept {
     try {
-        FileSettings read = summarize_syscfg_file(root / relative);
+        // A link out of the tree is passed over, as an unreadable file is.
+        const PathBeneath location = locate_found_file(root, relative);
+        if (location.kind != PathBeneath::Kind::inside) return {};
+        FileSettings read = summarize_syscfg_file(location.path);
         std::vector<ConfigDescriptions::Item> items;
         if (read.settings.empty()) return items;
         const std::string file = relative_path_text(relative);
@@ -48,7 +52,9 @@ void ConfigDescriptions::read_definition_rules(const std::filesystem::path& root
     std::map<std::string, std::vector<Item*>> by_file;
     for (Item& item : items_) by_file[item.description.file].push_back(&item);
     for (const auto& [file, items] : by_file) {
-        const DefinitionsReading reading = read_config_definitions(root / std::filesystem::path(file));
+        const PathBeneath location = locate_found_file(root, std::filesystem::path(file));
+        if (location.kind != PathBeneath::Kind::inside) continue;
+        const DefinitionsReading reading = read_config_definitions(location.path);
         const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
         if (!definitions) continue;
         for (Item* item : items)

@@ -5,6 +5,7 @@
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
 #include "definitions/config_definitions.h"
+#include "scan/path_beneath.h"
 #include "scan/path_order.h"
 
 namespace velmora {
@@ -30,11 +31,15 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
     struct FileRead {
         FileSettings read;
         std::vector<std::uint64_t> name_hashes;
+        bool outside = false;
     };
     const auto read_file = [&](std::size_t index) -> FileRead {
         try {
             // The whole path is made here, on the worker, and freed at once.
-            FileSettings read = read_settings(scan_directory / relative_paths[index]);
+            const PathBeneath location = locate_found_file(scan_directory, relative_paths[index]);
+            if (location.kind == PathBeneath::Kind::outside) return {{}, {}, true};
+            FileSettings read = read_settings(
+                location.kind == PathBeneath::Kind::inside ? location.path : scan_directory / relative_paths[index]);
             auto hashes = SettingIndex::hash_names(read);
             return {std::move(read), std::move(hashes)};
         } catch (...) {
@@ -43,6 +48,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
     };
     run_in_order<FileRead>(relative_paths.size(), std::max(1u, options.threads), read_file,
                            [&](std::size_t index, FileRead file) {
+        if (file.outside) result.outside.push_back(relative_path_text(relative_paths[index]));
         // A file that neither defines settings in "syscfg.defs" nor sets
         // values is not listed, but what its other blocks define is still found.
         const std::size_t count = file.read.count;

@@ -33,6 +33,10 @@ struct ScanResult {
     std::vector<FileInfo> files;
     std::size_t total = 0;
     SettingIndex index;
+    // Found files that are links leading out of the scan directory, in
+    // sorted order: never read, so neither listed nor indexed; the caller
+    // warns of them (see locate_found_file).
+    std::vector<std::string> outside;
 };
 
 // Reads what the scan needs of one file. Never fails.

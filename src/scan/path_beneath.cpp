@@ -7,6 +7,16 @@
 
 namespace velmora {
 
+namespace {
+
+// Component by component, so that "/tree-other" is not taken to be below "/tree".
+bool starts_with_components(const std::filesystem::path& path, const std::filesystem::path& base) {
+    const auto [base_end, path_at] = std::mismatch(base.begin(), base.end(), path.begin(), path.end());
+    return base_end == base.end();
+}
+
+}  // namespace
+
 PathBeneath resolve_beneath(const std::filesystem::path& directory, const std::filesystem::path& relative) {
     if (leaves_its_directory(relative)) return {PathBeneath::Kind::outside, {}};
     std::error_code error;
@@ -14,10 +24,29 @@ PathBeneath resolve_beneath(const std::filesystem::path& directory, const std::f
     if (error) return {PathBeneath::Kind::missing, {}};
     auto target = std::filesystem::canonical(directory / relative, error);
     if (error) return {PathBeneath::Kind::missing, {}};
-    // Component by component, so that "/tree-other" is not taken to be below "/tree".
-    const auto [base_end, target_at] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
-    if (base_end != base.end()) return {PathBeneath::Kind::outside, {}};
+    if (!starts_with_components(target, base)) return {PathBeneath::Kind::outside, {}};
     return {PathBeneath::Kind::inside, std::move(target)};
+}
+
+PathBeneath locate_found_file(const std::filesystem::path& directory, const std::filesystem::path& relative) {
+    std::error_code error;
+    auto path = directory / relative;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status)) return {PathBeneath::Kind::missing, {}};
+    if (!std::filesystem::is_symlink(status)) return {PathBeneath::Kind::inside, std::move(path)};
+    return resolve_beneath(directory, relative);
+}
+
+bool lies_within(const std::filesystem::path& directory, const std::filesystem::path& base) {
+    std::error_code error;
+    const auto resolved_base = std::filesystem::weakly_canonical(std::filesystem::absolute(base, error), error);
+    if (error) return false;
+    auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(directory, error), error);
+    if (error) return false;
+    // A trailing separator leaves an empty last component behind.
+    if (!resolved.has_filename()) resolved = resolved.parent_path();
+    const auto base_path = resolved_base.has_filename() ? resolved_base : resolved_base.parent_path();
+    return starts_with_components(resolved, base_path);
 }
 
 }  // namespace velmora

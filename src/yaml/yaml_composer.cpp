@@ -203,7 +203,9 @@ Failure parser_failure(yaml_parser_t& parser, std::string_view text) {
 Result<YamlDocument> Composer::compose(std::string_view text) {
     ParserHandle parser;
     if (!parser.ready()) return Failure{"out of memory while parsing"};
-    yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    // libyaml asserts on a null input, which an empty view may carry.
+    const char* input = text.data() ? text.data() : "";
+    yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(input), text.size());
     yaml_parser_set_encoding(parser.get(), YAML_UTF8_ENCODING);
     while (!finished_) {
         EventHandle event;

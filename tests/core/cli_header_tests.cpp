@@ -75,7 +75,8 @@ protected:
     };
 
     testing::TempDir project;
-    testing::TempDir work;
+    // The settings file lies in the tree's own folder, as a committed one does.
+    testing::TempDir& work = project;
     std::string settings;
 };
 
@@ -122,6 +123,48 @@ TEST_F(ProjectTest, GenerateTakesTheSettingsFileAndScanDirectoryGiven) {
     EXPECT_EQ(empty.output, "");
 }
 
+// A committed settings file must not send generation to read anywhere: its
+// scan_directory counts only at or below the settings file's own folder.
+TEST_F(ProjectTest, GenerateUsesTheStoredScanDirectoryOnlyWithinTheSettingsFilesFolder) {
+    testing::TempDir elsewhere;
+    std::filesystem::create_directory_symlink(project.path(), elsewhere / "link");
+    std::filesystem::create_directories(elsewhere / "below");
+    struct Case {
+        std::string scan_directory;
+        bool used;
+    };
+    const Case cases[] = {
+        {project.path().string(), false},        // another folder altogether, as /etc would be
+        {(elsewhere / "link").string(), false},  // a link within that leads out
+        {(elsewhere / "below/../..").string(), false},
+        {elsewhere.path().string(), true},
+        {(elsewhere / "below").string(), true},
+        {(elsewhere / "not-yet").string(), true},
+        {".", true},  // the working directory, here the settings file's folder
+    };
+    WorkingDirectory in(elsewhere.path());
+    for (const Case& c : cases) {
+        std::string moved = settings;
+        moved.replace(moved.find("\"scan_directory\": "), std::string::npos,
+                      "\"scan_directory\": " + Json(c.scan_directory).dump() + "\n}");
+        write(elsewhere / "velmora_manager_config.json", moved);
+        const auto run = run_syscfg("generate", "2>&1");
+        if (c.used) {
+            EXPECT_EQ(run.status, 3) << c.scan_directory;  // read there, where nothing is marked
+        } else {
+            EXPECT_EQ(run.status, 1) << c.scan_directory;
+            EXPECT_EQ(run.output,
+                      "the settings file's scan_directory '" + c.scan_directory +
+                          "' lies outside the settings file's folder; name the directory to read with --scan-dir\n");
+        }
+    }
+    // Named on the command line, the same directory is read.
+    write(elsewhere / "velmora_manager_config.json", settings);
+    const auto named = run_syscfg("generate --scan-dir " + quoted(project.path()));
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.output, generate_header_content(expected_entries));
+}
+
 // A default or a key with a line break would write a directive of its own;
 // generation leaves the setting out and warns, naming it on one line.
 TEST(CliGenerate, NamesAndValuesWithLineBreaksAreLeftOutWithAWarning) {
@@ -157,6 +200,42 @@ TEST(CliGenerate, NamesAndValuesWithLineBreaksAreLeftOutWithAWarning) {
         run_syscfg("render-header " + quoted(dir / "entries.json"), "2>" + quoted(dir / "stderr.txt"));
     EXPECT_EQ(rendered.output, generate_header_content({{"B", {"1", ValueKind::integer}}}));
     EXPECT_EQ(read(dir / "stderr.txt"), "warning: A is not written to the header: its value holds a line break\n");
+}
+
+// A value on one line that would reach the lines around it (join #endif to
+// its define, hide the settings after it) is left out by generate and resave
+// alike, with a warning, in the form that would be harmed.
+TEST(CliGenerate, ValuesThatReachTheLinesAroundThemAreLeftOutWithAWarning) {
+    testing::TempDir dir;
+    WorkingDirectory in(dir.path());
+    write(dir / "a/syscfg.yml",
+          "syscfg.defs:\n"
+          "  JOINS: {value: '\"abc\\'}\n"
+          "  HIDES: {value: 'a /* b'}\n"
+          "  Z_AFTER: {value: 2}\n");
+    write(dir / "velmora_manager_config.json",
+          R"({"file_status": {"a/syscfg.yml": "必须"}, "configurations": {"a/syscfg.yml": {"JOINS": {"required": true},
+             "HIDES": {"required": true}, "Z_AFTER": {"required": true}}}})");
+    const std::string joins = "warning: JOINS is not written to the header: its value ends in a backslash, which joins "
+                              "the next line to it\n";
+    const std::string hides = "warning: HIDES is not written to the header: its value opens a comment or leaves a "
+                              "string or character literal open, which changes the lines after it\n";
+    const std::string stderr_file = "2>" + quoted(dir / "stderr.txt");
+    const auto classic = run_syscfg("generate --form classic -o classic.h", stderr_file);
+    EXPECT_EQ(classic.status, 0);
+    EXPECT_EQ(read(dir / "stderr.txt").substr(0, joins.size()), joins);  // a note on the classic form follows
+    EXPECT_EQ(read(dir / "classic.h"), generate_header_content({{"HIDES", {"a /* b", ValueKind::text}},
+                                                                 {"Z_AFTER", {"2", ValueKind::integer}}}));
+    const auto firmware = run_syscfg("generate --form firmware -o firmware.h", stderr_file);
+    EXPECT_EQ(firmware.status, 0);
+    EXPECT_EQ(read(dir / "stderr.txt"), hides + joins);
+    EXPECT_EQ(parse_header_content(read(dir / "firmware.h")), (HeaderSettings{{"Z_AFTER", "2", ValueForm::parenthesized}}));
+    // Resaving a header that holds the comment in parentheses meets it again.
+    write(dir / "in.h", "#define MYNEWT_VAL_HIDES (a /* b)\n#define MYNEWT_VAL_Z_AFTER (2)\n");
+    const auto resaved = run_syscfg("resave in.h --form firmware", stderr_file);
+    EXPECT_EQ(resaved.status, 0);
+    EXPECT_EQ(read(dir / "stderr.txt"), hides);
+    EXPECT_EQ(parse_header_content(resaved.output).size(), 1u);
 }
 
 // A value typed for a setting not marked, or a setting marked in a file not

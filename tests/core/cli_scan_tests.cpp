@@ -64,6 +64,47 @@ TEST(CliScan, BadArgumentsAndFailures) {
     EXPECT_EQ(run_syscfg("scan /no/such/dir").status, 1);  // a tree that is not there is no empty tree
 }
 
+// A syscfg.yml that is a link out of the tree is named in a warning and
+// never read, by every command that reads a tree; a link to a file within it
+// is read as that file.
+TEST(CliScan, LinksLeadingOutOfTheTreeAreNamedAndNeverRead) {
+    testing::TempDir outside;
+    std::ofstream(outside / "syscfg.yml") << "syscfg.defs:\n  SECRET:\n    value: hunter2\n";
+    testing::TempDir dir;
+    write_yml(dir / "a/syscfg.yml", 1);
+    std::filesystem::create_directories(dir / "b");
+    std::filesystem::create_symlink(outside / "syscfg.yml", dir / "b/syscfg.yml");
+    std::filesystem::create_directories(dir / "c");
+    std::filesystem::create_symlink("../a/syscfg.yml", dir / "c/syscfg.yml");
+    const std::string tree = shell_quoted(dir.path().string());
+    const std::string warning =
+        "warning: reading file b/syscfg.yml failed: the path leads out of the scan directory; it was passed over\n";
+    const std::string stderr_file = shell_quoted((dir / "stderr.txt").string());
+
+    const auto scan = run_syscfg("scan " + tree, "2>" + stderr_file);
+    EXPECT_EQ(scan.status, 0);
+    const auto listed = nlohmann::json::parse(scan.output);
+    EXPECT_EQ(listed["total"], 3);
+    ASSERT_EQ(listed["files"].size(), 2u);
+    EXPECT_EQ(listed["files"][0]["rel_path"], "a/syscfg.yml");
+    EXPECT_EQ(listed["files"][1]["rel_path"], "c/syscfg.yml");
+    EXPECT_EQ(testing::read(dir / "stderr.txt"), warning);
+
+    for (const std::string pattern : {"SECRET", "S0"}) {
+        const auto find = run_syscfg("find " + tree + " " + pattern, "2>" + stderr_file);
+        EXPECT_EQ(find.status, 0);
+        EXPECT_EQ(nlohmann::json::parse(find.output).size(), pattern == "S0" ? 2u : 0u) << find.output;
+        EXPECT_EQ(testing::read(dir / "stderr.txt"), warning);
+    }
+
+    const auto check = run_syscfg("check " + tree);
+    EXPECT_EQ(check.status, 0);  // a warning
+    EXPECT_EQ(check.output.find("hunter2"), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(check.output)["problems"],
+              nlohmann::json::parse(R"([{"kind": "unreadable", "severity": "warning", "file": "b/syscfg.yml",
+                  "detail": "the path leads out of the scan directory; it was passed over"}])"));
+}
+
 // A folder whose path is longer than the system accepts is passed over like
 // an unreadable one, and the rest of the tree is read: by scan, check and
 // find alike. Long names, or many short ones.

@@ -2,9 +2,14 @@
 
 #include "header/header_text.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -136,8 +141,8 @@ TEST(GenerateHeaderContent, FormatsTheValueByTheKindOfItsDefault) {
         {{"BLE", ValueKind::text}, "\"BLE\""},
         {{"", ValueKind::text}, "\"\""},
         {{"\"quoted\"", ValueKind::text}, "\"quoted\""},
-        {{"\"open", ValueKind::text}, "\"open"},
-        {{"a\"b\\n", ValueKind::text}, "\"a\"b\\n\""},  // nothing escaped
+        {{"\"a\" \"b\"", ValueKind::text}, "\"a\" \"b\""},  // an opening quote: written as it stands
+        {{"a\\nb", ValueKind::text}, "\"a\\nb\""},              // nothing escaped
         {{"5", ValueKind::other}, "\"5\""},
         {{"[1, 2]", ValueKind::other}, "\"[1, 2]\""},
         {{" x ", ValueKind::text}, "\" x \""},
@@ -152,18 +157,18 @@ TEST(GenerateHeaderContent, FormatsTheValueByTheKindOfItsDefault) {
 // Text from outside input must not become lines of its own in the header:
 // such a setting is left out, and named with its line breaks escaped.
 TEST(GenerateHeaderContent, LeavesOutNamesAndValuesThatWouldWriteLinesOfTheirOwn) {
-    const char* const bad_name = "its name is not made of letters, digits and underscores";
-    const char* const bad_value = "its value holds a line break";
+    const auto bad_name = UnwritableReason::name_not_word;
+    const auto bad_value = UnwritableReason::value_has_line_break;
     struct Case {
         std::string name;
         std::string value;
-        const char* reason;  // nullptr when written
+        std::optional<UnwritableReason> reason;  // none when written
         std::string shown;
     };
     const Case cases[] = {
-        {"OK_1", "a b", nullptr, ""},
-        {"123", "1", nullptr, ""},           // a key YAML reads as a number; the macro name is fine
-        {"\xE5\x90\x8D", "1", nullptr, ""},  // letters beyond ASCII, as the reader reads them
+        {"OK_1", "a b", std::nullopt, ""},
+        {"123", "1", std::nullopt, ""},           // a key YAML reads as a number; the macro name is fine
+        {"\xE5\x90\x8D", "1", std::nullopt, ""},  // letters beyond ASCII, as the reader reads them
         {"A", "a\n#error injected", bad_value, "A"},
         {"B", "a\r#error injected", bad_value, "B"},
         {"Z\n#include \"/etc/hostname\"", "1", bad_name, "Z\\n#include \"/etc/hostname\""},
@@ -177,17 +182,86 @@ TEST(GenerateHeaderContent, LeavesOutNamesAndValuesThatWouldWriteLinesOfTheirOwn
         for (const auto& c : cases) {
             HeaderEntries entries{{c.name, {c.value, ValueKind::text, {"a", "b"}}}};
             const std::string text = generate_header_content(entries, form);
-            EXPECT_EQ(unwritable_reason(c.name, entries.begin()->second).value_or("(written)"),
-                      c.reason ? c.reason : "(written)")
-                << c.name;
-            const auto taken = take_unwritable_settings(entries);
+            EXPECT_EQ(unwritable_reason(c.name, entries.begin()->second, form), c.reason) << c.name;
+            const auto taken = take_unwritable_settings(entries, form);
             if (c.reason) {
-                EXPECT_EQ(taken, (std::vector<UnwritableSetting>{{c.shown, c.reason}})) << c.name;
+                EXPECT_EQ(taken, (std::vector<UnwritableSetting>{{c.shown, *c.reason}})) << c.name;
                 EXPECT_TRUE(entries.empty());
                 EXPECT_EQ(text, generate_header_content({}, form)) << c.name;
             } else {
                 EXPECT_TRUE(taken.empty()) << c.name;
                 EXPECT_NE(text.find("#define MYNEWT_VAL_" + c.name + " "), std::string::npos) << c.name;
+            }
+        }
+    }
+}
+
+// A value on one line can still reach the lines around it: a trailing
+// backslash joins the next line, an open comment hides the settings after
+// it, an open literal or a line comment breaks the define itself. Judged as
+// each form writes the value.
+struct ValueSafetyCase {
+    const char* value;
+    ValueKind kind;
+    std::optional<UnwritableReason> classic;
+    std::optional<UnwritableReason> firmware;
+};
+
+constexpr auto backslash = UnwritableReason::value_ends_in_backslash;
+constexpr auto left_open = UnwritableReason::value_leaves_open;
+
+const ValueSafetyCase value_safety_cases[] = {
+    {"\"abc\\", ValueKind::text, backslash, backslash},  // the classic form writes it bare: joins #endif
+    {"abc\\", ValueKind::text, backslash, backslash},
+    {"1 ?\?/", ValueKind::integer, backslash, backslash},   // a backslash to a compiler reading trigraphs
+    {"a /* b", ValueKind::text, std::nullopt, left_open},  // hides every setting after it
+    {"5 /* b", ValueKind::integer, left_open, left_open},
+    {"1 /* ms */", ValueKind::other, std::nullopt, std::nullopt},  // a closed comment is harmless
+    {"x // y", ValueKind::text, std::nullopt, left_open},
+    {"http://host/", ValueKind::text, std::nullopt, left_open},
+    {"it's", ValueKind::text, std::nullopt, left_open},
+    {"'a'", ValueKind::other, std::nullopt, std::nullopt},
+    {"'\\''", ValueKind::other, std::nullopt, std::nullopt},
+    {"\"abc", ValueKind::text, left_open, left_open},
+    {"a\"b", ValueKind::text, left_open, left_open},
+    {"\"a\\\"b\"", ValueKind::text, std::nullopt, std::nullopt},
+    {"\"a?\?/\"", ValueKind::text, left_open, left_open},  // the quote is escaped when trigraphs are read
+    {"\"uart0\"", ValueKind::text, std::nullopt, std::nullopt},
+    {"a */ b", ValueKind::other, std::nullopt, std::nullopt},
+    {"MYNEWT_VAL_A || MYNEWT_VAL_B", ValueKind::text, std::nullopt, std::nullopt},
+};
+
+TEST(GenerateHeaderContent, LeavesOutValuesThatReachTheLinesAroundThem) {
+    for (const auto& c : value_safety_cases) {
+        for (const auto form : {HeaderForm::classic, HeaderForm::firmware}) {
+            const auto expected = form == HeaderForm::classic ? c.classic : c.firmware;
+            HeaderEntries entries{{"A", {"1", ValueKind::integer}}, {"V", {c.value, c.kind}}, {"Z", {"2"}}};
+            EXPECT_EQ(unwritable_reason("V", entries.at("V"), form), expected)
+                << c.value << " / " << header_form_name(form);
+            const auto taken = take_unwritable_settings(entries, form);
+            EXPECT_EQ(taken.size(), expected ? 1u : 0u) << c.value;
+            EXPECT_EQ(entries.size(), expected ? 2u : 3u) << c.value;
+        }
+    }
+}
+
+// The compiler is the judge: with every case written as the writer writes
+// it, the header preprocesses without a complaint, with and without
+// trigraphs, and the settings on both sides of each value stay defined.
+TEST(GenerateHeaderContent, EveryValueItKeepsLeavesTheHeaderWholeForTheCompiler) {
+    if (std::system("command -v cc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler named cc on PATH";
+    testing::TempDir dir;
+    for (const auto form : {HeaderForm::classic, HeaderForm::firmware}) {
+        for (const auto& c : value_safety_cases) {
+            std::ofstream(dir / "syscfg.h", std::ios::binary | std::ios::trunc) << generate_header_content(
+                {{"A", {"1", ValueKind::integer}}, {"V", {c.value, c.kind}}, {"Z", {"2", ValueKind::integer}}}, form);
+            std::ofstream(dir / "use.c", std::ios::binary | std::ios::trunc)
+                << "#include \"syscfg.h\"\n"
+                   "#if MYNEWT_VAL(A) != 1 || MYNEWT_VAL(Z) != 2\n#error lost\n#endif\n";
+            for (const char* trigraphs : {"", " -trigraphs"}) {
+                const std::string command = "cc -std=c11 -Werror -E" + std::string(trigraphs) + " " + "'" +
+                                            (dir / "use.c").string() + "'" + " >/dev/null 2>&1";
+                EXPECT_EQ(std::system(command.c_str()), 0) << c.value << " / " << header_form_name(form) << trigraphs;
             }
         }
     }
@@ -266,7 +340,7 @@ TEST(HeaderRoundTrip, ReadsBackWhatWasWritten) {
         {"EMPTY_INT", {"", ValueKind::integer}},
         {"NONE", {"None", ValueKind::other}},
         {"LIST", {"[1, 2]", ValueKind::other}},
-        {"BACKSLASH", {"C:\\dir\\", ValueKind::text}},
+        {"BACKSLASH", {"C:\\dir\\sub", ValueKind::text}},
         {"\xE5\x90\x8D", {"\xE5\x80\xBC", ValueKind::text}},
     };
     HeaderSettings expected;
@@ -285,9 +359,8 @@ TEST(HeaderRoundTrip, QuotedTextIsTheException) {
     };
     const Case cases[] = {
         {"\"quoted\"", "quoted", ValueForm::quoted},  // written without added quotes, read without them
-        {"\"", "", ValueForm::quoted},                // a lone quote is a pair of its own
         {"\"a\" ", "a", ValueForm::quoted},           // trailing white space goes before the quotes
-        {"\"open", "\"open", ValueForm::bare},
+        {"\"a\" \"b\"", "a\" \"b", ValueForm::quoted},  // two C strings read as one quoted value
     };
     for (const auto& c : cases) {
         const auto settings = parse_header_content(generate_header_content({{"X", {c.value, ValueKind::text}}}));

@@ -153,6 +153,10 @@ TEST(YamlComposer, TextWithoutADocumentIsNull) {
         ASSERT_TRUE(document.ok()) << yaml;
         EXPECT_EQ(document->root.kind(), YamlKind::null) << yaml;
     }
+    // An empty view without a buffer behind it, as the fuzzer handed one.
+    const auto nothing = load_yaml_document(std::string_view());
+    ASSERT_TRUE(nothing.ok());
+    EXPECT_EQ(nothing->root.kind(), YamlKind::null);
 }
 
 // ---- the four outcomes

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -126,6 +127,26 @@ private slots:
         QCOMPARE(identities(file_tree(m)), (QStringList{"a/b/x/syscfg.yml", "a/b/y/z/syscfg.yml"}));
         QCOMPARE(file_tree(m)->topLevelItem(1)->toolTip(1), QString("a/b/y/z/syscfg.yml"));  // the whole path
         QVERIFY(file_tree(m)->selectedItems().isEmpty());
+        QVERIFY(h.ui.calls.isEmpty());
+    }
+
+    // A syscfg.yml that is a link out of the scanned tree is not read: not
+    // listed, and counted in the status bar.
+    void links_leading_out_of_the_tree_are_named_and_not_read() {
+        ManagerHarness h;
+        QTemporaryDir outside;
+        write_text(std::filesystem::path(outside.path().toStdString()) / "syscfg.yml",
+                   "syscfg.defs:\n    SECRET:\n        value: 1\n");
+        write_text(h.work / "a/syscfg.yml", "syscfg.defs:\n    OWN:\n        value: 1\n");
+        std::filesystem::create_directories(h.work / "b");
+        std::filesystem::create_symlink(std::filesystem::path(outside.path().toStdString()) / "syscfg.yml",
+                                        h.work / "b/syscfg.yml");
+        auto& m = h.start();
+        m.scan_files();
+        wait_for_scan(m);
+        QCOMPARE(status_bar(m)->text(),
+                 QString("找到 1 个有效的 syscfg.yml 文件（共扫描 2 个文件），1 个文件链接到扫描目录之外，未读取"));
+        QCOMPARE(identities(file_tree(m)), (QStringList{"a/syscfg.yml"}));
         QVERIFY(h.ui.calls.isEmpty());
     }
 

@@ -38,9 +38,7 @@ void warn_unwritable(UiSeam& ui, const std::vector<UnwritableSetting>& unwritabl
     if (unwritable.empty()) return;
     const QString lines = listed_lines(unwritable, [](const UnwritableSetting& setting) {
         return QStringLiteral("%1: %2").arg(to_qstring(setting.shown_name),
-                                            setting.reason == unwritable_because::name_not_word
-                                                ? QStringLiteral("名称不全是字母、数字和下划线")
-                                                : QStringLiteral("值中含有换行"));
+                                            to_qstring(unwritable_reason_row(setting.reason).chinese));
     });
     ui.warning(box_title::warning, QStringLiteral("以下配置项未写入 syscfg.h:") + lines);
 }

@@ -56,6 +56,7 @@ JobResult VelmoraManager::scan_thread(const std::filesystem::path& scan_director
     std::shared_ptr<FileListRows> rows;
     std::shared_ptr<const SettingIndex> index;
     std::size_t total = 0;
+    std::size_t outside = 0;
     {
         auto result = scan_syscfg_files(scan_directory, file_status, options);
         if (!result) return result.failure();
@@ -63,17 +64,18 @@ JobResult VelmoraManager::scan_thread(const std::filesystem::path& scan_director
         rows = std::make_shared<FileListRows>(result->files);
         index = std::make_shared<const SettingIndex>(std::move(result->index));
         total = result->total;
+        outside = result->outside.size();
     }
     return_free_memory();  // what the scan read and its records are gone now
-    return ShowJobResult([manager, rows, index = std::move(index), total] {
-        manager->_display_file_list(*rows, total);
+    return ShowJobResult([manager, rows, index = std::move(index), total, outside] {
+        manager->_display_file_list(*rows, total, outside);
         manager->setting_index = index;
         emit manager->changes->setting_index_changed();
         manager->remodel_build();  // the files may have changed since the model read them
     });
 }
 
-void VelmoraManager::_display_file_list(FileListRows& rows, std::size_t total_scanned) {
+void VelmoraManager::_display_file_list(FileListRows& rows, std::size_t total_scanned, std::size_t outside) {
     // Valid files are those that define settings; the files that only set
     // values are listed too and said apart.
     const qsizetype valid_count = rows.defining();
@@ -81,6 +83,7 @@ void VelmoraManager::_display_file_list(FileListRows& rows, std::size_t total_sc
     file_list->show_rows(rows);
     QString text = QStringLiteral("找到 %1 个有效的 syscfg.yml 文件（共扫描 %2 个文件）").arg(valid_count).arg(total_scanned);
     if (values_only > 0) text += QStringLiteral("，另有 %1 个文件只设置值").arg(values_only);
+    if (outside > 0) text += QStringLiteral("，%1 个文件链接到扫描目录之外，未读取").arg(outside);
     set_status(text);
 }
 

@@ -185,7 +185,9 @@ private:
     static JobResult scan_thread(const std::filesystem::path& scan_directory, const Json& file_status,
                                  const std::shared_ptr<PostBox>& post_box, VelmoraManager* manager);
     // Shows a scan's records, whose rows the worker has built.
-    void _display_file_list(FileListRows& rows, std::size_t total_scanned);
+    // `outside`: found files that are links leading out of the scan
+    // directory, named in the status bar; they were not read.
+    void _display_file_list(FileListRows& rows, std::size_t total_scanned, std::size_t outside = 0);
     // The menu of a list's headings: a check box per column, to hide or show it.
     void show_column_menu(const ListSpec& list, const QPoint& at);
     void queue_file_select();
