@@ -95,7 +95,7 @@ void VelmoraManager::find_setting() {
 
 bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name) {
     if (!show_listed_file(rel_path)) {
-        ui.information(box_title::notice, unlisted_reason(rel_path) + ": " + to_qstring(rel_path));
+        ui.information(box_title::notice, unlisted_reason(rel_path) + ": " + printable_qstring(rel_path));
         return false;
     }
     // The row is selected once the file is shown.

@@ -27,7 +27,7 @@ void warn_unwritable(UiSeam& ui, const std::vector<UnwritableSetting>& unwritabl
     constexpr std::size_t listed = 20;
     QString lines;
     for (std::size_t i = 0; i < unwritable.size() && i < listed; ++i)
-        lines += QStringLiteral("\n%1: %2").arg(to_qstring(unwritable[i].shown_name),
+        lines += QStringLiteral("\n%1: %2").arg(printable_qstring(unwritable[i].shown_name),
                                                 unwritable[i].reason == unwritable_because::name_not_word
                                                     ? QStringLiteral("名称不全是字母、数字和下划线")
                                                     : QStringLiteral("值中含有换行"));
@@ -43,7 +43,7 @@ bool confirm_left_out(UiSeam& ui, const std::vector<LeftOutChoice>& left_out) {
     QString lines;
     for (std::size_t i = 0; i < left_out.size() && i < listed; ++i) {
         const LeftOutChoice& choice = left_out[i];
-        const QString where = QStringLiteral("\n%1 (%2): ").arg(to_qstring(choice.name), to_qstring(choice.rel_path));
+        const QString where = QStringLiteral("\n%1 (%2): ").arg(printable_qstring(choice.name), printable_qstring(choice.rel_path));
         lines += where + (choice.reason == LeftOutChoice::Reason::setting_not_required
                               ? QStringLiteral("填写了修改值 %1，但“是否配置”为否").arg(to_qstring(choice.value))
                               : QStringLiteral("标记为配置，但文件未标记为必须"));
@@ -70,7 +70,7 @@ void VelmoraManager::generate_header() {
     }
     for (const auto& warning : collection.warnings)
         ui.warning(box_title::warning, QStringLiteral("读取文件 %1 失败: %2")
-                                           .arg(to_qstring(warning.rel_path), to_qstring(warning.error)));
+                                           .arg(printable_qstring(warning.rel_path), to_qstring(warning.error)));
     if (collection.outcome == CollectionOutcome::nothing_collected) {
         ui.warning(box_title::warning, QStringLiteral("没有找到任何配置项"));
         return;
@@ -80,7 +80,7 @@ void VelmoraManager::generate_header() {
         QString lines;
         for (const auto& outside : collection.outside_rules)
             lines += QStringLiteral("\n%1 (%2): %3，允许: %4")
-                         .arg(to_qstring(outside.name), to_qstring(outside.rel_path), to_qstring(outside.value),
+                         .arg(printable_qstring(outside.name), printable_qstring(outside.rel_path), to_qstring(outside.value),
                               to_qstring(outside.allowed));
         ui.warning(box_title::warning, QStringLiteral("以下修改值不在其定义允许的值之内，仍按所填写入 syscfg.h:") + lines);
     }
@@ -132,7 +132,7 @@ bool VelmoraManager::write_header(const std::string& text, const QString& direct
         ui.error(box_title::error, QStringLiteral("保存文件失败: ") + to_qstring(written.error()));
         return false;
     }
-    ui.information(box_title::success, saved_message + *chosen);
+    ui.information(box_title::success, saved_message + printable_qstring(*chosen));
     set_status(saved_status + *chosen + status_note);
     return true;
 }
