@@ -33,7 +33,7 @@ int run_resave(std::span<const std::string_view> arguments) {
         std::cerr << roots.error() << '\n';
         return exit_failure;
     }
-    const auto loaded = load_header_rows(std::filesystem::path(std::string(parsed->operands[0])), *roots);
+    auto loaded = load_header_rows(std::filesystem::path(std::string(parsed->operands[0])), *roots);
     if (!loaded) {
         std::cerr << "cannot load the header: " << loaded.error() << '\n';
         return exit_failure;
@@ -42,7 +42,7 @@ int run_resave(std::span<const std::string_view> arguments) {
         std::cerr << "no valid settings found in the header\n";
         return exit_no_settings;
     }
-    const RenderedHeader rendered = render_header_rows(loaded->rows, *form);
+    const RenderedHeader rendered = render_header_rows(std::move(loaded->rows), *form);
     warn_unwritable(rendered.unwritable);
     return emit_header(rendered.text, parsed->option("-o"));
 }

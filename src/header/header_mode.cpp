@@ -36,9 +36,13 @@ Result<std::vector<std::filesystem::path>> header_lookup_roots(const std::filesy
 Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
                                       std::span<const std::filesystem::path> roots,
                                       const HeaderLookupStarted& lookup_started) {
-    const auto text = read_header_text(header_path);
-    if (!text) return text.failure();
-    const HeaderSettings header = parse_header_content(*text);
+    HeaderSettings header;
+    {
+        // The text goes before the lookup: a big header is not held beside its settings for long.
+        const auto text = read_header_text(header_path);
+        if (!text) return text.failure();
+        header = parse_header_content(*text);
+    }
     LoadedHeader loaded;
     if (header.empty()) return loaded;
     if (lookup_started) lookup_started();
@@ -56,7 +60,7 @@ Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
             // rules; the rest of the lookup is freed here, on the loading thread.
             add_found_descriptions(loaded.descriptions, header, *found, root);
         }
-        loaded.rows = header_rows(header, loaded.descriptions);
+        loaded.rows = header_rows(std::move(header), loaded.descriptions);
         return loaded;
     } catch (const std::exception& error) {
         return failure_of(error);
@@ -64,7 +68,16 @@ Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
 }
 
 RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form) {
+    return render_header_entries(header_entries_from_rows(rows, form), form);
+}
+
+RenderedHeader render_header_rows(std::vector<HeaderRow>&& rows, HeaderForm form) {
     HeaderEntries entries = header_entries_from_rows(rows, form);
+    std::vector<HeaderRow>().swap(rows);  // the entries hold what is written: the rows go before the text is made
+    return render_header_entries(std::move(entries), form);
+}
+
+RenderedHeader render_header_entries(HeaderEntries entries, HeaderForm form) {
     RenderedHeader rendered;
     rendered.unwritable = take_unwritable_settings(entries);
     rendered.text = generate_header_content(entries, form);

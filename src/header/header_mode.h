@@ -54,4 +54,12 @@ struct RenderedHeader {
 // What saving `rows` writes (see header_entries_from_rows for each value's form).
 RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form);
 
+// The same for rows that are no longer needed: they are freed before the
+// text is made, so that a big header's rows, entries and text are never all
+// held at once.
+RenderedHeader render_header_rows(std::vector<HeaderRow>&& rows, HeaderForm form);
+
+// What saving `entries` writes.
+RenderedHeader render_header_entries(HeaderEntries entries, HeaderForm form);
+
 }  // namespace velmora

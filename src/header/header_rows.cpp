@@ -35,13 +35,13 @@ std::string firmware_value(const HeaderRow& row, const std::string& value) {
 
 }  // namespace
 
-std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDescriptions& descriptions) {
+std::vector<HeaderRow> header_rows(HeaderSettings header, const ConfigDescriptions& descriptions) {
     std::vector<HeaderRow> rows;
     rows.reserve(header.size());
-    for (const HeaderSetting& setting : header) {
+    for (HeaderSetting& setting : header) {
         const ConfigDescription* found = descriptions.find(setting.name);
-        rows.push_back({setting.name, found ? found->default_text : std::string(), setting.value, setting.form,
-                        found != nullptr, found ? found->rules.choices : std::vector<std::string>{}});
+        rows.push_back({std::move(setting.name), found ? found->default_text : std::string(), std::move(setting.value),
+                        setting.form, found != nullptr, found ? found->rules.choices : std::vector<std::string>{}});
     }
     return rows;
 }

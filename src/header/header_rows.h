@@ -22,8 +22,8 @@ struct HeaderRow {
 
 // The rows of a loaded header, in its order: each setting's value as the
 // override, and the value text of the default the lookup found for its name
-// (the empty text where none was found).
-std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDescriptions& descriptions);
+// (the empty text where none was found). The header's texts move into the rows.
+std::vector<HeaderRow> header_rows(HeaderSettings header, const ConfigDescriptions& descriptions);
 
 // The writer input for saving an edited header. Each row's value is its
 // override when non-empty, else its default text. A value the header gave in
