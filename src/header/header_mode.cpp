@@ -72,9 +72,8 @@ RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm fo
 }
 
 RenderedHeader render_header_rows(std::vector<HeaderRow>&& rows, HeaderForm form) {
-    HeaderEntries entries = header_entries_from_rows(rows, form);
-    std::vector<HeaderRow>().swap(rows);  // the entries hold what is written: the rows go before the text is made
-    return render_header_entries(std::move(entries), form);
+    // The rows' texts move into the entries, and the rows go before the text is made.
+    return render_header_entries(header_entries_from_rows(std::move(rows), form), form);
 }
 
 RenderedHeader render_header_entries(HeaderEntries entries, HeaderForm form) {

@@ -1,6 +1,8 @@
 #include "header/header_rows.h"
 
 #include <set>
+#include <type_traits>
+#include <utility>
 
 #include "header/literal_kind.h"
 
@@ -46,20 +48,45 @@ std::vector<HeaderRow> header_rows(HeaderSettings header, const ConfigDescriptio
     return rows;
 }
 
-HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form) {
+namespace {
+
+// Both ways of making the writer input: from rows that stay (the window's
+// table) or from rows that go (`resave`), whose texts move into the entries
+// so that a big header's names are not held twice.
+template <class Row>
+HeaderEntries entries_from_rows(std::span<Row> rows, HeaderForm form) {
+    constexpr bool taking = !std::is_const_v<Row>;
     // The macro names of every defined setting's choices, written from its definition.
     std::set<std::string, std::less<>> choice_macros;
     if (form == HeaderForm::firmware)
         for (const HeaderRow& row : rows)
             for (const std::string& choice : row.choices) choice_macros.insert(row.name + "__" + choice);
     HeaderEntries entries;
-    for (const HeaderRow& row : rows) {
+    for (Row& row : rows) {
         if (choice_macros.contains(row.name)) continue;
         const std::string& value = row.override_text.empty() ? row.default_text : row.override_text;
-        HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), ValueKind::other, row.choices}
-                                                         : HeaderEntry{value, classic_kind(row, value)};
-        entries.insert_or_assign(row.name, std::move(entry));
+        HeaderEntry entry = form == HeaderForm::firmware
+                                ? HeaderEntry{firmware_value(row, value), ValueKind::other, row.choices}
+                                : HeaderEntry{value, classic_kind(row, value)};
+        if constexpr (taking) {
+            entries.insert_or_assign(std::move(row.name), std::move(entry));
+            row = HeaderRow{};
+        } else {
+            entries.insert_or_assign(row.name, std::move(entry));
+        }
     }
+    return entries;
+}
+
+}  // namespace
+
+HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form) {
+    return entries_from_rows(rows, form);
+}
+
+HeaderEntries header_entries_from_rows(std::vector<HeaderRow>&& rows, HeaderForm form) {
+    HeaderEntries entries = entries_from_rows(std::span<HeaderRow>(rows), form);
+    std::vector<HeaderRow>().swap(rows);
     return entries;
 }
 

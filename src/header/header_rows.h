@@ -39,6 +39,10 @@ std::vector<HeaderRow> header_rows(HeaderSettings header, const ConfigDescriptio
 // their own. A later row of the same name replaces an earlier one.
 HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form = HeaderForm::classic);
 
+// The same from rows that are no longer needed: their texts move into the
+// entries and the rows are gone afterwards.
+HeaderEntries header_entries_from_rows(std::vector<HeaderRow>&& rows, HeaderForm form);
+
 // Adds to `shown` the description of each setting of `header` that `found`
 // holds and `shown` does not yet, with its definition's rules read from
 // below `root`, the directory `found` was looked up in. Only a header's own
