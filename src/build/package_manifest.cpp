@@ -5,6 +5,7 @@
 
 #include "build/package_priority.h"
 #include "common/file_reading.h"
+#include "common/printable_text.h"
 #include "definitions/syscfg_blocks.h"
 #include "scan/path_beneath.h"
 #include "yaml/yaml_composer.h"
@@ -73,7 +74,7 @@ std::optional<std::string> optional_file(const std::filesystem::path& tree, cons
         PathBeneath location = resolve_beneath(tree, relative);
         if (location.kind == PathBeneath::Kind::missing) return std::nullopt;
         if (location.kind == PathBeneath::Kind::outside) {
-            failures.push_back("'" + relative.string() + "' leads out of the scan directory");
+            failures.push_back(quoted_path(relative) + " leads out of the scan directory");
             return std::nullopt;
         }
         path = std::move(location.path);

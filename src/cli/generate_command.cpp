@@ -8,9 +8,10 @@
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/header_output.h"
+#include "cli/settings_state.h"
+#include "common/printable_text.h"
 #include "header/header_collection.h"
 #include "scan/path_beneath.h"
-#include "cli/settings_state.h"
 
 namespace velmora::cli {
 
@@ -45,15 +46,19 @@ int run_generate(std::span<const std::string_view> arguments) {
     const HeaderCollection collection =
         collect_header_entries(state->file_status, state->configurations, scan_directory, *form, scope);
     for (const auto& warning : collection.warnings)
-        std::cerr << "warning: reading file " << warning.rel_path << " failed: " << warning.error << '\n';
+        std::cerr << "warning: reading file " << printable_text(warning.rel_path) << " failed: " << warning.error
+                  << '\n';
     for (const auto& outside : collection.outside_rules)
-        std::cerr << "warning: " << outside.name << " (" << outside.rel_path << ") is set to '" << outside.value
+        std::cerr << "warning: " << printable_text(outside.name) << " (" << printable_text(outside.rel_path)
+                  << ") is set to '" << printable_text(outside.value)
                   << "', outside what its definition allows: " << outside.allowed << '\n';
     warn_unwritable(collection.unwritable);
     for (const auto& left_out : collection.left_out) {
-        std::cerr << "warning: " << left_out.name << " (" << left_out.rel_path << ") is not written: ";
+        std::cerr << "warning: " << printable_text(left_out.name) << " (" << printable_text(left_out.rel_path)
+                  << ") is not written: ";
         if (left_out.reason == LeftOutChoice::Reason::setting_not_required)
-            std::cerr << "the value '" << left_out.value << "' is typed, but the setting is not marked\n";
+            std::cerr << "the value '" << printable_text(left_out.value)
+                      << "' is typed, but the setting is not marked\n";
         else
             std::cerr << "the setting is marked, but its file is not marked required\n";
     }

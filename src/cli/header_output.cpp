@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/cli_commands.h"
+#include "common/printable_text.h"
 #include "common/text_file.h"
 
 namespace velmora::cli {
@@ -18,7 +19,7 @@ Result<HeaderForm> header_form_option(const ParsedArguments& parsed, HeaderForm 
 
 void warn_unwritable(const std::vector<UnwritableSetting>& unwritable) {
     for (const auto& setting : unwritable)
-        std::cerr << "warning: " << setting.shown_name
+        std::cerr << "warning: " << printable_text(setting.shown_name)
                   << " is not written to the header: " << unwritable_reason_row(setting.reason).english << '\n';
 }
 
@@ -32,7 +33,7 @@ int emit_header(std::string_view text_lf, std::optional<std::string_view> out) {
         return exit_ok;
     }
     // main() reports a failed write to standard output, for every subcommand.
-    std::cout << to_platform_line_endings(text_lf);
+    write_platform_text(std::cout, text_lf);
     return exit_ok;
 }
 

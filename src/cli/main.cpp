@@ -64,6 +64,7 @@ bool standard_output_written() {
 
 int main(int argc, char** argv) {
     velmora::prepare_allocator();
+    velmora::ignore_file_size_signal();
     int status = velmora::cli::exit_failure;
     // Nothing a file does may abort the program: what escapes a subcommand
     // (in practice a failed allocation) is reported like any failure.

@@ -11,7 +11,9 @@
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "common/ordered_parallel.h"
+#include "common/printable_text.h"
 #include "state/settings_file.h"
+#include "state/settings_update.h"
 
 namespace velmora::cli {
 namespace {
@@ -27,14 +29,14 @@ Result<Json> settings_to_change(const std::filesystem::path& settings_path, cons
     if (std::filesystem::exists(settings_path, error)) {
         auto document = read_settings_document(settings_path);
         if (!document)
-            return Failure{"cannot load settings file '" + settings_path.string() + "': " + document.error()};
+            return Failure{"cannot load settings file " + quoted_path(settings_path) + ": " + document.error()};
         return document;
     }
     const auto working_directory = std::filesystem::current_path(error);
     if (error) return Failure{"cannot tell the working directory: " + error.message()};
     AppState state = default_app_state(working_directory);
     state.scan_directory = std::filesystem::absolute(directory, error).lexically_normal();
-    if (error) return Failure{"cannot tell the absolute path of '" + directory.string() + "': " + error.message()};
+    if (error) return Failure{"cannot tell the absolute path of " + quoted_path(directory) + ": " + error.message()};
     return settings_document(state);
 }
 
@@ -61,16 +63,16 @@ Json graph_json(const PackageGraph& graph, const MarkChanges& changes) {
 
 std::string joined(const std::vector<std::string>& texts) {
     std::string line;
-    for (const std::string& text : texts) line += (line.empty() ? "" : ", ") + text;
+    for (const std::string& text : texts) line += (line.empty() ? "" : ", ") + printable_text(text);
     return line;
 }
 
 void print_warnings(const PackageGraph& graph) {
     for (const UnresolvedDependency& missing : graph.unresolved)
-        std::cerr << "warning: " << missing.package << " depends on '" << missing.name
+        std::cerr << "warning: " << printable_text(missing.package) << " depends on '" << printable_text(missing.name)
                   << "', which is no package of the tree\n";
     for (const UnprovidedApi& api : graph.unprovided_apis) {
-        std::cerr << "warning: API '" << api.api << "' required by " << joined(api.required_by)
+        std::cerr << "warning: API '" << printable_text(api.api) << "' required by " << joined(api.required_by)
                   << " is provided by no package of the build";
         if (api.providers.empty())
             std::cerr << " nor of the tree\n";
@@ -78,7 +80,8 @@ void print_warnings(const PackageGraph& graph) {
             std::cerr << "; packages of the tree that provide it: " << joined(api.providers) << '\n';
     }
     for (const PackageReadFailure& failure : graph.read_failures)
-        std::cerr << "warning: reading package " << failure.package << " failed: " << failure.error << '\n';
+        std::cerr << "warning: reading package " << printable_text(failure.package) << " failed: " << failure.error
+                  << '\n';
     if (!graph.settled)
         std::cerr << "warning: the build's packages still changed after " << graph.rounds
                   << " rounds; the last set is marked\n";
@@ -116,22 +119,23 @@ int run_mark_target(std::span<const std::string_view> arguments) {
         return exit_failure;
     }
 
-    // A settings file without file statuses gets them.
-    const bool statuses_added = !document->contains(file_status_member);
-    Json& file_status = (*document)[std::string(file_status_member)];
-    if (statuses_added) file_status = Json::object();
-    const auto changes = mark_build_files(file_status, graph->syscfg_files);
-    if (!changes) {
-        std::cerr << "mark-target failed: the settings file's " << changes.error() << '\n';
+    // The marks go into the file as it stands now, under its update lock: a
+    // window or another command that saved it meanwhile loses nothing.
+    // The document read above is only the start of a file that is still absent then.
+    Result<MarkChanges> changes = MarkChanges{};
+    const auto rewrite = update_settings_file(settings_path, std::move(*document), [&](Json& stored) -> Result<bool> {
+        // A settings file without file statuses gets them.
+        const bool statuses_added = !stored.contains(file_status_member);
+        Json& file_status = stored[std::string(file_status_member)];
+        if (statuses_added) file_status = Json::object();
+        changes = mark_build_files(file_status, graph->syscfg_files);
+        if (!changes) return Failure{"the settings file's " + changes.error()};
+        // An unchanged file is not written again: a second run leaves it as it is.
+        return changes->changed() || statuses_added;
+    });
+    if (!rewrite) {
+        std::cerr << "mark-target failed: " << rewrite.error() << '\n';
         return exit_failure;
-    }
-    // An unchanged file is not written again: a second run leaves it as it is.
-    std::error_code error;
-    if (changes->changed() || statuses_added || !std::filesystem::exists(settings_path, error)) {
-        if (const Status written = write_settings_document(settings_path, *document); !written) {
-            std::cerr << "mark-target failed: " << written.error() << '\n';
-            return exit_failure;
-        }
     }
     print_warnings(*graph);
     print_json(graph_json(*graph, *changes));

@@ -42,7 +42,7 @@ int run_resave(std::span<const std::string_view> arguments) {
         std::cerr << roots.error() << '\n';
         return exit_failure;
     }
-    const auto loaded = load_header_rows(std::filesystem::path(std::string(parsed->operands[0])), *roots);
+    auto loaded = load_header_rows(std::filesystem::path(std::string(parsed->operands[0])), *roots);
     if (!loaded) {
         std::cerr << "cannot load the header: " << loaded.error() << '\n';
         return exit_failure;
@@ -62,7 +62,7 @@ int run_resave(std::span<const std::string_view> arguments) {
         }
         build = std::move(*built);
     }
-    const RenderedHeader rendered = render_header_rows(loaded->rows, *form, build ? &build->model : nullptr);
+    const RenderedHeader rendered = render_header_rows(std::move(loaded->rows), *form, build ? &build->model : nullptr);
     warn_unwritable(rendered.unwritable);
     return emit_header(rendered.text, parsed->option("-o"));
 }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/printable_text.h"
 #include "state/settings_file.h"
 
 namespace velmora::cli {
@@ -9,14 +10,14 @@ namespace velmora::cli {
 Result<AppState> load_settings_state(const std::filesystem::path& settings_path) {
     std::error_code error;
     if (!std::filesystem::exists(settings_path, error))
-        return Failure{"settings file '" + settings_path.string() + "' not found"};
+        return Failure{"settings file " + quoted_path(settings_path) + " not found"};
     auto document = read_settings_document(settings_path);
-    if (!document) return Failure{"cannot load settings file '" + settings_path.string() + "': " + document.error()};
+    if (!document) return Failure{"cannot load settings file " + quoted_path(settings_path) + ": " + document.error()};
     std::filesystem::path working_directory = std::filesystem::current_path(error);
     if (error) return Failure{"cannot tell the working directory: " + error.message()};
     AppState state = default_app_state(working_directory);
     if (const Status taken = take_settings(*document, state); !taken)
-        return Failure{"cannot load settings file '" + settings_path.string() + "': " + taken.error()};
+        return Failure{"cannot load settings file " + quoted_path(settings_path) + ": " + taken.error()};
     return state;
 }
 

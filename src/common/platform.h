@@ -25,6 +25,11 @@ std::string path_order_key(const std::filesystem::path& component);
 // about half as costly. Call once at start-up, before any thread starts.
 void prepare_allocator();
 
+// Makes a write past the file-size limit (ulimit -f) fail with "File too
+// large" instead of ending the program with SIGXFSZ, so that the writer
+// reports it and removes its temporary file. Call once at start-up.
+void ignore_file_size_signal();
+
 // Hands the memory that the allocator keeps free, after a big job freed it,
 // back to the system, so that the process's resident size is what it holds.
 // Takes a few milliseconds; call it off the event loop.

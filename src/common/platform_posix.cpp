@@ -2,9 +2,11 @@
 // every system call of the program is here.
 #include "common/ascii_case.h"
 #include "common/directory_listing.h"
+#include "common/file_lock.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
 #include "common/platform.h"
+#include "common/printable_text.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,7 +47,7 @@ std::string reason_of(int err) {
 }
 
 Failure cannot_write(const std::filesystem::path& path, int err) {
-    return Failure{"cannot write '" + path.string() + "': " + reason_of(err)};
+    return Failure{"cannot write " + quoted_path(path) + ": " + reason_of(err)};
 }
 
 class OpenFile {
@@ -132,27 +134,31 @@ int write_all_at(int fd, std::string_view bytes, off_t offset) {
 constexpr auto lock_wait = std::chrono::seconds(10);
 constexpr auto lock_poll = std::chrono::milliseconds(10);
 
+// Takes an exclusive flock on `fd`, waiting up to lock_wait for another
+// holder: 0 once held, EWOULDBLOCK when the holder kept it for the whole wait,
+// another errno where the file system has no locks. Each open() is its own
+// holder, threads included.
+int lock_exclusively(int fd) {
+    const auto give_up = std::chrono::steady_clock::now() + lock_wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        if (std::chrono::steady_clock::now() >= give_up) return EWOULDBLOCK;
+        std::this_thread::sleep_for(lock_poll);
+    }
+    return 0;
+}
+
 // An exclusive lock on an open file for as long as it lives, so that two
 // programs or threads rewriting the same file in place take turns instead of
-// mixing their bytes. Each open() is its own holder, threads included. A file
-// system without locks lets the write go ahead unlocked.
+// mixing their bytes. A file system without locks lets the write go ahead
+// unlocked.
 class WriteLock {
 public:
     explicit WriteLock(int fd) : fd_(fd) {
-        const auto give_up = std::chrono::steady_clock::now() + lock_wait;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) {
-                fd_ = -1;  // no locks here
-                return;
-            }
-            if (std::chrono::steady_clock::now() >= give_up) {
-                busy_ = true;
-                fd_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(lock_poll);
-        }
+        const int err = lock_exclusively(fd_);
+        busy_ = err == EWOULDBLOCK;
+        if (err) fd_ = -1;
     }
     ~WriteLock() {
         if (fd_ >= 0) ::flock(fd_, LOCK_UN);
@@ -167,6 +173,11 @@ private:
     bool busy_ = false;
 };
 
+Failure kept_locked(const std::filesystem::path& path) {
+    return Failure{"cannot write " + quoted_path(path) + ": another program kept it locked for " +
+                   std::to_string(lock_wait.count()) + " s"};
+}
+
 bool is_out_of_space(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
 // Rewrites an open regular file, all or nothing where the file system allows:
@@ -178,9 +189,7 @@ bool is_out_of_space(int err) { return err == ENOSPC || err == EDQUOT || err == 
 // still leave the file part old, part new: see the README.
 Status rewrite_in_place(int fd, const std::filesystem::path& path, std::string_view bytes) {
     const WriteLock lock(fd);
-    if (lock.busy())
-        return Failure{"cannot write '" + path.string() + "': another program kept it locked for " +
-                       std::to_string(lock_wait.count()) + " s"};
+    if (lock.busy()) return kept_locked(path);
     struct stat info {};
     if (::fstat(fd, &info) != 0) return cannot_write(path, errno);
     const off_t old_size = info.st_size;
@@ -304,7 +313,7 @@ Status replace_file(const std::filesystem::path& path, const std::filesystem::pa
     if (const int close_err = file.close(); !err) err = close_err;
     if (!err && g_fail_writes) {
         ::unlink(temporary.path.c_str());
-        return Failure{"cannot write '" + path.string() + "': injected failure"};
+        return Failure{"cannot write " + quoted_path(path) + ": injected failure"};
     }
     if (!err && ::rename(temporary.path.c_str(), real_path.c_str()) != 0) err = errno;
     if (err) {
@@ -346,13 +355,40 @@ Status write_file_bytes(const std::filesystem::path& path, std::string_view byte
 
 void set_write_failure_for_tests(bool fail) { g_fail_writes = fail; }
 
+UpdateLock::~UpdateLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last handle lets go of the lock
+}
+
+UpdateLock& UpdateLock::operator=(UpdateLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+Result<UpdateLock> lock_for_update(const std::filesystem::path& path) {
+    const auto located = follow_links(path);
+    const std::filesystem::path real_path = located ? *located : path;
+    const auto directory = real_path.has_parent_path() ? real_path.parent_path() : std::filesystem::path(".");
+    // Reading a directory is enough to lock it, and nothing is left beside the file.
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return UpdateLock();  // the write that follows says what is wrong with the path
+    UpdateLock lock(fd);
+    const int err = lock_exclusively(fd);
+    if (err == EWOULDBLOCK) return kept_locked(path);
+    if (err) return UpdateLock();  // no locks on this file system
+    return lock;
+}
+
 // Reading.
 
 namespace {
 
 
 std::string cannot_read(const std::filesystem::path& path, const std::string& reason) {
-    return "cannot read '" + path.string() + "': " + reason;
+    return "cannot read " + quoted_path(path) + ": " + reason;
 }
 
 std::string system_reason(int err) { return std::generic_category().message(err); }
@@ -367,7 +403,7 @@ std::string too_large(const std::filesystem::path& path, std::uint64_t size) {
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
     // Without O_NONBLOCK opening a FIFO waits for a writer, possibly for ever.
     const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd() < 0) return Failure{"cannot open '" + path.string() + "': " + system_reason(errno)};
+    if (file.fd() < 0) return Failure{"cannot open " + quoted_path(path) + ": " + system_reason(errno)};
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0) return Failure{cannot_read(path, system_reason(errno))};
     if (!S_ISREG(info.st_mode)) return Failure{cannot_read(path, "not a regular file")};
@@ -408,6 +444,8 @@ void prepare_allocator() {
     ::mallopt(M_TOP_PAD, 16 << 20);
 #endif
 }
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void return_free_memory() {
 #ifdef __GLIBC__

@@ -36,8 +36,36 @@ std::string normalize_line_endings(std::string_view text) {
     return out;
 }
 
+void normalize_line_endings_in_place(std::string& text) {
+    std::size_t kept = text.find('\r');
+    if (kept == std::string::npos) return;
+    for (std::size_t at = kept; at < text.size(); ++at) {
+        if (text[at] != '\r') {
+            text[kept++] = text[at];
+            continue;
+        }
+        text[kept++] = '\n';
+        if (at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    }
+    text.resize(kept);
+}
+
+// A header of a million settings is tens of megabytes: on a platform whose
+// line ending is LF it is written as it stands, not copied first.
 Status write_text_file(const std::filesystem::path& path, std::string_view text_lf) {
+#ifdef _WIN32
     return write_file_bytes(path, to_platform_line_endings(text_lf));
+#else
+    return write_file_bytes(path, text_lf);
+#endif
+}
+
+void write_platform_text(std::ostream& out, std::string_view text_lf) {
+#ifdef _WIN32
+    out << to_platform_line_endings(text_lf);
+#else
+    out.write(text_lf.data(), static_cast<std::streamsize>(text_lf.size()));
+#endif
 }
 
 }  // namespace velmora

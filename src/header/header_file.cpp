@@ -1,6 +1,7 @@
 #include "header/header_file.h"
 
 #include "common/file_reading.h"
+#include "common/printable_text.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 
@@ -10,12 +11,9 @@ Result<std::string> read_header_text(const std::filesystem::path& path) {
     auto bytes = read_file_bytes(path);
     if (!bytes) return bytes.failure();
     if (const auto offset = find_invalid_utf8(*bytes))
-        return Failure{"'" + path.string() + "' is " + invalid_utf8_description(*offset)};
-    try {
-        return normalize_line_endings(*bytes);
-    } catch (const std::exception& error) {
-        return failure_of(error);
-    }
+        return Failure{quoted_path(path) + " is " + invalid_utf8_description(*offset)};
+    normalize_line_endings_in_place(*bytes);  // a big header is not held twice
+    return bytes;
 }
 
 }  // namespace velmora

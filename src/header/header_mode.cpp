@@ -36,9 +36,13 @@ Result<std::vector<std::filesystem::path>> header_lookup_roots(const std::filesy
 Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
                                       std::span<const std::filesystem::path> roots,
                                       const HeaderLookupStarted& lookup_started) {
-    const auto text = read_header_text(header_path);
-    if (!text) return text.failure();
-    HeaderSettings header = parse_header_content(*text);
+    HeaderSettings header;
+    {
+        // The text goes before the lookup: a big header is not held beside its settings for long.
+        const auto text = read_header_text(header_path);
+        if (!text) return text.failure();
+        header = parse_header_content(*text);
+    }
     // Choice macros are their settings' choice sets, not settings to look up or show.
     const HeaderChoiceSets choice_sets = take_choice_macros(header);
     LoadedHeader loaded;
@@ -58,7 +62,7 @@ Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
             // rules; the rest of the lookup is freed here, on the loading thread.
             add_found_descriptions(loaded.descriptions, header, *found, root);
         }
-        loaded.rows = header_rows(header, loaded.descriptions, choice_sets);
+        loaded.rows = header_rows(std::move(header), loaded.descriptions, choice_sets);
         return loaded;
     } catch (const std::exception& error) {
         return failure_of(error);
@@ -66,7 +70,15 @@ Result<LoadedHeader> load_header_rows(const std::filesystem::path& header_path,
 }
 
 RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form, const BuildModel* build) {
-    HeaderEntries entries = header_entries_from_rows(rows, form, build);
+    return render_header_entries(header_entries_from_rows(rows, form, build), form);
+}
+
+RenderedHeader render_header_rows(std::vector<HeaderRow>&& rows, HeaderForm form, const BuildModel* build) {
+    // The rows' texts move into the entries, and the rows go before the text is made.
+    return render_header_entries(header_entries_from_rows(std::move(rows), form, build), form);
+}
+
+RenderedHeader render_header_entries(HeaderEntries entries, HeaderForm form) {
     RenderedHeader rendered;
     rendered.unwritable = take_unwritable_settings(entries, form);
     rendered.text = generate_header_content(entries, form);

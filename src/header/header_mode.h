@@ -57,4 +57,12 @@ struct RenderedHeader {
 // gives in the firmware form).
 RenderedHeader render_header_rows(std::span<const HeaderRow> rows, HeaderForm form, const BuildModel* build = nullptr);
 
+// The same for rows that are no longer needed: they are freed before the
+// text is made, so that a big header's rows, entries and text are never all
+// held at once.
+RenderedHeader render_header_rows(std::vector<HeaderRow>&& rows, HeaderForm form, const BuildModel* build = nullptr);
+
+// What saving `entries` writes.
+RenderedHeader render_header_entries(HeaderEntries entries, HeaderForm form);
+
 }  // namespace velmora

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "common/keyed_hash.h"
 #include "definitions/definition_rules.h"
@@ -85,38 +87,66 @@ HeaderChoiceSets take_choice_macros(HeaderSettings& header) {
     return choice_sets;
 }
 
-std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDescriptions& descriptions,
+std::vector<HeaderRow> header_rows(HeaderSettings header, const ConfigDescriptions& descriptions,
                                    const HeaderChoiceSets& choice_sets) {
     std::vector<HeaderRow> rows;
     rows.reserve(header.size());
-    for (const HeaderSetting& setting : header) {
+    for (HeaderSetting& setting : header) {
         const ConfigDescription* found = descriptions.find(setting.name);
         const auto choices = choice_sets.find(setting.name);
-        rows.push_back({setting.name, found ? found->default_text : std::string(), setting.value, setting.form,
-                        found != nullptr, choices != choice_sets.end() ? choices->second : std::vector<std::string>{}});
+        rows.push_back({std::move(setting.name), found ? found->default_text : std::string(), std::move(setting.value),
+                        setting.form, found != nullptr,
+                        choices != choice_sets.end() ? choices->second : std::vector<std::string>{}});
     }
     return rows;
 }
 
-HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form, const BuildModel* build) {
+namespace {
+
+// Both ways of making the writer input: from rows that stay (the window's
+// table) or from rows that go (`resave`), whose texts move into the entries
+// so that a big header's names are not held twice.
+template <class Row>
+HeaderEntries entries_from_rows(std::span<Row> rows, HeaderForm form, const BuildModel* build) {
+    constexpr bool taking = !std::is_const_v<Row>;
     HeaderEntries entries;
-    for (const HeaderRow& row : rows) {
+    for (Row& row : rows) {
         const std::string& value = row.override_text.empty() ? row.default_text : row.override_text;
         HeaderEntry entry = form == HeaderForm::firmware ? HeaderEntry{firmware_value(row, value), ValueKind::other}
                                                          : HeaderEntry{value, classic_kind(row, value)};
         if (!row.header_choices.empty()) {
-            entry.choices = row.header_choices;
+            if constexpr (taking)
+                entry.choices = std::move(row.header_choices);
+            else
+                entry.choices = row.header_choices;
         } else if (form == HeaderForm::firmware && build) {
             if (const BuildSetting* defined = build->find(row.name); defined && defined->definition)
                 entry.choices = definition_rules(*defined->definition).choices;
         }
-        entries.insert_or_assign(row.name, std::move(entry));
+        if constexpr (taking) {
+            entries.insert_or_assign(std::move(row.name), std::move(entry));
+            row = HeaderRow{};
+        } else {
+            entries.insert_or_assign(row.name, std::move(entry));
+        }
     }
     // The macros written for the choices take the place of rows of the same name.
     std::set<std::string, std::less<>> choice_macros;
     for (const auto& [name, entry] : entries)
         for (const std::string& choice : entry.choices) choice_macros.insert(name + "__" + choice);
     for (const std::string& macro : choice_macros) entries.erase(macro);
+    return entries;
+}
+
+}  // namespace
+
+HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form, const BuildModel* build) {
+    return entries_from_rows(rows, form, build);
+}
+
+HeaderEntries header_entries_from_rows(std::vector<HeaderRow>&& rows, HeaderForm form, const BuildModel* build) {
+    HeaderEntries entries = entries_from_rows(std::span<HeaderRow>(rows), form, build);
+    std::vector<HeaderRow>().swap(rows);
     return entries;
 }
 

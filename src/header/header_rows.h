@@ -35,7 +35,8 @@ HeaderChoiceSets take_choice_macros(HeaderSettings& header);
 // The rows of a loaded header, in its order: each setting's value as the
 // override, the value text of the default the lookup found for its name
 // (the empty text where none was found) and its choices from `choice_sets`.
-std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDescriptions& descriptions,
+// The header's texts move into the rows.
+std::vector<HeaderRow> header_rows(HeaderSettings header, const ConfigDescriptions& descriptions,
                                    const HeaderChoiceSets& choice_sets = {});
 
 // The writer input for saving an edited header. Each row's value is its
@@ -54,6 +55,11 @@ std::vector<HeaderRow> header_rows(const HeaderSettings& header, const ConfigDes
 // macros so written is not written as a setting of its own. A later row of
 // the same name replaces an earlier one.
 HeaderEntries header_entries_from_rows(std::span<const HeaderRow> rows, HeaderForm form = HeaderForm::classic,
+                                       const BuildModel* build = nullptr);
+
+// The same from rows that are no longer needed: their texts move into the
+// entries and the rows are gone afterwards.
+HeaderEntries header_entries_from_rows(std::vector<HeaderRow>&& rows, HeaderForm form,
                                        const BuildModel* build = nullptr);
 
 // Adds to `shown` the description of each setting of `header` that `found`

@@ -8,6 +8,7 @@
 
 #include "common/directory_listing.h"
 #include "common/ordered_parallel.h"
+#include "common/printable_text.h"
 
 namespace velmora {
 namespace {
@@ -50,9 +51,9 @@ std::optional<std::string> list_one(const std::filesystem::path& root, const std
     listed = list_directory(parent, parent ? relative.filename() : directory(), file_name);
     if (listed.error) {
         if (listed.failed_testing)
-            return "cannot test '" + (directory() / file_name).string() + "': " + listed.error.message();
+            return "cannot test " + quoted_path(directory() / file_name) + ": " + listed.error.message();
         if (!is_passed_over(listed.error))
-            return "cannot list '" + directory().string() + "': " + listed.error.message();
+            return "cannot list " + quoted_path(directory()) + ": " + listed.error.message();
         return std::nullopt;
     }
     if (options.after_listing) options.after_listing(directory());
@@ -134,10 +135,10 @@ Status require_scan_directory(const std::filesystem::path& directory) {
     std::error_code error;
     const auto status = std::filesystem::status(directory, error);
     if (status.type() == std::filesystem::file_type::not_found)
-        return Failure{"the directory '" + directory.string() + "' does not exist"};
-    if (error) return Failure{"cannot reach '" + directory.string() + "': " + error.message()};
+        return Failure{"the directory " + quoted_path(directory) + " does not exist"};
+    if (error) return Failure{"cannot reach " + quoted_path(directory) + ": " + error.message()};
     if (status.type() != std::filesystem::file_type::directory)
-        return Failure{"'" + directory.string() + "' is not a directory"};
+        return Failure{quoted_path(directory) + " is not a directory"};
     return success();
 }
 

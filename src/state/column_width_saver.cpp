@@ -4,8 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "state/settings_file.h"
-
 namespace velmora {
 
 ColumnWidthSaver::ColumnWidthSaver(Finished finished) : finished_(std::move(finished)) {
@@ -57,7 +55,11 @@ void ColumnWidthSaver::wait_until_idle() {
 void ColumnWidthSaver::write(const Request& request) {
     Status saved = success();
     try {
-        saved = save_column_widths(request.path, request.widths);
+        const auto rewrite = save_column_widths(request.path, request.widths);
+        if (!rewrite)
+            saved = rewrite.failure();
+        else if (rewrite->before == file_version_)
+            file_version_ = rewrite->after;
     } catch (const std::exception& error) {  // nothing may leave the thread
         saved = failure_of(error);
     }

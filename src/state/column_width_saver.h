@@ -9,6 +9,7 @@
 
 #include "common/result.h"
 #include "state/app_state.h"
+#include "state/settings_update.h"
 
 namespace velmora {
 
@@ -22,6 +23,11 @@ namespace velmora {
 // Another writer of the same file takes `exclusive()` first: it drops the
 // waiting save (what that writer writes holds the widths already) and waits
 // for a running one, so no older widths land after its write.
+//
+// The saver also keeps the version of the settings file that this window
+// last read or wrote. A width save moves it on only when the save found the
+// file at that version, so the window's own width saves never look like
+// another program's change, and another program's change stays seen.
 class ColumnWidthSaver {
 public:
     // Called on the saver's thread after each save, with the widths it merged.
@@ -42,6 +48,11 @@ public:
     // Returns once every save asked so far has run.
     void wait_until_idle();
 
+    // The version of the file as this window last read or wrote it. Read and
+    // set only while holding exclusive(), or before the first save.
+    const SettingsVersion& file_version() const { return file_version_; }
+    void set_file_version(const SettingsVersion& version) { file_version_ = version; }
+
 private:
     struct Request {
         std::filesystem::path path;
@@ -58,6 +69,7 @@ private:
     std::optional<Request> waiting_;
     bool running_ = false;
     bool stopping_ = false;
+    SettingsVersion file_version_;  // guarded by file_mutex_
     std::thread thread_;
 };
 

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "common/file_reading.h"
-#include "common/text_file.h"
 #include "common/utf8.h"
+#include "state/settings_update.h"
 
 namespace velmora {
 namespace {
@@ -131,32 +131,9 @@ Result<std::string> settings_text(const Json& document) {
 }
 
 Status write_settings_document(const std::filesystem::path& path, const Json& document) {
-    auto text = settings_text(document);
-    if (!text) return text.failure();
-    return write_text_file(path, *text);
-}
-
-Status save_column_widths(const std::filesystem::path& path, const Json& column_widths) {
-    Json document = Json::object();
-    std::error_code error;
-    const bool exists = std::filesystem::exists(path, error);
-    if (error) return Failure{"cannot access '" + path.string() + "': " + error.message()};
-    if (exists) {
-        auto stored = read_settings_document(path);
-        if (!stored) return stored.failure();
-        document = std::move(*stored);
-    }
-    // Merged, not replaced: after a load that failed part way the widths in
-    // memory are only those recorded since, and the stored ones must stay.
-    Json merged = Json::object();
-    const auto stored = document.find("column_widths");
-    const bool stored_map = stored != document.end() && stored->is_object();
-    if (stored_map) merged = *stored;
-    for (const auto& [key, width] : column_widths.items()) merged[key] = width;
-    // Nothing new: the file stays as it is, unwritten.
-    if (exists && stored_map && merged == *stored) return success();
-    document["column_widths"] = std::move(merged);
-    return write_settings_document(path, document);
+    const auto written = replace_settings_file(path, document, std::nullopt);
+    if (!written) return written.failure();
+    return success();
 }
 
 }  // namespace velmora

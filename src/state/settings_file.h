@@ -38,16 +38,8 @@ Json settings_document(const AppState& state);
 // UTF-8 (a file name from a foreign encoding can bring such text).
 Result<std::string> settings_text(const Json& document);
 
-// Replaces the settings file with `document`, atomically.
+// Replaces the settings file with `document`, atomically, under its update
+// lock (see replace_settings_file, which also tells the version written).
 Status write_settings_document(const std::filesystem::path& path, const Json& document);
-
-// Rewrites the settings file with `column_widths` merged into its
-// "column_widths" member (a stored key keeps its place and takes the new
-// width, a new key goes to the end, a stored key not in `column_widths`
-// stays), keeping every other member and the member order as they are in the
-// file; creates the file with that single member when there is none. Nothing
-// is written when the existing file cannot be read or parsed, or when the
-// stored widths already are the merged ones.
-Status save_column_widths(const std::filesystem::path& path, const Json& column_widths);
 
 }  // namespace velmora

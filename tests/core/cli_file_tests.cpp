@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -224,6 +225,43 @@ TEST(CliOutput, AnOutputFileThatCannotBeWrittenIsStatusOneAndNamed) {
     struct stat info {};
     ASSERT_EQ(::lstat((dir / "nobody_reads.h").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A header that cannot grow past the file-size limit: a clean failure that
+// names the file, not death by SIGXFSZ, and no temporary file left beside it.
+TEST(CliOutput, AFileSizeLimitIsACleanFailureWithoutLeftovers) {
+    testing::TempDir dir;
+    std::string entries = "{";
+    for (int i = 0; i < 500; ++i)
+        entries +=
+            (i ? ", " : "") + ("\"SETTING_" + std::to_string(i) + "\": {\"value\": \"1\", \"original_type\": \"int\"}");
+    write(dir / "entries.json", entries + "}");
+    const auto run = run_program(VELMORA_SYSCFG_PROGRAM, {"render-header", "entries.json", "-o", "out.h"}, dir.path(),
+                                 {.seconds = 10, .file_size = 4096});
+    ASSERT_TRUE(run.exited) << run.describe();
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write the header: cannot write 'out.h': File too large"), std::string::npos)
+        << run.output;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"entries.json"});
+}
+
+// A file name with a line break cannot print a line of its own: the message
+// stays one line, with the break escaped.
+TEST(CliOutput, PathsInMessagesStayOnOneLine) {
+    testing::TempDir dir;
+    for (const std::string name : {"a\nwarning: forged", "a\rwarning: forged", "a\u2028warning: forged",
+                                   "a\u0085warning: forged", "a\x1b[2Kwarning: forged"}) {
+        const auto run = run_program(VELMORA_SYSCFG_PROGRAM, {"generate", "--settings", name, "--scan-dir", "."},
+                                     dir.path(), {.seconds = 10});
+        ASSERT_TRUE(run.exited) << run.describe();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output.find("\nwarning"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("\u2028"), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_TRUE(run.output.starts_with("settings file 'a\\")) << run.output;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/edit_distance.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
+#include "common/printable_text.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 #include "temp_dir.h"
@@ -75,6 +76,23 @@ TEST(Utf8, FindsTheFirstInvalidSequence) {
         {"\xFF", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(find_invalid_utf8(c.bytes), c.first_invalid) << c.bytes;
+}
+
+// Whatever could end or redraw a line is escaped; everything else, Chinese,
+// emoji and backslashes included, stays.
+TEST(PrintableText, EscapesWhatCouldBreakALine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"src/app/syscfg.yml", "src/app/syscfg.yml"},
+        {"应用/配置 😀\\x", "应用/配置 😀\\x"},
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {std::string("nul\0bel\a", 8), "nul\\x00bel\\x07"},
+        {"esc\x1b[2K del\x7f", "esc\\x1b[2K del\\x7f"},
+        {"line\u2028para\u2029next\u0085c1\u009f", "line\\u2028para\\u2029next\\u0085c1\\u009f"},
+        {"latin \u00a0\u00e9", "latin \u00a0\u00e9"},
+        {"bad \xff\xc3 end", "bad \\xff\\xc3 end"},
+    };
+    for (const auto& [text, printable] : cases) EXPECT_EQ(printable_text(text), printable) << text;
+    EXPECT_EQ(quoted_path("dir/a\nwarning: x"), "'dir/a\\nwarning: x'");
 }
 
 TEST(LineEndings, CrLfAndLoneCrBecomeLf) {

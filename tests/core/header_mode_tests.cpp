@@ -113,6 +113,13 @@ TEST(RenderHeaderRows, WritesTheLoadedRowsAndListsTheUnwritable) {
     EXPECT_EQ(firmware.unwritable[0].shown_name, "BAD NAME");
     EXPECT_NE(render_header_rows(rows, HeaderForm::classic).text.find("#define MYNEWT_VAL_ORPHAN \"x\""),
               std::string::npos);
+    // Rows handed over whole (resave) render the same, in both forms.
+    for (const HeaderForm form : {HeaderForm::firmware, HeaderForm::classic}) {
+        const RenderedHeader kept = render_header_rows(rows, form);
+        const RenderedHeader taken = render_header_rows(std::vector<HeaderRow>(rows), form);
+        EXPECT_EQ(taken.text, kept.text);
+        EXPECT_EQ(taken.unwritable, kept.unwritable);
+    }
 }
 
 // take_choice_macros: which X__c macros are choices of X and which stay settings.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -15,6 +17,7 @@
 #include "state/column_widths.h"
 #include "state/config_overrides.h"
 #include "state/settings_file.h"
+#include "state/settings_update.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -403,6 +406,93 @@ TEST(ColumnWidthSaver, AWriterOfTheWholeFileComesAfterEverySaveAskedBefore) {
         saver.wait_until_idle();
         ASSERT_EQ(Json::parse(file_text(path)), whole) << "round " << round;
     }
+}
+
+// Two programs on one settings file: one saving widths as fast as it can, the
+// other adding a mark at a time, each read-modify-write as the window and
+// mark-target do. Without the update lock a width save that read the file
+// before a mark save writes it back without that mark.
+TEST(SettingsUpdate, ConcurrentWritersLoseNoChange) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"file_status": {}, "column_widths": {}})");
+    constexpr int marks = 150;
+    std::fflush(nullptr);
+    const pid_t widths_writer = ::fork();
+    ASSERT_GE(widths_writer, 0);
+    if (widths_writer == 0) {
+        ::alarm(60);
+        for (int width = 1; width <= 2 * marks; ++width)
+            if (!save_column_widths(path, Json{{"w", width}})) std::_Exit(1);
+        std::_Exit(0);
+    }
+    const auto marking = testing::run_in_child([&] {
+        for (int mark = 0; mark < marks; ++mark) {
+            const auto added = update_settings_file(path, Json::object(), [&](Json& document) -> Result<bool> {
+                document["file_status"]["file" + std::to_string(mark)] = "必须";
+                return true;
+            });
+            if (!added) return 1;
+        }
+        return 0;
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(widths_writer, &status, 0), widths_writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(marking.exited && marking.status == 0) << marking.describe();
+    const auto document = Json::parse(file_text(path));
+    EXPECT_EQ(document["file_status"].size(), std::size_t{marks});
+    EXPECT_EQ(document["column_widths"]["w"], 2 * marks);
+}
+
+// "保存配置" overwrites only the version of the file it read; a file written
+// since is left alone and its version told.
+TEST(SettingsUpdate, ReplacingChecksTheVersionRead) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    auto bytes = read_settings_bytes(path);
+    ASSERT_TRUE(bytes.ok());
+    const SettingsVersion absent = settings_version(*bytes);
+    EXPECT_FALSE(absent.exists);
+    const Json mine = Json::parse(R"({"file_status": {"a": "必须"}})");
+
+    auto written = replace_settings_file(path, mine, absent);
+    ASSERT_TRUE(written.ok()) << written.error();
+    ASSERT_TRUE(written->written);
+    EXPECT_EQ(written->version, settings_version(*read_settings_bytes(path)));
+
+    write_raw(path, R"({"file_status": {"b": "必须"}})");  // someone else's save
+    const auto refused = replace_settings_file(path, mine, written->version);
+    ASSERT_TRUE(refused.ok());
+    EXPECT_FALSE(refused->written);
+    EXPECT_EQ(refused->version, settings_version(*read_settings_bytes(path)));
+    EXPECT_EQ(file_text(path), R"({"file_status": {"b": "必须"}})");
+
+    // Overwriting whatever it holds, as the user may choose.
+    ASSERT_TRUE(replace_settings_file(path, mine, std::nullopt)->written);
+    EXPECT_EQ(Json::parse(file_text(path)), mine);
+}
+
+// The saver moves the version it keeps with its own saves, and only with
+// saves that found the file at that version: another writer's change stays seen.
+TEST(ColumnWidthSaver, OwnSavesMoveTheVersionOnAndForeignOnesDoNot) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_raw(path, R"({"mine": 1})");
+    ColumnWidthSaver saver(nullptr);
+    saver.set_file_version(settings_version(*read_settings_bytes(path)));
+    saver.save(path, Json{{"w", 1}});
+    saver.wait_until_idle();
+    {
+        const auto lock = saver.exclusive();
+        EXPECT_EQ(saver.file_version(), settings_version(*read_settings_bytes(path)));
+    }
+    write_raw(path, R"({"other": 2})");
+    saver.save(path, Json{{"w", 2}});
+    saver.wait_until_idle();
+    const auto lock = saver.exclusive();
+    EXPECT_EQ(Json::parse(file_text(path)), Json::parse(R"({"other": 2, "column_widths": {"w": 2}})"));
+    EXPECT_NE(saver.file_version(), settings_version(*read_settings_bytes(path)));
 }
 
 TEST(ColumnWidths, KeysFormattingAndStoredValues) {

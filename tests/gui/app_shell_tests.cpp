@@ -11,6 +11,7 @@
 
 // moc misreads raw string literals: the JSON texts below are plain literals.
 
+#include "child_process.h"
 #include "common/file_writing.h"
 #include "common/text_file.h"
 #include "manager_harness.h"
@@ -320,6 +321,96 @@ private slots:
                               "[DEBUG] 保存的列宽数据: " + six, "[DEBUG] 文件树列宽变化: " + ten,
                               "[DEBUG] 列宽已保存到配置文件: velmora_manager_config.json",
                               "[DEBUG] 保存的列宽数据: " + ten}));
+    }
+
+    // Another window or program saved the file after this window read it:
+    // 保存配置 asks, and each answer does what it says.
+    void a_save_over_a_file_changed_on_disk_asks_first() {
+        const std::string mine = "{\"file_status\": {\"mine/syscfg.yml\": \"必须\"}}";
+        const std::string theirs = "{\"file_status\": {\"theirs/syscfg.yml\": \"可选\"}}";
+        const auto start_and_change_on_disk = [&](ManagerHarness& h, ChangedFileChoice answer) -> VelmoraManager& {
+            h.work.write("velmora_manager_config.json", mine);
+            auto& m = h.start();
+            h.work.write("velmora_manager_config.json", theirs);
+            h.ui.changed_file_answers = {answer};
+            m.save_config();
+            return m;
+        };
+        const QString asked = "changed file question|确认|配置文件在本窗口加载后已被修改";
+        {
+            ManagerHarness h;
+            auto& m = start_and_change_on_disk(h, ChangedFileChoice::cancel);
+            QCOMPARE(h.ui.summary().size(), 1);
+            QVERIFY(h.ui.summary()[0].startsWith(asked));
+            QCOMPARE(h.work.read("velmora_manager_config.json"), theirs);
+            QVERIFY(stored_file_status(m).contains("mine/syscfg.yml"));
+            QCOMPARE(status_bar(m)->text(), QString("配置已加载"));
+        }
+        {
+            ManagerHarness h;
+            auto& m = start_and_change_on_disk(h, ChangedFileChoice::reload);
+            QCOMPARE(h.work.read("velmora_manager_config.json"), theirs);
+            QCOMPARE(stored_file_status(m).dump(), std::string("{\"theirs/syscfg.yml\":\"可选\"}"));
+            QCOMPARE(status_bar(m)->text(), QString("配置已重新加载"));
+            QVERIFY(!h.window->windowTitle().endsWith('*'));
+            // What was reloaded is what the window knows: the next save asks nothing.
+            m.save_config();
+            QCOMPARE(h.ui.summary().mid(1), QStringList{"information|成功|配置已保存"});
+            QVERIFY(Json::parse(h.work.read("velmora_manager_config.json"))["file_status"].contains("theirs/syscfg.yml"));
+        }
+        {
+            ManagerHarness h;
+            auto& m = start_and_change_on_disk(h, ChangedFileChoice::overwrite);
+            QCOMPARE(h.ui.summary().mid(1), QStringList{"information|成功|配置已保存"});
+            QCOMPARE(Json::parse(h.work.read("velmora_manager_config.json"))["file_status"].dump(),
+                     std::string("{\"mine/syscfg.yml\":\"必须\"}"));
+            QCOMPARE(status_bar(m)->text(), QString("配置已保存"));
+        }
+    }
+
+    // The window's own width saves are no change by someone else; a width save
+    // merged into someone else's change leaves that change seen.
+    void own_width_saves_do_not_count_as_changes_on_disk() {
+        ManagerHarness h;
+        h.work.write("velmora_manager_config.json", "{}");
+        auto& m = h.start();
+        left_click(file_tree(m)->viewport());
+        QTRY_COMPARE(stored_widths(h.work).size(), 4u);
+        m.save_config();
+        QCOMPARE(h.ui.summary(), QStringList{"information|成功|配置已保存"});
+
+        h.work.write("velmora_manager_config.json", "{\"file_status\": {\"theirs/syscfg.yml\": \"必须\"}}");
+        file_tree(m)->setColumnWidth(0, 250);
+        left_click(file_tree(m)->viewport());
+        QTRY_VERIFY(stored_widths(h.work)["file_tree_#0"] == Json(250));
+        m.save_config();
+        QCOMPARE(h.ui.calls.last().kind, QString("changed file question"));
+        QVERIFY(Json::parse(h.work.read("velmora_manager_config.json"))["file_status"].contains("theirs/syscfg.yml"));
+    }
+
+    // The reported loss, with a second program: mark-target marks a target's
+    // files while this window saves widths. The marks stay in the file, and
+    // 保存配置 asks before it would drop them.
+    void marks_another_program_saved_survive_width_saves() {
+        ManagerHarness h;
+        auto& m = h.start();
+        left_click(config_tree(m)->viewport());
+        QTRY_COMPARE(stored_widths(h.work).size(), 6u);
+        const auto project = std::filesystem::path(VELMORA_FIXTURES) / "project";
+        const auto marked = run_program(VELMORA_SYSCFG_PROGRAM,
+                                        {"mark-target", project.string(), "targets/blinky-dev", "--settings",
+                                         "velmora_manager_config.json"},
+                                        h.work.path(), {.seconds = 60});
+        QVERIFY2(marked.exited && marked.status == 0, marked.describe().c_str());
+        const auto marks = Json::parse(h.work.read("velmora_manager_config.json"))["file_status"];
+        QCOMPARE(marks.size(), 10u);
+        file_tree(m)->setColumnWidth(0, 260);
+        left_click(file_tree(m)->viewport());
+        QTRY_VERIFY(stored_widths(h.work)["file_tree_#0"] == Json(260));
+        QVERIFY(Json::parse(h.work.read("velmora_manager_config.json"))["file_status"] == marks);
+        m.save_config();
+        QCOMPARE(h.ui.calls.last().kind, QString("changed file question"));
+        QVERIFY(Json::parse(h.work.read("velmora_manager_config.json"))["file_status"] == marks);
     }
 
     void width_saves_keep_unknown_members_until_save_config() {

@@ -13,8 +13,8 @@ namespace velmora::testing {
 
 // One message box or chooser as the controller asked for it.
 struct UiCall {
-    // "information", "warning", "error", "question", "continue question", "save question", "directory",
-    // "open", "save"
+    // "information", "warning", "error", "question", "continue question", "save question",
+    // "changed file question", "directory", "open", "save"
     QString kind;
     QString title;
     QString text;
@@ -25,13 +25,14 @@ struct UiCall {
 
 // The UI seam of GUI tests: records every call and answers from scripts. An
 // unscripted question answers no, and an unscripted chooser or question
-// whether to save cancels.
+// whether to save (or to overwrite a changed file) cancels.
 class ScriptedUi final : public UiSeam {
 public:
     QList<UiCall> calls;
     std::deque<bool> question_answers;
     std::deque<std::optional<QString>> chooser_answers;
     std::deque<SaveChoice> save_answers;
+    std::deque<ChangedFileChoice> changed_file_answers;
     // Runs inside every box, as the user would act while it is open.
     std::function<void(const UiCall&)> while_open;
 
@@ -50,6 +51,10 @@ public:
     SaveChoice ask_to_save(const QString& title, const QString& text) override {
         record({"save question", title, text});
         return take(save_answers).value_or(SaveChoice::cancel);
+    }
+    ChangedFileChoice ask_about_changed_file(const QString& title, const QString& text) override {
+        record({"changed file question", title, text});
+        return take(changed_file_answers).value_or(ChangedFileChoice::cancel);
     }
     std::optional<QString> choose_directory(const QString& title, const QString& start_directory) override {
         record({"directory", title, start_directory});

@@ -25,6 +25,7 @@ namespace velmora::testing {
 struct ChildLimits {
     unsigned seconds = 60;
     std::uint64_t address_space = std::uint64_t{1} << 30;
+    std::uint64_t file_size = RLIM_INFINITY;  // the largest file the child may write (ulimit -f)
 };
 
 // How a child ended and what it printed (standard output and error together).
@@ -98,6 +99,8 @@ inline ChildOutcome run_child(const std::function<void()>& child_body) {
 inline void apply_limits(const ChildLimits& limits) {
     const rlimit memory{limits.address_space, limits.address_space};
     ::setrlimit(RLIMIT_AS, &memory);
+    const rlimit file_size{limits.file_size, limits.file_size};
+    ::setrlimit(RLIMIT_FSIZE, &file_size);
     ::alarm(limits.seconds);  // survives exec; SIGALRM ends the child
 }
 

@@ -28,6 +28,9 @@ public:
     bool question(const QString&, const QString&, bool) override { return false; }
     bool confirm_continue(const QString&, const QString&) override { return false; }
     SaveChoice ask_to_save(const QString&, const QString&) override { return SaveChoice::discard; }
+    ChangedFileChoice ask_about_changed_file(const QString&, const QString&) override {
+        return ChangedFileChoice::cancel;
+    }
     std::optional<QString> choose_directory(const QString&, const QString&) override { return answer(); }
     std::optional<QString> choose_open_file(const QString&, const QList<FileFilter>&, const QString&) override {
         return answer();

@@ -98,7 +98,7 @@ void VelmoraManager::find_setting() {
 bool VelmoraManager::jump_to_setting(const std::string& rel_path, const std::string& name,
                                      std::function<void(bool row_found)> arrived) {
     if (go_to_file(rel_path, PendingJump{name, {}, {}, std::move(arrived)})) return true;
-    ui.information(box_title::notice, unlisted_reason(rel_path) + ": " + to_qstring(rel_path));
+    ui.information(box_title::notice, unlisted_reason(rel_path) + ": " + printable_qstring(rel_path));
     return false;
 }
 

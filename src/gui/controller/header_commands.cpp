@@ -37,7 +37,7 @@ QString listed_lines(const std::vector<Item>& items, LineOf line_of) {
 void warn_unwritable(UiSeam& ui, const std::vector<UnwritableSetting>& unwritable) {
     if (unwritable.empty()) return;
     const QString lines = listed_lines(unwritable, [](const UnwritableSetting& setting) {
-        return QStringLiteral("%1: %2").arg(to_qstring(setting.shown_name),
+        return QStringLiteral("%1: %2").arg(printable_qstring(setting.shown_name),
                                             to_qstring(unwritable_reason_row(setting.reason).chinese));
     });
     ui.warning(box_title::warning, QStringLiteral("以下配置项未写入 syscfg.h:") + lines);
@@ -50,7 +50,7 @@ bool confirm_outside_rules(UiSeam& ui, const std::vector<ValueOutsideRules>& out
     if (outside_rules.empty()) return true;
     const QString lines = listed_lines(outside_rules, [](const ValueOutsideRules& outside) {
         return QStringLiteral("%1 (%2): %3，允许: %4")
-            .arg(to_qstring(outside.name), to_qstring(outside.rel_path), to_qstring(outside.value),
+            .arg(printable_qstring(outside.name), printable_qstring(outside.rel_path), to_qstring(outside.value),
                  to_qstring(outside.allowed));
     });
     return ui.confirm_continue(
@@ -63,7 +63,7 @@ bool confirm_outside_rules(UiSeam& ui, const std::vector<ValueOutsideRules>& out
 bool confirm_left_out(UiSeam& ui, const std::vector<LeftOutChoice>& left_out) {
     if (left_out.empty()) return true;
     const QString lines = listed_lines(left_out, [](const LeftOutChoice& choice) {
-        const QString where = QStringLiteral("%1 (%2): ").arg(to_qstring(choice.name), to_qstring(choice.rel_path));
+        const QString where = QStringLiteral("%1 (%2): ").arg(printable_qstring(choice.name), printable_qstring(choice.rel_path));
         return where + (choice.reason == LeftOutChoice::Reason::setting_not_required
                             ? QStringLiteral("填写了修改值 %1，但“是否配置”为否").arg(to_qstring(choice.value))
                             : QStringLiteral("标记为配置，但文件未标记为必须"));
@@ -89,7 +89,7 @@ void VelmoraManager::generate_header() {
     }
     for (const auto& warning : collection.warnings)
         ui.warning(box_title::warning, QStringLiteral("读取文件 %1 失败: %2")
-                                           .arg(to_qstring(warning.rel_path), to_qstring(warning.error)));
+                                           .arg(printable_qstring(warning.rel_path), to_qstring(warning.error)));
     if (collection.outcome == CollectionOutcome::nothing_collected) {
         ui.warning(box_title::warning, QStringLiteral("没有找到任何配置项"));
         return;
@@ -163,7 +163,7 @@ bool VelmoraManager::write_header(const std::string& text, const QString& direct
         return false;
     }
     note_header_folder(*chosen);
-    ui.information(box_title::success, saved_message + *chosen);
+    ui.information(box_title::success, saved_message + printable_qstring(*chosen));
     set_status(saved_status + *chosen + status_note);
     return true;
 }

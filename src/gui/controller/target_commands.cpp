@@ -23,7 +23,7 @@ unsigned worker_threads() { return std::max(1u, std::thread::hardware_concurrenc
 
 QString first_names(const std::vector<std::string>& names) {
     QStringList shown;
-    for (std::size_t i = 0; i < names.size() && i < named_at_most; ++i) shown << to_qstring(names[i]);
+    for (std::size_t i = 0; i < names.size() && i < named_at_most; ++i) shown << printable_qstring(names[i]);
     return shown.join(QStringLiteral("、")) + (names.size() > named_at_most ? QStringLiteral(" 等") : QString());
 }
 

@@ -25,14 +25,14 @@ VelmoraManager::VelmoraManager(QMainWindow* root_window, UiSeam& ui_seam)
     std::error_code ignored;
     state = default_app_state(std::filesystem::current_path(ignored));
     create_ui();
-    load_config();
-    remodel_build();
-    // Whatever part of the file was taken, a save of these widths would change nothing.
-    widths_in_file = state.column_widths;
     width_saver =
         std::make_unique<ColumnWidthSaver>([post_box = post_box, this](const Status& saved, const Json& widths) {
             post_box->post([this, saved, widths] { report_width_save(saved, widths); });
         });
+    // Whatever part of the file is taken, a save of these widths would change nothing.
+    widths_in_file = state.column_widths;
+    load_config();
+    remodel_build();
     apply_column_widths();
     if (root->layout()) root->layout()->activate();
     maximize_window();

@@ -15,6 +15,7 @@
 #include "gui/widgets/ui_seam.h"
 #include "header/header_text.h"
 #include "state/app_state.h"
+#include "state/settings_update.h"
 
 class QAbstractItemView;
 class QCheckBox;
@@ -142,6 +143,19 @@ private:
                                std::string_view building_diagnostic);
     void maximize_window();
     void load_config();
+    // The settings file's document, or nothing when there is no file; notes
+    // the version read with the width saver.
+    Result<std::optional<Json>> read_config_document();
+    // Takes the file's members into the state, as far as they go; a member
+    // that cannot be taken is reported. True when all were taken.
+    bool take_config_document(const Json& document);
+    // "重新加载" after a save found the file changed on disk: the file's
+    // marks and values replace the window's.
+    void reload_config();
+    // Writes the whole state into the settings file, unless (without
+    // `whatever_the_file_holds`) someone else wrote the file since this window
+    // read or wrote it: then nothing is written.
+    Result<SettingsWrite> write_config(bool whatever_the_file_holds);
 
     // --- column widths ---
     void apply_column_widths();

@@ -56,6 +56,19 @@ public:
         return SaveChoice::cancel;
     }
 
+    ChangedFileChoice ask_about_changed_file(const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent_);
+        QPushButton* overwrite = box.addButton(QStringLiteral("保存"), QMessageBox::DestructiveRole);
+        QPushButton* reload = box.addButton(QStringLiteral("重新加载"), QMessageBox::ResetRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == overwrite) return ChangedFileChoice::overwrite;
+        if (box.clickedButton() == reload) return ChangedFileChoice::reload;
+        return ChangedFileChoice::cancel;
+    }
+
     std::optional<QString> choose_directory(const QString& title, const QString& start_directory) override {
         const QString chosen = QFileDialog::getExistingDirectory(parent_, title, start_directory);
         if (chosen.isEmpty()) return std::nullopt;

@@ -24,6 +24,10 @@ inline QList<FileFilter> header_file_filters() {
 // The answers to the question whether to save unsaved work first.
 enum class SaveChoice { save, discard, cancel };
 
+// The answers to the question what to do with a file that changed on disk
+// since it was read: overwrite it, read it in instead, or leave both alone.
+enum class ChangedFileChoice { overwrite, reload, cancel };
+
 // What a save-file chooser starts with.
 struct SaveFileRequest {
     QString default_suffix;  // added when the typed name has none
@@ -49,6 +53,9 @@ public:
     virtual bool confirm_continue(const QString& title, const QString& text) = 0;
     // Whether to save before going on: "保存", "不保存" or "取消".
     virtual SaveChoice ask_to_save(const QString& title, const QString& text) = 0;
+    // What to do with a file changed on disk: "保存", "重新加载" or "取消"
+    // (the default, as both others drop someone's work).
+    virtual ChangedFileChoice ask_about_changed_file(const QString& title, const QString& text) = 0;
 
     // Each chooser gives nothing when the user cancels.
     virtual std::optional<QString> choose_directory(const QString& title, const QString& start_directory) = 0;
