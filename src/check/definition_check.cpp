@@ -104,9 +104,8 @@ DefinitionProblem repeated_key_problem(const YamlRepeatedKey& repeated, const st
 
 // The repeats past those a document lists, as one problem at the first of them.
 DefinitionProblem unlisted_repeats_problem(const YamlDocument& document, const std::string& rel_path) {
-    return make_problem(ProblemKind::duplicate_key, rel_path, {},
-                        std::to_string(document.unlisted_repeated_keys) + " more keys", {},
-                        document.first_unlisted_line);
+    return make_problem(ProblemKind::unlisted_duplicate_keys, rel_path, {},
+                        std::to_string(document.unlisted_repeated_keys), {}, document.first_unlisted_line);
 }
 
 FileFindings check_file(const std::filesystem::path& path, const std::string& rel_path, const ChosenBuild* build) {

@@ -17,6 +17,7 @@
 #include "real_build.h"
 #include "real_tree.h"
 #include "temp_dir.h"
+#include "yaml/yaml_composer.h"
 
 namespace velmora {
 namespace {
@@ -214,8 +215,24 @@ TEST(Check, EachPlantedFaultGivesExactlyItsOneProblem) {
     }
 }
 
+// The keys written twice past those a file lists come with the listed ones,
+// so they are not one problem of a planted fault.
+TEST(Check, KeysWrittenTwicePastTheListedOnesAreCountedInOneProblem) {
+    std::string text = "syscfg.defs:\n    MANY:\n        value: 1\n";
+    for (std::size_t repeat = 0; repeat < yaml_max_listed_repeated_keys + 3; ++repeat) text += "        value: 1\n";
+    Checked checked(Base::real_tree);
+    add_file("many/syscfg.yml", text)(checked.dir.path(), checked.settings);
+    const auto problems = checked.problems(false);
+    ASSERT_EQ(problems.size(), yaml_max_listed_repeated_keys + 1) << described(problems);
+    const DefinitionProblem& counted = problems.back();
+    EXPECT_EQ(counted.kind, ProblemKind::unlisted_duplicate_keys);
+    EXPECT_EQ(counted.detail, "3");
+    EXPECT_EQ(counted.line, 3 + yaml_max_listed_repeated_keys + 1);  // the first repeat past the listed ones
+    EXPECT_EQ(problem_detail_chinese(counted), "自第 54 行起另有 3 个键写了两次，未逐一列出");
+}
+
 TEST(Check, ThePlantedFaultsCoverEveryKind) {
-    std::set<ProblemKind> planted, every;
+    std::set<ProblemKind> planted{ProblemKind::unlisted_duplicate_keys}, every;
     for (const PlantedFault& fault : planted_faults()) planted.insert(fault.kind);
     for (const ProblemKindRow& row : problem_kind_table) every.insert(row.kind);
     EXPECT_EQ(planted, every);

@@ -173,7 +173,7 @@ TEST(CliHostileInput, CostlyShapesEndWithinSecondsAndMegabytes) {
         {{"generate", "--settings", "deep.json", "--scan-dir", "tree"}, 1, "nests deeper than 256 levels"},
         {{"check", "chain", "--settings", "chain.json"}, 0, "\"setting\": \"B\""},
         {{"show", "repeat/a/syscfg.yml"}, 0, "\"name\": \"A\""},
-        {{"check", "repeat"}, 0, "\"detail\": \"59949 more keys\""},
+        {{"check", "repeat"}, 0, "\"kind\": \"unlisted_duplicate_keys\""},
         {{"find", "find", std::string(999, 'a') + "b"}, 0, "[]"},
         {{"find", "find", std::string(1001, 'a')}, 2, "at most 1000 are searched for"},
         {{"find", "chain", "B", "--settings", "records.json"}, 0, "\"conflict\": false"},
