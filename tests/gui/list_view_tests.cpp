@@ -68,15 +68,22 @@ void give_default_widths(QHeaderView* headings, const ListSpec& list) {
         headings->resizeSection(column, list.columns[static_cast<std::size_t>(column)].default_width);
 }
 
-// Every heading lies inside the visible area, whole, and nothing scrolls sideways.
-bool headings_inside(const QAbstractItemView& view, const QHeaderView& headings) {
-    if (view.horizontalScrollBar()->maximum() != 0) return false;
+// Every heading lies inside the visible area, whole, and nothing scrolls
+// sideways; otherwise what is wrong.
+QString headings_outside(const QAbstractItemView& view, const QHeaderView& headings) {
+    QString wrong;
+    if (view.horizontalScrollBar()->maximum() != 0) wrong += QStringLiteral("scrolls sideways; ");
     for (int column = 0; column < headings.count(); ++column) {
-        if (headings.sectionViewportPosition(column) + headings.sectionSize(column) > view.viewport()->width())
-            return false;
-        if (headings.sectionSize(column) < headings.sectionSizeHint(column)) return false;
+        const int right = headings.sectionViewportPosition(column) + headings.sectionSize(column);
+        if (right > view.viewport()->width() || headings.sectionSize(column) < headings.sectionSizeHint(column))
+            wrong += QStringLiteral("column %1: %2 wide (its heading needs %3), ends at %4 of %5; ")
+                         .arg(column)
+                         .arg(headings.sectionSize(column))
+                         .arg(headings.sectionSizeHint(column))
+                         .arg(right)
+                         .arg(view.viewport()->width());
     }
-    return true;
+    return wrong;
 }
 
 std::vector<FileInfo> files_at(std::initializer_list<const char*> paths) {
@@ -185,21 +192,21 @@ private slots:
         table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&table));
         // Room enough: the defaults stay, rows are 45 pixels high.
-        QTRY_VERIFY(headings_inside(table, *headings));
+        QTRY_COMPARE(headings_outside(table, *headings), QString());
         QCOMPARE(headings->sectionSize(description_column), 350);
         QCOMPARE(headings->sectionSize(name_column), 200);
         QCOMPARE(table.rowHeight(0), 45);
 
         // A small screen: the description gives way, eight rows show.
         table.resize(600, 330);
-        QTRY_VERIFY(headings_inside(table, *headings));
+        QTRY_COMPARE(headings_outside(table, *headings), QString());
         QVERIFY(headings->sectionSize(description_column) < 350);
         QTRY_VERIFY(table.rowViewportPosition(7) + table.rowHeight(7) <= table.viewport()->height());
 
         // A stored width wider than the view is taken as the most that fits.
         headings->resizeSection(override_column, 1114);
         table.fitter()->fit_columns();
-        QVERIFY(headings_inside(table, *headings));
+        QCOMPARE(headings_outside(table, *headings), QString());
         QVERIFY(headings->sectionSize(override_column) < 600);
 
         // Wide again: the widths come back as they were wanted.
@@ -221,7 +228,7 @@ private slots:
         list.resize(330, 320);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        QTRY_VERIFY(headings_inside(list, *list.header()));
+        QTRY_COMPARE(headings_outside(list, *list.header()), QString());
         QTRY_VERIFY(list.visualItemRect(list.topLevelItem(7)).bottom() < list.viewport()->height());
     }
 

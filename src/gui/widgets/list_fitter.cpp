@@ -11,6 +11,13 @@
 #include "state/column_fit.h"
 
 namespace velmora {
+namespace {
+
+bool fitting_on = true;
+
+}  // namespace
+
+void ListFitter::set_fitting_for_tests(bool on) { fitting_on = on; }
 
 ListFitter::ListFitter(QAbstractItemView* view, QHeaderView* headings, std::vector<int> giving_way,
                        std::function<void(int)> set_row_height)
@@ -31,9 +38,22 @@ ListFitter::ListFitter(QAbstractItemView* view, QHeaderView* headings, std::vect
 }
 
 bool ListFitter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
-        fit_columns();
-        fit_rows();
+    if (watched != view_->viewport() || event->type() != QEvent::Resize) return false;
+    fit_columns();
+    fit_rows();
+    // A scroll bar that comes or goes with the new rows changes the width
+    // again, and the headings follow the view's width only once its layout
+    // has run: once that is done, fit again.
+    if (!refit_queued_) {
+        refit_queued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refit_queued_ = false;
+                fit_columns();
+                fit_rows();
+            },
+            Qt::QueuedConnection);
     }
     return false;
 }
@@ -41,7 +61,7 @@ bool ListFitter::eventFilter(QObject* watched, QEvent* event) {
 void ListFitter::fit_columns() {
     const int room = view_->viewport()->width();
     const int count = headings_->count();
-    if (room <= 0 || count == 0) return;
+    if (!fitting_on || room <= 0 || count == 0) return;
     wanted_.resize(static_cast<std::size_t>(count), 0);
     int last_shown = -1;
     for (int column = 0; column < count; ++column)
@@ -70,6 +90,7 @@ void ListFitter::fit_columns() {
 void ListFitter::fit_rows() {
     // Rows keep their usual height while eight of them fit; a shorter list
     // makes them lower, down to one line of text, rather than show fewer.
+    if (!fitting_on) return;
     const int one_line = view_->fontMetrics().height() + 8;
     const int room = view_->viewport()->height();
     const int height = std::clamp(room / rows_shown, std::min(one_line, list_row_height), list_row_height);

@@ -18,6 +18,10 @@ namespace velmora {
 // comes back on a wide one.
 class ListFitter final : public QObject {
 public:
+    // Tests of what is stored and applied check exact widths on the offscreen
+    // screen, which is narrower than those widths need: they switch fitting off.
+    static void set_fitting_for_tests(bool on);
+
     static constexpr int rows_shown = 8;
 
     // `giving_way`: the logical columns of long texts, which elide and are
@@ -42,6 +46,7 @@ private:
     std::function<void(int)> set_row_height_;
     std::vector<int> wanted_;
     bool fitting_ = false;
+    bool refit_queued_ = false;
     int row_height_;
 };
 
