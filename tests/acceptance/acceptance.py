@@ -476,7 +476,8 @@ def lists_fit(d, check, app, where, scale, table_rows=True):
             shown = rows_in_view(d, tree)
             check.that(shown >= 8, f"{where}: the {name} shows {shown} rows")
     title_width = d.extents(app.find("label", "配置编辑器"))[2]
-    check.that(title_width >= 70 * scale, f"{where}: the title 配置编辑器 is whole ({title_width} pixels wide)")
+    # The accessibility bus gives sizes in the program's own pixels, whatever the scale.
+    check.that(title_width >= 70, f"{where}: the title 配置编辑器 is whole ({title_width} pixels wide)")
 
 
 def effective_values(d, check, binary, out_dir):
