@@ -24,8 +24,8 @@ done
 
 if [[ "${1:-}" == "--update-docs" ]]; then
   mkdir -p "$repo_root/docs/screenshots"
-  for shot in main-window file-table value-dialog header-mode finder check small-window left-out-question \
-    effective-values target-chooser check-jump; do
+  for shot in main-window file-table value-dialog header-mode finder check small-window scaled-window \
+    left-out-question effective-values target-chooser check-jump; do
     cp "$out_dir/$shot.png" "$repo_root/docs/screenshots/$shot.png"
   done
   echo "Screenshots copied to docs/screenshots/"

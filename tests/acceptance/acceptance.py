@@ -163,6 +163,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     settings = defined[os.path.join(*CONTROLLER_FILE.split("/"))]
     d.wait_for(lambda: d.row_count(config_tree) == len(settings), "the file's settings in the table")
     check.that(d.cell_text(config_tree, 0, 0) == project_tree.LONG_DESCRIPTION_SETTING, "selecting a file shows its settings")
+    lists_fit(d, check, app, "1920×1080", 1)
 
     # Toggle with a double click and with Space.
     click_cell(d, config_tree, 1, 3, double=True)
@@ -315,6 +316,7 @@ def scenario_with_window_manager(d, check, binary, out_dir):
     close_during_scan(d, check, binary, out_dir)
     check_goes_to_problem(d, check, binary, out_dir)
     small_window(d, check, binary, out_dir)
+    scaled_screen(d, check, binary, out_dir)
     effective_values(d, check, binary, out_dir)
     mark_by_target(d, check, binary, out_dir)
 
@@ -441,13 +443,14 @@ def check_goes_to_problem(d, check, binary, out_dir):
 
 
 def small_window(d, check, binary, out_dir):
-    """At 1024×640 every button is on screen; with 文件名 hidden from the
-    headings' menu and the path narrowed, the file list shows every other column."""
+    """At 1024×640 every button is on screen, and both lists show every
+    heading and eight rows, also with a stored width wider than the table."""
     work = tempfile.mkdtemp(prefix="velmora-small-")
     project = os.path.join(work, "project")
     project_tree.write_tree(project)
     with open(os.path.join(work, "velmora_manager_config.json"), "w", encoding="utf-8") as settings:
-        json.dump({"scan_directory": project, "column_widths": {"file_tree_#0": 0, "file_tree_路径": 130}}, settings)
+        json.dump({"scan_directory": project, "column_widths": {"config_tree_修改值": 1114}}, settings,
+                  ensure_ascii=False)
     process, app = start_program(d, binary, work)
     covers_screen(d, True)
     d.run("wmctrl", "-r", TITLE, "-b", "remove,maximized_vert,maximized_horz")
@@ -461,9 +464,93 @@ def small_window(d, check, binary, out_dir):
                if not (lambda at: x <= at[0] < x + width and y <= at[1] < y + height)(
                    d.centre(app.find("push button", name)))]
     check.that(not outside, f"at 1024×640 every button is on screen (outside: {outside})")
+    show_file_by_path(d, check, app, "1024×640")
+    lists_fit(d, check, app, "1024×640", 1)
     d.screenshot(os.path.join(out_dir, "small-window.png"))
     process.terminate()
     process.wait(10)
+
+
+def scaled_screen(d, check, binary, out_dir):
+    """At 1920×1080 with every size doubled (QT_SCALE_FACTOR=2) both lists
+    show every heading and eight rows, and the title stays whole."""
+    work = tempfile.mkdtemp(prefix="velmora-scaled-")
+    project = os.path.join(work, "project")
+    project_tree.write_tree(project)
+    with open(os.path.join(work, "velmora_manager_config.json"), "w", encoding="utf-8") as settings:
+        json.dump({"scan_directory": project}, settings)
+    process, app = start_program(d, binary, work, {"QT_SCALE_FACTOR": "2"})
+    covers_screen(d, True)
+    app.press("扫描文件")
+    app.find("label", predicate=lambda text: text.startswith("找到 "))
+    # The accessibility bus gives places in the program's own pixels here,
+    # so no click: the table is checked with its headings alone.
+    lists_fit(d, check, app, "1920×1080 at scale 2", 2, table_rows=False)
+    d.screenshot(os.path.join(out_dir, "scaled-window.png"))
+    process.terminate()
+    process.wait(10)
+
+
+def show_file_by_path(d, check, app, where):
+    """Eight file rows show; typing part of a path in the path filter leaves
+    its file alone in the list, and a click shows it in the table."""
+    file_tree, config_tree = trees(d, app)
+    shown = rows_in_view(d, file_tree)
+    check.that(shown >= 8, f"{where}: the file list shows {shown} rows")
+    field = app.find("text", "按路径筛选文件")
+    field.queryComponent().grabFocus()
+    d.wait_for(lambda: field.getState().contains(d.pyatspi.STATE_FOCUSED), "the path filter to take focus")
+    d.type_text("NIMBLE/CONTR")
+    d.wait_for(lambda: d.row_count(file_tree) == 1, "the file list narrowed to one file")
+    click_cell(d, file_tree, 0, 0)
+    app.find("label", "文件: " + CONTROLLER_FILE)
+    d.wait_for(lambda: d.row_count(config_tree) > 8, "the file's settings in the table")
+    field.queryComponent().grabFocus()
+    d.wait_for(lambda: field.getState().contains(d.pyatspi.STATE_FOCUSED), "the path filter to take focus again")
+    d.key("Escape")
+    d.wait_for(lambda: d.row_count(file_tree) > 8, "every file again")
+    check.that(True, f"{where}: the path filter finds a file by part of its path, in any case; Escape clears it")
+
+
+def column_headings(d, tree):
+    """The headings of a list view as (text, extents)."""
+    found = []
+    for index in range(d.safe(lambda: tree.childCount, 0)):
+        child = d.safe(lambda: tree.getChildAtIndex(index))
+        if child is None or "header" not in (d.safe(child.getRoleName) or ""):
+            continue
+        found.append((d.safe(lambda: child.name, ""), d.extents(child)))
+        if len(found) == tree.queryTable().nColumns:
+            break
+    return found
+
+
+def rows_in_view(d, tree):
+    x, y, width, height = d.extents(tree)
+    count = 0
+    for row in range(d.row_count(tree)):
+        cx, cy, cw, ch = d.extents(tree.queryTable().getAccessibleAt(row, 0))
+        if ch > 0 and cy >= y and cy + ch <= y + height:
+            count += 1
+    return count
+
+
+def lists_fit(d, check, app, where, scale, table_rows=True):
+    """Every heading of both lists inside its list (no scrolling sideways),
+    eight rows of each in view, and the editor's title whole."""
+    for name, tree in zip(("file list", "table"), trees(d, app)):
+        x, y, width, height = d.extents(tree)
+        headings = column_headings(d, tree)
+        outside = [text for text, (hx, _, hw, _) in headings if hw <= 0 or hx < x or hx + hw > x + width]
+        check.that(len(headings) == tree.queryTable().nColumns and not outside,
+                   f"{where}: every heading of the {name} lies inside it "
+                   f"({[text for text, _ in headings]}; outside: {outside})")
+        if name == "file list" or table_rows:
+            shown = rows_in_view(d, tree)
+            check.that(shown >= 8, f"{where}: the {name} shows {shown} rows")
+    title_width = d.extents(app.find("label", "配置编辑器"))[2]
+    # The accessibility bus gives sizes in the program's own pixels, whatever the scale.
+    check.that(title_width >= 70, f"{where}: the title 配置编辑器 is whole ({title_width} pixels wide)")
 
 
 def effective_values(d, check, binary, out_dir):

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 // moc misreads raw string literals: the JSON texts below are plain literals.
 
 #include "child_process.h"
@@ -518,6 +520,24 @@ private slots:
             QCOMPARE(file_tree(m)->selectedItems(), QList<QTreeWidgetItem*>{rows[2]});
             file_menu(m)->hide();
         }
+    }
+
+    void a_stored_width_too_wide_is_taken_as_the_most_that_fits() {
+        ManagerHarness h;
+        h.fit_lists = true;
+        h.work.write("velmora_manager_config.json", "{\"column_widths\": {\"config_tree_修改值\": 1114}}");
+        auto& m = h.start();
+        // At most what the table leaves beside the other headings, each whole.
+        QHeaderView* headings = config_tree(m)->horizontalHeader();
+        int others = 0;
+        for (int column = 0; column < headings->count(); ++column) {
+            QVERIFY(headings->sectionSize(column) >= headings->sectionSizeHint(column));
+            if (column != 4) others += headings->sectionSizeHint(column);
+        }
+        QVERIFY(headings->sectionSize(4) <= std::max(headings->sectionSizeHint(4), headings->viewport()->width() - others));
+        // The width that fits is what the next release stores.
+        left_click(config_tree(m)->viewport());
+        QTRY_VERIFY(stored_widths(h.work)["config_tree_修改值"] == Json(config_tree(m)->columnWidth(4)));
     }
 
     void headings_hide_columns_and_the_next_start_remembers() {

@@ -1,17 +1,23 @@
 // The two list views on their own: the table's filter and the selection it
 // keeps, the rows its signals name, and the file list's statuses, which it
 // reads from the map it is given.
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "gui/widgets/config_table_view.h"
 #include "gui/widgets/file_list_rows.h"
 #include "gui/widgets/file_list_view.h"
+#include "gui/widgets/list_columns.h"
+#include "gui/widgets/list_fitter.h"
 #include "scan/file_scan.h"
 
 namespace velmora {
@@ -52,6 +58,38 @@ QStringList status_texts(const FileListView& list) {
     QStringList texts;
     for (int i = 0; i < list.topLevelItemCount(); ++i) texts << list.topLevelItem(i)->text(status_column);
     return texts;
+}
+
+// The headings as the window sets them up: the defaults, the last column
+// taking what the others leave.
+void give_default_widths(QHeaderView* headings, const ListSpec& list) {
+    headings->setStretchLastSection(true);
+    for (int column = 0; column < static_cast<int>(list.columns.size()); ++column)
+        headings->resizeSection(column, list.columns[static_cast<std::size_t>(column)].default_width);
+}
+
+// Every heading lies inside the visible area, whole, and nothing scrolls
+// sideways; otherwise what is wrong.
+QString headings_outside(const QAbstractItemView& view, const QHeaderView& headings) {
+    QString wrong;
+    if (view.horizontalScrollBar()->maximum() != 0) wrong += QStringLiteral("scrolls sideways; ");
+    for (int column = 0; column < headings.count(); ++column) {
+        const int right = headings.sectionViewportPosition(column) + headings.sectionSize(column);
+        if (right > view.viewport()->width() || headings.sectionSize(column) < headings.sectionSizeHint(column))
+            wrong += QStringLiteral("column %1: %2 wide (its heading needs %3), ends at %4 of %5; ")
+                         .arg(column)
+                         .arg(headings.sectionSize(column))
+                         .arg(headings.sectionSizeHint(column))
+                         .arg(right)
+                         .arg(view.viewport()->width());
+    }
+    return wrong;
+}
+
+std::vector<FileInfo> files_at(std::initializer_list<const char*> paths) {
+    std::vector<FileInfo> files;
+    for (const char* path : paths) files.push_back({"syscfg.yml", path, "未设置", 1, 0});
+    return files;
 }
 
 }  // namespace
@@ -154,6 +192,90 @@ private slots:
         QCOMPARE(list.selected_paths(), std::vector<std::string>{"c/syscfg.yml"});
         QVERIFY(!list.select_file("d/syscfg.yml"));
         QCOMPARE(list.selected_paths(), std::vector<std::string>{"c/syscfg.yml"});
+    }
+
+    void the_table_fits_its_columns_and_rows_into_a_small_view() {
+        ConfigTableView table;
+        QHeaderView* headings = table.horizontalHeader();
+        give_default_widths(headings, config_tree_list);
+        std::vector<ConfigRow> rows;
+        for (int i = 0; i < 20; ++i) rows.emplace_back().name = "SETTING_" + std::to_string(i);
+        table.show_rows(std::move(rows));
+        table.resize(1800, 1000);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        // Room enough: the defaults stay, rows are 45 pixels high.
+        QTRY_COMPARE(headings_outside(table, *headings), QString());
+        QCOMPARE(headings->sectionSize(description_column), 350);
+        QCOMPARE(headings->sectionSize(name_column), 200);
+        QCOMPARE(table.rowHeight(0), 45);
+
+        // A small screen: the description gives way, eight rows show.
+        table.resize(600, 330);
+        QTRY_COMPARE(headings_outside(table, *headings), QString());
+        QVERIFY(headings->sectionSize(description_column) < 350);
+        QTRY_VERIFY(table.rowViewportPosition(7) + table.rowHeight(7) <= table.viewport()->height());
+
+        // A stored width wider than the view is taken as the most that fits.
+        headings->resizeSection(override_column, 1114);
+        table.fitter()->fit_columns();
+        QCOMPARE(headings_outside(table, *headings), QString());
+        QVERIFY(headings->sectionSize(override_column) < 600);
+
+        // Wide again: the widths come back as they were wanted.
+        headings->resizeSection(override_column, 100);
+        table.resize(1800, 1000);
+        QTRY_COMPARE(headings->sectionSize(description_column), 350);
+        QTRY_COMPARE(table.rowHeight(0), 45);
+    }
+
+    void the_file_list_fits_its_columns_and_rows_into_a_small_view() {
+        Json statuses = Json::object();
+        FileListView list(statuses);
+        give_default_widths(list.header(), file_tree_list);
+        std::vector<FileInfo> files;
+        for (int i = 0; i < 12; ++i)
+            files.push_back({"syscfg.yml", "pkg/" + std::to_string(i) + "/syscfg.yml", "未设置", 1, 0});
+        FileListRows rows(files);
+        list.show_rows(rows);
+        list.resize(330, 320);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTRY_COMPARE(headings_outside(list, *list.header()), QString());
+        QTRY_VERIFY(list.visualItemRect(list.topLevelItem(7)).bottom() < list.viewport()->height());
+    }
+
+    void the_file_list_finds_a_file_by_its_path() {
+        Json statuses = Json::object();
+        statuses["sys/console/full/history_log/syscfg.yml"] = "必须";
+        FileListView list(statuses);
+        FileListRows rows(files_at({"sys/console/full/history_log/syscfg.yml", "sys/console/full/syscfg.yml",
+                                    "sys/log/full/syscfg.yml", "kernel/os/syscfg.yml"}));
+        list.show_rows(rows);
+        list.resize(700, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        // Type-ahead from the 文件名 column, where every row reads syscfg.yml:
+        // the folder typed whole wins over the longer path that begins with it.
+        list.setCurrentItem(list.topLevelItem(3), file_name_column);
+        QTest::keyClicks(&list, "Sys/Console/Full/");
+        QCOMPARE(list.selected_paths(), std::vector<std::string>{"sys/console/full/syscfg.yml"});
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(&list, "sys/log");
+        QCOMPARE(list.selected_paths(), std::vector<std::string>{"sys/log/full/syscfg.yml"});
+
+        // The path filter: any part, any case, together with the mark filter; Escape clears it.
+        list.path_filter_box()->setText("FULL");
+        QCOMPARE(shown_paths(list), (QStringList{"sys/console/full/history_log/syscfg.yml",
+                                                 "sys/console/full/syscfg.yml", "sys/log/full/syscfg.yml"}));
+        list.mark_filter_box()->setCurrentIndex(list.mark_filter_box()->findText("仅必须"));
+        QCOMPARE(shown_paths(list), QStringList{"sys/console/full/history_log/syscfg.yml"});
+        QTest::keyClick(list.path_filter_box(), Qt::Key_Escape);
+        QCOMPARE(list.path_filter_box()->text(), QString());
+        QCOMPARE(shown_paths(list), QStringList{"sys/console/full/history_log/syscfg.yml"});
+        list.mark_filter_box()->setCurrentIndex(0);
+        QCOMPARE(shown_paths(list).size(), 4);
     }
 };
 

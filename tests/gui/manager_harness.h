@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include "gui/controller/velmora_manager.h"
+#include "gui/widgets/list_fitter.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/translations.h"
 #include "controller_widgets.h"
@@ -73,8 +74,13 @@ public:
     CapturedOutput output;
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<VelmoraManager> manager;
+    // The lists fit their columns and rows into the room they get; the
+    // offscreen screen (800x600) is narrower than the widths most tests
+    // check, so only tests of the fitting have it on.
+    bool fit_lists = false;
 
     VelmoraManager& start() {
+        ListFitter::set_fitting_for_tests(fit_lists);
         apply_theme(*qApp);  // as main() does: the theme gives the lists their row height
         if (!qApp->findChild<QTranslator*>()) install_qt_translations(*qApp);
         window = std::make_unique<QMainWindow>();

@@ -7,6 +7,7 @@
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/config_table_view.h"
 #include "gui/widgets/file_list_view.h"
+#include "gui/widgets/list_fitter.h"
 #include "gui/widgets/qt_text.h"
 #include "state/column_width_saver.h"
 #include "gui/widgets/list_columns.h"
@@ -15,6 +16,10 @@ namespace velmora {
 
 QHeaderView* VelmoraManager::list_headings(const ListSpec& list) const {
     return list.member == file_tree_list.member ? file_list->header() : config_table->horizontalHeader();
+}
+
+ListFitter* VelmoraManager::list_fitter(const ListSpec& list) const {
+    return list.member == file_tree_list.member ? file_list->fitter() : config_table->fitter();
 }
 
 void VelmoraManager::show_column_menu(const ListSpec& list, const QPoint& at) {
@@ -33,6 +38,7 @@ void VelmoraManager::show_column_menu(const ListSpec& list, const QPoint& at) {
         QObject::connect(action, &QAction::toggled, post_target,
                          [this, headings, &list, is_file_tree, column](bool show) {
                              headings->setSectionHidden(column, !show);
+                             list_fitter(list)->fit_columns();
                              // A hidden column is stored with width 0, so the next start hides it too.
                              record_column_widths_of(
                                  list, is_file_tree ? diagnostic::file_tree_changed : diagnostic::config_tree_changed);
@@ -50,6 +56,8 @@ void VelmoraManager::on_config_tree_column_resize(QEvent*) {
 }
 
 void VelmoraManager::record_column_widths_of(const ListSpec& list, std::string_view changed) {
+    // A column dragged wider than the list is taken as the most that fits.
+    list_fitter(list)->fit_columns();
     const QHeaderView* headings = list_headings(list);
     std::vector<int> widths;
     for (int column = 0; column < static_cast<int>(list.columns.size()); ++column)
@@ -96,6 +104,8 @@ void VelmoraManager::apply_column_widths() {
             print_diagnostic(diagnostic::setting_width(list, list.columns[column], *width));
         }
     }
+    // A stored width wider than the list allows is taken as the most that fits.
+    for (const auto& list : all_lists) list_fitter(list)->fit_columns();
     print_diagnostic(diagnostic::applied);
 }
 

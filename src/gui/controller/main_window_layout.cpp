@@ -29,6 +29,7 @@
 #include "gui/widgets/theme.h"
 #include "gui/widgets/ui_texts.h"
 #include "gui/widgets/list_columns.h"
+#include "gui/widgets/wrapping_pair.h"
 
 namespace velmora {
 namespace {
@@ -160,6 +161,8 @@ void VelmoraManager::create_left_pane() {
                                        QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"), TextColour::green);
     // The list shows the statuses the commands keep in the application state.
     file_list = new FileListView(state.file_status);
+    file_list->path_filter_box()->setMaximumWidth(220);
+    row_layout(left_tip_row)->addWidget(file_list->path_filter_box());
     row_layout(left_tip_row)->addWidget(file_list->mark_filter_box());
 
     auto* list_row = add_row(pane, "list_frame", 5, 5, 1);
@@ -208,7 +211,6 @@ void VelmoraManager::create_right_pane(QFrame* right_frame) {
     QObject::connect(toggle_button, &QPushButton::clicked, [this] { toggle_left_panel(); });
     auto* title = make_label(QStringLiteral("配置编辑器"));
     title->setFont(arial_font(12, true));
-    title->setMinimumWidth(1);  // gives way first, so every button stays on screen in a narrow window
     auto* generate_header_button =
         make_button(QStringLiteral("生成 syscfg.h"), "generate_header_button", ButtonRole::primary);
     auto* save_config_button = make_button(QStringLiteral("保存配置"), "save_config_button", ButtonRole::success);
@@ -219,21 +221,35 @@ void VelmoraManager::create_right_pane(QFrame* right_frame) {
     save_config_button->setToolTip(QStringLiteral("保存标记和修改值到 velmora_manager_config.json (Ctrl+S)"));
     auto* load_header_button = make_button(QStringLiteral("加载 syscfg.h"), "load_header_button", ButtonRole::info, true);
     QObject::connect(load_header_button, &QPushButton::clicked, [this] { load_header_file(); });
-    row_layout(top)->addWidget(toggle_button);
-    row_layout(top)->addSpacing(6);  // 10 pixels right of the toggle button in all
-    row_layout(top)->addWidget(title);
-    row_layout(top)->addSpacing(12);
+    // The title with the buttons that work on the table, and the buttons
+    // that write headers: side by side, or the second group below the first
+    // where the row is too narrow for both, so the title stays whole.
+    auto* title_group = new QWidget;
+    title_group->setObjectName("editor_title_group");
+    auto* title_layout = new QHBoxLayout(title_group);
+    title_layout->setContentsMargins(0, 0, 0, 0);
+    title_layout->setSpacing(4);
+    auto* header_group = new QWidget;
+    header_group->setObjectName("header_buttons_group");
+    auto* header_layout = new QHBoxLayout(header_group);
+    header_layout->setContentsMargins(0, 0, 0, 0);
+    header_layout->setSpacing(4);
+    header_layout->addStretch(1);
+    title_layout->addWidget(toggle_button);
+    title_layout->addSpacing(6);  // 10 pixels right of the toggle button in all
+    title_layout->addWidget(title);
+    title_layout->addSpacing(12);
     auto* find_button = make_button(QStringLiteral("查找配置项"), "find_button", ButtonRole::info, true);
     find_button->setToolTip(QStringLiteral("在扫描到的所有文件中按名称或描述查找配置项 (Ctrl+F)"));
     QObject::connect(find_button, &QPushButton::clicked, [this] { find_setting(); });
     auto* find_shortcut = new QShortcut(QKeySequence::Find, root);
     QObject::connect(find_shortcut, &QShortcut::activated, [this] { find_setting(); });
-    row_layout(top)->addWidget(find_button);
+    title_layout->addWidget(find_button);
     auto* check_button = make_button(QStringLiteral("检查"), "check_button", ButtonRole::warning, true);
     check_button->setToolTip(QStringLiteral("检查扫描目录中的定义和已保存的修改值：拼错的键、重复的名称、超出范围的值"));
     QObject::connect(check_button, &QPushButton::clicked, [this] { check_tree(); });
-    row_layout(top)->addWidget(check_button);
-    row_layout(top)->addStretch(1);
+    title_layout->addWidget(check_button);
+    title_layout->addStretch(1);
     header_form_box = new QComboBox;
     header_form_box->setObjectName("header_form_box");
     for (const auto& row : header_form_table) header_form_box->addItem(to_qstring(row.label), to_qstring(row.name));
@@ -267,10 +283,11 @@ void VelmoraManager::create_right_pane(QFrame* right_frame) {
     choices_layout->setSpacing(2);
     choices_layout->addWidget(header_form_box);
     choices_layout->addWidget(effective_header_box);
-    row_layout(top)->addWidget(header_choices);
-    row_layout(top)->addWidget(generate_header_button);
-    row_layout(top)->addWidget(save_config_button);
-    row_layout(top)->addWidget(load_header_button);
+    header_layout->addWidget(header_choices);
+    header_layout->addWidget(generate_header_button);
+    header_layout->addWidget(save_config_button);
+    header_layout->addWidget(load_header_button);
+    row_layout(top)->addWidget(new WrappingPair(title_group, header_group), 1);
     row_layout(top)->setContentsMargins(5, 5, 5, 5);
 
     auto* info_row = add_row(pane, "info_frame", 5, 5);

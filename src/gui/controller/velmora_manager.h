@@ -43,6 +43,7 @@ class FindDialog;
 class ConfigTableView;
 struct ConfigRow;
 class FileListView;
+class ListFitter;
 class ValueEditDialog;
 struct DefinitionProblem;
 class PostBox;
@@ -168,6 +169,7 @@ private:
     void record_column_widths_of(const ListSpec& list, std::string_view diagnostic);
     // The headings of the list whose columns `list` describes.
     QHeaderView* list_headings(const ListSpec& list) const;
+    ListFitter* list_fitter(const ListSpec& list) const;
 
     // --- the build's model ---
     // Computes the model again, on a worker, because the marks, the values,

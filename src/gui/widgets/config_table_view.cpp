@@ -13,6 +13,7 @@
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/list_columns.h"
+#include "gui/widgets/list_fitter.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/status_cue_delegate.h"
 #include "gui/widgets/theme.h"
@@ -62,6 +63,11 @@ ConfigTableView::ConfigTableView(QWidget* parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     setItemDelegateForColumn(required_column, new StatusCueDelegate(this));
+    // The description gives way on a narrow screen; its tooltip holds it whole.
+    fitter_ = new ListFitter(this, horizontalHeader(), {description_column}, [this](int height) {
+        verticalHeader()->setMinimumSectionSize(height);
+        verticalHeader()->setDefaultSectionSize(height);
+    });
 
     // Filters the rows as the user types; Escape clears it.
     filter_box_->setObjectName("config_filter");

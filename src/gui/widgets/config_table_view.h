@@ -16,6 +16,8 @@ class QLineEdit;
 
 namespace velmora {
 
+class ListFitter;
+
 // The configuration table: a view that owns its rows (ConfigTableModel), the
 // filter that narrows them and the keeping of the selection and the current
 // row while the filter or the rows change. Commands address rows by their
@@ -31,6 +33,7 @@ public:
     // The filter's text box, for the window to place; the view keeps it in step.
     QLineEdit* filter_box() const { return filter_box_; }
     QString filter_text() const;
+    ListFitter* fitter() const { return fitter_; }
 
     // Replaces every row, keeping the filter. `file` is the syscfg.yml whose
     // settings they are; nothing for rows of a loaded header.
@@ -80,6 +83,7 @@ private:
 
     ConfigTableModel* model_;
     QLineEdit* filter_box_;
+    ListFitter* fitter_;
     std::unique_ptr<FilterPass> filter_pass_;
     std::uint64_t filter_passes_ = 0;
 };

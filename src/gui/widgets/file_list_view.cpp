@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 
 #include "gui/widgets/file_list_rows.h"
+#include "gui/widgets/event_hook.h"
 #include "gui/widgets/list_columns.h"
+#include "gui/widgets/list_fitter.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/status_cue_delegate.h"
 #include "gui/widgets/ui_texts.h"
@@ -22,10 +27,25 @@ void select_rows(QTreeWidget* tree, const QItemSelection& selection) {
     tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// A path's folder: all but its last component (the file's own name).
+QString folder_of(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+QString without_trailing_separators(QString path) {
+    while (path.endsWith(u'/') || path.endsWith(u'\\')) path.chop(1);
+    return path;
+}
+
 }  // namespace
 
 FileListView::FileListView(const Json& statuses, QWidget* parent)
-    : QTreeWidget(parent), statuses_(statuses), mark_filter_(new QComboBox(this)), menu_(new QMenu(this)) {
+    : QTreeWidget(parent),
+      statuses_(statuses),
+      mark_filter_(new QComboBox(this)),
+      path_filter_(new QLineEdit(this)),
+      menu_(new QMenu(this)) {
     setObjectName("file_tree");
     setColumnCount(static_cast<int>(file_tree_list.columns.size()));
     QStringList headings;
@@ -38,6 +58,25 @@ FileListView::FileListView(const Json& statuses, QWidget* parent)
     // Paths differ in their folders, so a long one keeps both ends.
     setTextElideMode(Qt::ElideMiddle);
     setItemDelegateForColumn(status_column, new StatusCueDelegate(this));
+    // The file name (always syscfg.yml) and the path give way on a narrow screen.
+    fitter_ = new ListFitter(this, header(), {file_name_column, shown_path_column}, [this](int height) {
+        setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(height));
+        doItemsLayout();
+    });
+
+    // Narrows the list to the files whose relative path holds the text, in any case.
+    path_filter_->setObjectName("file_path_filter");
+    path_filter_->setPlaceholderText(QStringLiteral("按路径筛选…"));
+    path_filter_->setAccessibleName(QStringLiteral("按路径筛选文件"));
+    path_filter_->setToolTip(QStringLiteral("只显示相对路径包含此文字的文件，不区分大小写（Esc 清除）"));
+    path_filter_->setClearButtonEnabled(true);
+    path_filter_->setMinimumWidth(90);
+    connect(path_filter_, &QLineEdit::textChanged, this, [this] { apply_filters(); });
+    filter_event(path_filter_, QEvent::KeyPress, [this](QEvent* event) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || path_filter_->text().isEmpty()) return false;
+        path_filter_->clear();
+        return true;
+    });
 
     // Narrows the list to the files of the build, or to one mark.
     mark_filter_->setObjectName("file_mark_filter");
@@ -47,7 +86,7 @@ FileListView::FileListView(const Json& statuses, QWidget* parent)
                           QStringList{to_qstring(file_status_text::required), to_qstring(file_status_text::optional)});
     mark_filter_->addItem(QStringLiteral("仅必须"), QStringList{to_qstring(file_status_text::required)});
     mark_filter_->addItem(QStringLiteral("仅可选"), QStringList{to_qstring(file_status_text::optional)});
-    connect(mark_filter_, &QComboBox::currentIndexChanged, this, [this] { apply_mark_filter(); });
+    connect(mark_filter_, &QComboBox::currentIndexChanged, this, [this] { apply_filters(); });
 
     menu_->setObjectName("file_menu");
     menu_->setTearOffEnabled(false);
@@ -60,7 +99,7 @@ FileListView::FileListView(const Json& statuses, QWidget* parent)
 void FileListView::show_rows(FileListRows& rows) {
     clear();
     addTopLevelItems(rows.take());
-    apply_mark_filter();
+    apply_filters();
 }
 
 QString FileListView::status_text(const std::string& rel_path) const {
@@ -81,7 +120,7 @@ void FileListView::refresh_statuses() {
         for (int row = first_shown.row(); row <= last; ++row) announce_row_change(topLevelItem(row));
         viewport()->update();
     }
-    apply_mark_filter();
+    apply_filters();
 }
 
 bool FileListView::mark_filter_shows(const std::string& rel_path) const {
@@ -89,10 +128,16 @@ bool FileListView::mark_filter_shows(const std::string& rel_path) const {
     return shown.isEmpty() || shown.contains(status_text(rel_path));
 }
 
-void FileListView::apply_mark_filter() {
+bool FileListView::path_filter_shows(const std::string& rel_path) const {
+    const QString path_part = path_filter_->text();
+    return path_part.isEmpty() || QString::fromStdString(rel_path).contains(path_part, Qt::CaseInsensitive);
+}
+
+void FileListView::apply_filters() {
     for (int index = 0; index < topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = topLevelItem(index);
-        const bool hidden = !mark_filter_shows(row_relative_path(row));
+        const std::string path = row_relative_path(row);
+        const bool hidden = !mark_filter_shows(path) || !path_filter_shows(path);
         if (row->isHidden() != hidden) row->setHidden(hidden);
     }
 }
@@ -135,6 +180,10 @@ QStringList FileListView::reveal(const std::string& rel_path) {
         cleared << QStringLiteral("文件标记筛选「%1」").arg(mark_filter_->currentText());
         mark_filter_->setCurrentIndex(0);  // 全部文件
     }
+    if (!path_filter_shows(rel_path)) {
+        cleared << QStringLiteral("路径筛选「%1」").arg(path_filter_->text());
+        path_filter_->clear();
+    }
     return cleared;
 }
 
@@ -160,6 +209,33 @@ int FileListView::invert_selected_rows() {
     }
     select_rows(this, inverted);
     return count;
+}
+
+void FileListView::keyboardSearch(const QString& search) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - typed_at_ > QApplication::keyboardInputInterval()) typed_.clear();
+    typed_at_ = now;
+    typed_ += search;
+    if (typed_.isEmpty()) return;
+
+    // A folder typed whole is that folder's file, not the first of the
+    // longer paths that begin with it; the shown path counts as the full one.
+    const QString folder = without_trailing_separators(typed_);
+    QTreeWidgetItem* exact = nullptr;
+    QTreeWidgetItem* first_beginning = nullptr;
+    for (int index = 0; index < topLevelItemCount() && !exact; ++index) {
+        QTreeWidgetItem* row = topLevelItem(index);
+        if (row->isHidden()) continue;
+        for (const QString& path : {QString::fromStdString(row_relative_path(row)), row->text(shown_path_column)}) {
+            if (!folder.isEmpty() && folder_of(path).compare(folder, Qt::CaseInsensitive) == 0) exact = row;
+            if (!first_beginning && path.startsWith(typed_, Qt::CaseInsensitive)) first_beginning = row;
+        }
+    }
+    QTreeWidgetItem* found = exact ? exact : first_beginning;
+    if (!found) return;
+    const QModelIndex index = indexFromItem(found, currentIndex().isValid() ? currentIndex().column() : 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event) {

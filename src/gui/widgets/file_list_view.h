@@ -10,15 +10,17 @@
 #include "state/user_choices.h"
 
 class QComboBox;
+class QLineEdit;
 class QMenu;
 
 namespace velmora {
 
 class FileListRows;
+class ListFitter;
 
 // The file list: a view that owns the rows of the last scan and shows each
-// file's status as the application's file statuses give it, the mark filter
-// that narrows the rows to some statuses, and the menu that marks the
+// file's status as the application's file statuses give it, the path filter
+// and the mark filter that narrow the rows, and the menu that marks the
 // selected files. Files are addressed by their relative paths.
 class FileListView final : public QTreeWidget {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
 
     // The mark filter's choice box, for the window to place.
     QComboBox* mark_filter_box() const { return mark_filter_; }
+    // The path filter's text box, for the window to place.
+    QLineEdit* path_filter_box() const { return path_filter_; }
+    ListFitter* fitter() const { return fitter_; }
     QMenu* file_menu() const { return menu_; }
 
     // Replaces the rows by a scan's, which the view takes.
@@ -51,6 +56,10 @@ public:
     // Selects the rows that were not selected and only those; returns how many that is.
     int invert_selected_rows();
 
+    // Type-ahead: goes to the file whose relative path begins with what was
+    // typed, whatever the current column (every file name is the same).
+    void keyboardSearch(const QString& search) override;
+
 signals:
     // The menu's choice of a status for the selected files.
     void status_chosen(velmora::FileStatus status);
@@ -62,8 +71,9 @@ protected:
 private:
     QTreeWidgetItem* row_of(const std::string& rel_path) const;
     bool mark_filter_shows(const std::string& rel_path) const;
-    // Hides the rows the mark filter leaves out.
-    void apply_mark_filter();
+    bool path_filter_shows(const std::string& rel_path) const;
+    // Hides the rows the path filter or the mark filter leaves out.
+    void apply_filters();
     // The menu at the row under the pointer, or for the Menu key and
     // Shift+F10 at the current row.
     void show_menu_at_pointer(QMouseEvent* event);
@@ -71,7 +81,12 @@ private:
 
     const Json& statuses_;
     QComboBox* mark_filter_;
+    QLineEdit* path_filter_;
     QMenu* menu_;
+    ListFitter* fitter_;
+    // What type-ahead has gathered, and when the last key came.
+    QString typed_;
+    qint64 typed_at_ = 0;
 };
 
 }  // namespace velmora
