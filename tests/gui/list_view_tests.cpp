@@ -186,7 +186,10 @@ private slots:
         QCOMPARE(list.reveal("a/syscfg.yml"), QStringList());
         QCOMPARE(list.reveal("d/syscfg.yml"), QStringList());  // not listed
         QCOMPARE(list.mark_filter_box()->currentText(), QString("仅必须"));
-        QCOMPARE(list.reveal("c/syscfg.yml"), QStringList{"文件标记筛选「仅必须」"});
+        list.path_filter_box()->setText("B/");
+        QCOMPARE(list.reveal("b/syscfg.yml"), QStringList());
+        QCOMPARE(list.reveal("c/syscfg.yml"), (QStringList{"文件标记筛选「仅必须」", "路径筛选「B/」"}));
+        QCOMPARE(list.path_filter_box()->text(), QString());
         QCOMPARE(shown_paths(list).size(), 3);
         QVERIFY(list.select_file("c/syscfg.yml"));
         QCOMPARE(list.selected_paths(), std::vector<std::string>{"c/syscfg.yml"});
