@@ -17,38 +17,16 @@
 #include "build/build_model.h"
 #include "check/build_check.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-// The part of `bytes` before the next separator line, taken off the front.
-std::string_view take_part(std::string_view& bytes) {
-    constexpr std::string_view separator = "\n---\n";
-    const auto at = bytes.find(separator);
-    const std::string_view part = bytes.substr(0, at);
-    bytes = at == std::string_view::npos ? std::string_view() : bytes.substr(at + separator.size());
-    return part;
-}
-
-// The two packages' folders, removed when the fuzzer ends.
-struct Tree {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("velmora-fuzz-build-" + std::to_string(getpid()));
-    Tree() {
-        std::filesystem::create_directories(root / "a");
-        std::filesystem::create_directories(root / "b");
-    }
-    ~Tree() {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
-};
+using velmora::fuzz::check;
+using velmora::fuzz::take_part;
 
 const std::filesystem::path& tree() {
-    static const Tree tree;
-    return tree.root;
+    static const velmora::fuzz::ScratchTree tree("build");
+    return tree.root();
 }
 
 }  // namespace

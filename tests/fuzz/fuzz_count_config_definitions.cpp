@@ -13,13 +13,13 @@
 #include "definitions/config_summary.h"
 #include "definitions/syscfg_blocks.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
 using namespace velmora;
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+using velmora::fuzz::check;
 
 void check_same(const ConfigCounting& counting, const DefinitionsReading& reading, std::string_view bytes) {
     check(counting.definitions.index() == reading.index());

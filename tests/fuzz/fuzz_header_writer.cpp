@@ -14,11 +14,11 @@
 
 #include "header/header_text.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+using velmora::fuzz::check;
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;

@@ -12,13 +12,9 @@
 #include "common/unicode_space.h"
 #include "header/header_text.h"
 
-namespace {
+#include "fuzz_support.h"
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using velmora::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Every reader of a header hands the parser its text with LF line ends.

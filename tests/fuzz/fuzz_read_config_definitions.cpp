@@ -17,13 +17,13 @@
 #include "yaml/yaml_composer.h"
 #include "yaml/yaml_value.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
 using namespace velmora;
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+using velmora::fuzz::check;
 
 bool is_decimal_integer(std::string_view text) {
     if (text.starts_with('-')) text.remove_prefix(1);

@@ -13,13 +13,9 @@
 
 #include "definitions/restriction.h"
 
-namespace {
+#include "fuzz_support.h"
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using velmora::fuzz::check;
 
 // The first line is the restriction; every further line "NAME=VALUE" gives a value.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,13 +8,9 @@
 #include "state/column_widths.h"
 #include "state/settings_file.h"
 
-namespace {
+#include "fuzz_support.h"
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using velmora::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -20,36 +20,16 @@
 #include "definitions/syscfg_blocks.h"
 #include "yaml/yaml_value.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-std::string_view take_part(std::string_view& bytes) {
-    constexpr std::string_view separator = "\n---\n";
-    const auto at = bytes.find(separator);
-    const std::string_view part = bytes.substr(0, at);
-    bytes = at == std::string_view::npos ? std::string_view() : bytes.substr(at + separator.size());
-    return part;
-}
-
-struct Tree {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("velmora-fuzz-tree-" + std::to_string(getpid()));
-    Tree() {
-        std::filesystem::create_directories(root / "a");
-        std::filesystem::create_directories(root / "b");
-    }
-    ~Tree() {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
-};
+using velmora::fuzz::check;
+using velmora::fuzz::take_part;
 
 const std::filesystem::path& tree() {
-    static const Tree tree;
-    return tree.root;
+    static const velmora::fuzz::ScratchTree tree("tree");
+    return tree.root();
 }
 
 // The blocks as the build and the finder walk them: every key's text, every

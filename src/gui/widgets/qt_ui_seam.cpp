@@ -34,39 +34,29 @@ public:
     }
 
     bool confirm_continue(const QString& title, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
-        QPushButton* go_on = box.addButton(QStringLiteral("继续"), QMessageBox::AcceptRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        box.setDefaultButton(go_on);
-        box.setEscapeButton(cancel);
-        box.exec();
-        return box.clickedButton() == go_on;
+        return ask(QMessageBox::Question, title, text,
+                   {{QStringLiteral("继续"), QMessageBox::AcceptRole}, {QStringLiteral("取消"), QMessageBox::RejectRole}},
+                   0, 1) == 0;
     }
 
     SaveChoice ask_to_save(const QString& title, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
-        QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-        QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        box.setDefaultButton(save);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == save) return SaveChoice::save;
-        if (box.clickedButton() == discard) return SaveChoice::discard;
-        return SaveChoice::cancel;
+        static constexpr SaveChoice answers[] = {SaveChoice::save, SaveChoice::discard, SaveChoice::cancel};
+        return answers[ask(QMessageBox::Question, title, text,
+                           {{QStringLiteral("保存"), QMessageBox::AcceptRole},
+                            {QStringLiteral("不保存"), QMessageBox::DestructiveRole},
+                            {QStringLiteral("取消"), QMessageBox::RejectRole}},
+                           0, 2)];
     }
 
     ChangedFileChoice ask_about_changed_file(const QString& title, const QString& text) override {
-        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent_);
-        QPushButton* overwrite = box.addButton(QStringLiteral("保存"), QMessageBox::DestructiveRole);
-        QPushButton* reload = box.addButton(QStringLiteral("重新加载"), QMessageBox::ResetRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        box.setDefaultButton(cancel);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == overwrite) return ChangedFileChoice::overwrite;
-        if (box.clickedButton() == reload) return ChangedFileChoice::reload;
-        return ChangedFileChoice::cancel;
+        // Overwriting another program's save is never the default.
+        static constexpr ChangedFileChoice answers[] = {ChangedFileChoice::overwrite, ChangedFileChoice::reload,
+                                                        ChangedFileChoice::cancel};
+        return answers[ask(QMessageBox::Warning, title, text,
+                           {{QStringLiteral("保存"), QMessageBox::DestructiveRole},
+                            {QStringLiteral("重新加载"), QMessageBox::ResetRole},
+                            {QStringLiteral("取消"), QMessageBox::RejectRole}},
+                           2, 2)];
     }
 
     std::optional<QString> choose_directory(const QString& title, const QString& start_directory) override {
@@ -95,6 +85,25 @@ public:
     }
 
 private:
+    struct Answer {
+        QString text;
+        QMessageBox::ButtonRole role;
+    };
+
+    // Asks with one button per answer and returns the index of the one
+    // pressed; closing the box counts as the `escape` answer.
+    int ask(QMessageBox::Icon icon, const QString& title, const QString& text, const QList<Answer>& answers,
+            int default_answer, int escape) {
+        QMessageBox box(icon, title, text, QMessageBox::NoButton, parent_);
+        QList<QPushButton*> buttons;
+        for (const Answer& answer : answers) buttons << box.addButton(answer.text, answer.role);
+        box.setDefaultButton(buttons[default_answer]);
+        box.setEscapeButton(buttons[escape]);
+        box.exec();
+        const auto pressed = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+        return pressed < 0 ? escape : static_cast<int>(pressed);
+    }
+
     QWidget* parent_;
 };
 
