@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the header reader and checks what it promises: names
 // unique and non-empty, values single-line and stripped, and that writing the
-// settings back and reading them again gives the same settings.
+// settings back and reading them again gives the same settings, but for those
+// the writer refuses (a value that would reach the lines around it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A value in parentheses reads back whole, one outer pair removed.
         entries[name] = {value, velmora::ValueKind::integer};
     }
+
+    (void)velmora::take_unwritable_settings(entries, velmora::HeaderForm::classic);
+    std::erase_if(by_name, [&](const auto& setting) { return !entries.contains(setting.first); });
 
     const velmora::HeaderSettings again =
         velmora::parse_header_content(velmora::generate_header_content(entries));
