@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 
 #include "gui/widgets/config_table_rows.h"
-#include "gui/widgets/event_hook.h"
+#include "gui/widgets/filter_box.h"
 #include "gui/widgets/list_columns.h"
 #include "gui/widgets/list_fitter.h"
 #include "gui/widgets/qt_text.h"
@@ -70,18 +70,11 @@ ConfigTableView::ConfigTableView(QWidget* parent)
     });
 
     // Filters the rows as the user types; Escape clears it.
-    filter_box_->setObjectName("config_filter");
-    filter_box_->setPlaceholderText(QStringLiteral("筛选…"));
-    filter_box_->setAccessibleName(QStringLiteral("筛选配置项"));
-    filter_box_->setToolTip(QStringLiteral("按名称、描述、默认值或修改值筛选当前表格（Esc 清除）"));
-    filter_box_->setClearButtonEnabled(true);
+    set_up_filter_box(filter_box_,
+                      {QStringLiteral("config_filter"), QStringLiteral("筛选…"), QStringLiteral("筛选配置项"),
+                       QStringLiteral("按名称、描述、默认值或修改值筛选当前表格（Esc 清除）")},
+                      [this] { apply_filter(); });
     filter_box_->setFixedWidth(280);
-    connect(filter_box_, &QLineEdit::textChanged, this, [this] { apply_filter(); });
-    filter_event(filter_box_, QEvent::KeyPress, [this](QEvent* event) {
-        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || filter_box_->text().isEmpty()) return false;
-        filter_box_->clear();
-        return true;
-    });
 }
 
 ConfigTableView::~ConfigTableView() {

@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 
 #include "gui/widgets/file_list_rows.h"
-#include "gui/widgets/event_hook.h"
+#include "gui/widgets/filter_box.h"
 #include "gui/widgets/list_columns.h"
 #include "gui/widgets/list_fitter.h"
 #include "gui/widgets/qt_text.h"
@@ -65,18 +65,12 @@ FileListView::FileListView(const Json& statuses, QWidget* parent)
     });
 
     // Narrows the list to the files whose relative path holds the text, in any case.
-    path_filter_->setObjectName("file_path_filter");
-    path_filter_->setPlaceholderText(QStringLiteral("按路径筛选…"));
-    path_filter_->setAccessibleName(QStringLiteral("按路径筛选文件"));
-    path_filter_->setToolTip(QStringLiteral("只显示相对路径包含此文字的文件，不区分大小写（Esc 清除）"));
-    path_filter_->setClearButtonEnabled(true);
+    set_up_filter_box(path_filter_,
+                      {QStringLiteral("file_path_filter"), QStringLiteral("按路径筛选…"),
+                       QStringLiteral("按路径筛选文件"),
+                       QStringLiteral("只显示相对路径包含此文字的文件，不区分大小写（Esc 清除）")},
+                      [this] { apply_filters(); });
     path_filter_->setMinimumWidth(90);
-    connect(path_filter_, &QLineEdit::textChanged, this, [this] { apply_filters(); });
-    filter_event(path_filter_, QEvent::KeyPress, [this](QEvent* event) {
-        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || path_filter_->text().isEmpty()) return false;
-        path_filter_->clear();
-        return true;
-    });
 
     // Narrows the list to the files of the build, or to one mark.
     mark_filter_->setObjectName("file_mark_filter");
