@@ -117,21 +117,25 @@ void FileListView::refresh_statuses() {
     apply_filters();
 }
 
-bool FileListView::mark_filter_shows(const std::string& rel_path) const {
-    const QStringList shown = mark_filter_->currentData().toStringList();
-    return shown.isEmpty() || shown.contains(status_text(rel_path));
+FileListView::ShownFiles FileListView::shown_files() const {
+    return {mark_filter_->currentData().toStringList(), path_filter_->text()};
 }
 
-bool FileListView::path_filter_shows(const std::string& rel_path) const {
-    const QString path_part = path_filter_->text();
+bool FileListView::ShownFiles::mark_shows(const FileListView& list, const std::string& rel_path) const {
+    return marks.isEmpty() || marks.contains(list.status_text(rel_path));
+}
+
+bool FileListView::ShownFiles::path_shows(const std::string& rel_path) const {
     return path_part.isEmpty() || QString::fromStdString(rel_path).contains(path_part, Qt::CaseInsensitive);
 }
 
 void FileListView::apply_filters() {
+    // The filters are read once per pass: this runs on every key typed in the path box.
+    const ShownFiles shown = shown_files();
     for (int index = 0; index < topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = topLevelItem(index);
         const std::string path = row_relative_path(row);
-        const bool hidden = !mark_filter_shows(path) || !path_filter_shows(path);
+        const bool hidden = !shown.mark_shows(*this, path) || !shown.path_shows(path);
         if (row->isHidden() != hidden) row->setHidden(hidden);
     }
 }
@@ -170,11 +174,12 @@ QStringList FileListView::reveal(const std::string& rel_path) {
     // Each filter is asked on its own, so that only those that hide the file are cleared.
     QStringList cleared;
     if (!lists_file(rel_path)) return cleared;
-    if (!mark_filter_shows(rel_path)) {
+    const ShownFiles shown = shown_files();
+    if (!shown.mark_shows(*this, rel_path)) {
         cleared << QStringLiteral("文件标记筛选「%1」").arg(mark_filter_->currentText());
         mark_filter_->setCurrentIndex(0);  // 全部文件
     }
-    if (!path_filter_shows(rel_path)) {
+    if (!shown.path_shows(rel_path)) {
         cleared << QStringLiteral("路径筛选「%1」").arg(path_filter_->text());
         path_filter_->clear();
     }

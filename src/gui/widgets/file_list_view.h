@@ -70,8 +70,14 @@ protected:
 
 private:
     QTreeWidgetItem* row_of(const std::string& rel_path) const;
-    bool mark_filter_shows(const std::string& rel_path) const;
-    bool path_filter_shows(const std::string& rel_path) const;
+    // What the mark filter and the path filter let through, as they stand.
+    struct ShownFiles {
+        QStringList marks;  // the statuses shown; none for every file
+        QString path_part;  // a part of the relative path, in any case; empty for every file
+        bool mark_shows(const FileListView& list, const std::string& rel_path) const;
+        bool path_shows(const std::string& rel_path) const;
+    };
+    ShownFiles shown_files() const;
     // Hides the rows the path filter or the mark filter leaves out.
     void apply_filters();
     // The menu at the row under the pointer, or for the Menu key and
