@@ -99,9 +99,9 @@ void ConfigDefinitions::assign(std::string_view name, YamlValue value) {
     }
 }
 
-DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes) {
+DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes, const YamlReadOptions& options) {
     try {
-        const auto document = load_yaml_document(bytes);
+        const auto document = load_yaml_document(bytes, options);
         if (!document) return document.failure();
         return definitions_of(*document);
     } catch (const std::exception& error) {
@@ -109,11 +109,11 @@ DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes) {
     }
 }
 
-DefinitionsReading read_config_definitions(const std::filesystem::path& path) {
+DefinitionsReading read_config_definitions(const std::filesystem::path& path, const YamlReadOptions& options) {
     try {
         auto bytes = read_file_bytes(path);
         if (!bytes) return bytes.failure();
-        return read_config_definitions_from_bytes(*bytes);
+        return read_config_definitions_from_bytes(*bytes, options);
     } catch (const std::exception& error) {
         return failure_of(error);
     }
@@ -218,6 +218,11 @@ std::string firmware_default_text(const YamlValue& value) {
             return value.as_bool() ? "1" : "0";
         case YamlKind::text:
             return std::string(value.as_text());
+        case YamlKind::integer:
+        case YamlKind::floating:
+            // As written: 0xc0ffeeee is an unsigned int in C, its decimal text a long long.
+            if (const auto written = value.written_text()) return std::string(*written);
+            return value_text(value);
         default:
             return value_text(value);
     }

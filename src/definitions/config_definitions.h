@@ -70,10 +70,10 @@ using DefinitionsReading = std::variant<ConfigDefinitions, NoDefinitions, Malfor
 // "line 12, column 5: mapping values are not allowed in this context" or the
 // system's reason why the file could not be read. Keeps no state; safe to call
 // from any thread. Never throws.
-DefinitionsReading read_config_definitions(const std::filesystem::path& path);
+DefinitionsReading read_config_definitions(const std::filesystem::path& path, const YamlReadOptions& options = {});
 
 // The same for bytes already in memory.
-DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes);
+DefinitionsReading read_config_definitions_from_bytes(std::string_view bytes, const YamlReadOptions& options = {});
 
 // The same for a document already loaded; may throw what loading values throws.
 DefinitionsReading definitions_of(const YamlDocument& document);
@@ -120,9 +120,9 @@ std::string_view held_phrase(const YamlValue& value);
 std::string_view held_phrase_chinese(std::string_view phrase);
 
 // What the firmware's build writes for a default: a text as it stands (the
-// YAML quotes are gone, so '0' is 0), nothing for a null, 1 or 0 for a
-// boolean, so that #if reads it as the YAML file meant it, and the value
-// text of anything else.
+// YAML quotes are gone, so '0' is 0), a number as written (0xff stays 0xff),
+// nothing for a null, 1 or 0 for a boolean, so that #if reads it as the YAML
+// file meant it, and the value text of anything else.
 std::string firmware_default_text(const YamlValue& value);
 
 // An entry defines a setting when its value is a mapping.

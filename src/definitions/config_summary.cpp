@@ -473,7 +473,7 @@ DefinitionsCounting counting_of(const DefinitionsReading& reading) {
 // that only sets values often writes "syscfg.defs:" empty, which comes here.
 ConfigCounting count_with_full_reader(std::string_view bytes) {
     try {
-        auto document = load_yaml_document(bytes);
+        auto document = load_yaml_document(bytes, tree_read_options);
         if (!document) return {document.failure(), 0};
         ConfigCounting counting{counting_of(definitions_of(*document)), 0};
         if (const auto blocks = syscfg_blocks_of(std::move(*document))) {
@@ -536,10 +536,10 @@ FileSettings summarize_config_bytes(std::string_view bytes) {
 }
 
 FileSettings summarize_with_full_reader(std::string_view bytes) {
-    const DefinitionsReading reading = read_config_definitions_from_bytes(bytes);
+    const DefinitionsReading reading = read_config_definitions_from_bytes(bytes, tree_read_options);
     FileSettings file = summary_of(reading);
     if (std::holds_alternative<Failure>(reading)) return file;
-    const auto blocks = read_syscfg_blocks(bytes);
+    const auto blocks = read_syscfg_blocks(bytes, tree_read_options);
     if (!blocks) return file;
     if (!is_refused(reading)) {
         file.value_count = set_value_count(*blocks);

@@ -60,6 +60,10 @@ DefinitionRules definition_rules(const YamlValue& entry) {
     rules.restrictions = texts_of(mapping->find("restrictions"));
     if (const YamlValue* type = mapping->find("type")) rules.type = value_text(*type);
     if (const YamlValue* deprecated = mapping->find("deprecated")) rules.deprecated = is_truthy(*deprecated);
+    if (const YamlValue* defunct = mapping->find("defunct")) rules.defunct = is_truthy(*defunct);
+    if (const YamlValue* experimental = mapping->find("experimental")) rules.experimental = is_truthy(*experimental);
+    if (const YamlValue* replacement = mapping->find("replacement"); replacement && is_truthy(*replacement))
+        rules.replacement = value_text(*replacement);
     return rules;
 }
 
@@ -90,6 +94,12 @@ std::optional<std::int64_t> parse_integer(std::string_view text) {
     return magnitude == largest + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
 }
 
+bool same_value(std::string_view one, std::string_view other) {
+    if (one == other) return true;
+    const auto number = parse_integer(one);
+    return number && number == parse_integer(other);
+}
+
 Result<std::vector<RangeItem>> parse_range(std::string_view text) {
     std::vector<RangeItem> items;
     while (true) {
@@ -108,11 +118,11 @@ Result<std::vector<RangeItem>> parse_range(std::string_view text) {
 
 std::optional<std::string> allowed_values_if_outside(const DefinitionRules& rules, std::string_view value) {
     value = trimmed(value);
-    if (!rules.choices.empty() &&
-        std::find(rules.choices.begin(), rules.choices.end(), value) == rules.choices.end())
+    const auto is_value = [&](const std::string& choice) { return same_value(choice, value); };
+    if (!rules.choices.empty() && std::none_of(rules.choices.begin(), rules.choices.end(), is_value))
         return comma_joined(rules.choices);
+    const auto number = parse_integer(value);
     if (!rules.range.empty()) {
-        const auto number = parse_integer(value);
         const bool inside = number && std::any_of(rules.range.begin(), rules.range.end(), [&](const RangeItem& item) {
                                 return item.low <= *number && *number <= item.high;
                             });

@@ -25,6 +25,9 @@ struct DefinitionRules {
     std::vector<std::string> restrictions;  // value texts of "restrictions"
     std::string type;                       // value text of "type"; empty when absent
     bool deprecated = false;
+    bool defunct = false;       // setting it stops the build
+    bool experimental = false;  // turning it on is a risk
+    std::string replacement;    // value text of "replacement": what to set instead; empty when absent
 
     bool limits_values() const { return !choices.empty() || !range.empty(); }
 };
@@ -38,6 +41,10 @@ Result<std::vector<RangeItem>> parse_range(std::string_view text);
 
 // Reads a value as an integer, decimal or hexadecimal, with optional sign.
 std::optional<std::int64_t> parse_integer(std::string_view text);
+
+// Whether two value texts name the same value: the same text, or the same
+// integer however written (0x10 and 16).
+bool same_value(std::string_view one, std::string_view other);
 
 // Texts joined by ", ", as messages list choices and files.
 std::string comma_joined(const std::vector<std::string>& texts);

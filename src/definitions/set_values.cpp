@@ -17,7 +17,7 @@ Result<SetValues> read_set_values(const std::filesystem::path& path) {
     try {
         const auto bytes = read_file_bytes(path);
         if (!bytes) return bytes.failure();
-        const auto blocks = read_syscfg_blocks(*bytes);
+        const auto blocks = read_syscfg_blocks(*bytes, tree_read_options);
         if (!blocks) return blocks.failure();
         return SetValues{set_values(*blocks), conditional_entry_count(*blocks)};
     } catch (const std::exception& error) {

@@ -24,9 +24,9 @@ std::string_view condition_expression(std::string_view condition) {
 
 bool is_definitions_block_key(std::string_view key) { return block_condition(key, definitions_block_key).has_value(); }
 
-Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes) {
+Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes, const YamlReadOptions& options) {
     try {
-        auto document = load_yaml_document(bytes);
+        auto document = load_yaml_document(bytes, options);
         if (!document) return document.failure();
         return syscfg_blocks_of(std::move(*document));
     } catch (const std::exception& error) {

@@ -50,7 +50,7 @@ std::optional<std::string_view> block_condition(std::string_view key, std::strin
 std::string_view condition_expression(std::string_view condition);
 
 // Reads the bytes of a syscfg.yml; fails as the definitions' reader fails.
-Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes);
+Result<SyscfgBlocks> read_syscfg_blocks(std::string_view bytes, const YamlReadOptions& options = {});
 
 // The same for a document already loaded.
 Result<SyscfgBlocks> syscfg_blocks_of(YamlDocument document);

@@ -54,7 +54,7 @@ void ConfigDescriptions::read_definition_rules(const std::filesystem::path& root
     for (const auto& [file, items] : by_file) {
         const PathBeneath location = locate_found_file(root, std::filesystem::path(file));
         if (location.kind != PathBeneath::Kind::inside) continue;
-        const DefinitionsReading reading = read_config_definitions(location.path);
+        const DefinitionsReading reading = read_config_definitions(location.path, tree_read_options);
         const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
         if (!definitions) continue;
         for (Item* item : items)

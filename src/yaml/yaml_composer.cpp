@@ -127,7 +127,8 @@ struct Frame {
 
 class Composer {
 public:
-    explicit Composer(std::size_t text_size) : storage_(std::make_shared<YamlStorage>(2 * text_size)) {
+    Composer(std::size_t text_size, const YamlReadOptions& options)
+        : options_(options), storage_(std::make_shared<YamlStorage>(2 * text_size)) {
         // Room for what a typical file holds open at once, so that the
         // stacks seldom grow.
         stack_.reserve(8);
@@ -149,7 +150,11 @@ private:
     void set_pairs_noting_repeats(Frame& frame);
     void define_anchor(std::string_view name, YamlValue value, YamlExtent extent, bool open);
     bool awaits_key() const;
+    // The tag a node is read with: a local tag dropped where the options say so.
+    std::string_view effective_tag(std::string_view tag, const yaml_mark_t& mark);
 
+    YamlReadOptions options_;
+    std::vector<YamlDroppedTag> dropped_tags_;
     std::shared_ptr<YamlStorage> storage_;
     std::vector<Frame> stack_;
     // Items and pairs of the open collections, innermost last. Each collection
@@ -213,7 +218,7 @@ Result<YamlDocument> Composer::compose(std::string_view text) {
         if (auto failure = on_event(*event)) return std::move(*failure);
     }
     return YamlDocument{std::move(storage_), root_, std::move(repeated_keys_), unlisted_repeated_keys_,
-                        first_unlisted_line_};
+                        first_unlisted_line_, std::move(dropped_tags_)};
 }
 
 std::optional<Failure> Composer::on_event(const yaml_event_t& event) {
@@ -248,10 +253,22 @@ bool Composer::awaits_key() const {
     return (frame.kind == YamlKind::mapping || frame.kind == YamlKind::set) && !frame.has_key;
 }
 
+std::string_view Composer::effective_tag(std::string_view tag, const yaml_mark_t& mark) {
+    // libyaml resolves "!!x" to the repository's prefix: what still starts
+    // with "!" and says more is a local tag.
+    if (!options_.drop_local_tags || tag.size() < 2 || tag.front() != '!') return tag;
+    if (dropped_tags_.size() < yaml_max_listed_dropped_tags)
+        dropped_tags_.push_back({std::string(tag), mark.line + 1});
+    return {};
+}
+
 std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
     const auto& scalar = event.data.scalar;
     const std::string_view text(reinterpret_cast<const char*>(scalar.value), scalar.length);
-    const std::string_view tag = view(scalar.tag);
+    const std::string_view written_tag = view(scalar.tag);
+    const std::string_view tag = effective_tag(written_tag, event.start_mark);
+    // A plain scalar whose tag was dropped is typed as if it had none.
+    const bool plain = scalar.style == YAML_PLAIN_SCALAR_STYLE && (scalar.plain_implicit || tag != written_tag);
 
     bool is_merge_key = false;
     YamlValue value;
@@ -264,7 +281,7 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
     // tag "!", which leaves a plain scalar to typing. A quoted or block
     // scalar is a text, whatever libyaml's implicit flag says for "! '12'".
     if (tag.empty() || tag == "!") {
-        if (!scalar.plain_implicit || scalar.style != YAML_PLAIN_SCALAR_STYLE) {
+        if (!plain) {
             value = YamlValue::text(text);
         } else if (text == "<<" && awaits_key()) {
             is_merge_key = true;
@@ -285,6 +302,8 @@ std::optional<Failure> Composer::on_scalar(const yaml_event_t& event) {
     }
     // A text still views the event's bytes, which go with the event.
     if (value.kind() == YamlKind::text) value = YamlValue::text(storage_->copy(text));
+    else if (value.kind() == YamlKind::integer || value.kind() == YamlKind::floating)
+        value = YamlValue::written_as(*storage_, value, text);
 
     // A long text costs more to show or copy than a short one.
     const YamlExtent extent{1 + text.size() / 64, 0, yaml_scalar_text_bound(text.size())};
@@ -296,7 +315,8 @@ std::optional<Failure> Composer::on_collection_start(const yaml_event_t& event, 
     if (stack_.size() >= yaml_max_nesting)
         return failure_at(event.start_mark,
                           "collections nested deeper than " + std::to_string(yaml_max_nesting) + " levels");
-    const std::string_view tag = is_mapping ? view(event.data.mapping_start.tag) : view(event.data.sequence_start.tag);
+    const std::string_view tag = effective_tag(
+        is_mapping ? view(event.data.mapping_start.tag) : view(event.data.sequence_start.tag), event.start_mark);
     const std::string_view anchor = is_mapping ? view(event.data.mapping_start.anchor)
                                                : view(event.data.sequence_start.anchor);
     YamlKind kind = is_mapping ? YamlKind::mapping : YamlKind::sequence;
@@ -536,11 +556,11 @@ std::string_view yaml_parser_input(std::string_view bytes, std::string& storage)
     return storage;
 }
 
-Result<YamlDocument> load_yaml_document(std::string_view bytes) {
+Result<YamlDocument> load_yaml_document(std::string_view bytes, const YamlReadOptions& options) {
     try {
         std::string normalized;
         const std::string_view text = yaml_parser_input(bytes, normalized);
-        Composer composer(text.size());
+        Composer composer(text.size(), options);
         return composer.compose(text);
     } catch (const std::exception& error) {
         return failure_of(error);

@@ -47,6 +47,27 @@ struct YamlRepeatedKey {
 // thousands, each of which a check would report.
 inline constexpr std::size_t yaml_max_listed_repeated_keys = 50;
 
+// A node whose local tag (`!NAME`) a tolerant read dropped.
+struct YamlDroppedTag {
+    std::string tag;       // as written, "!MCU_APP_CORE"
+    std::size_t line = 0;  // from 1
+};
+
+// The dropped tags a document lists, as with repeated keys.
+inline constexpr std::size_t yaml_max_listed_dropped_tags = 50;
+
+// How a document is read.
+struct YamlReadOptions {
+    // A node with a local tag (`!NAME`, outside the YAML 1.1 repository) is
+    // read as if it had no tag, and listed, instead of failing the read: the
+    // firmware's build reads a tree so, and `restrictions: !NAME` (meant as a
+    // restriction '!NAME') is common in real trees.
+    bool drop_local_tags = false;
+};
+
+// How every reader of a tree reads its files: as the firmware's build does.
+inline constexpr YamlReadOptions tree_read_options{.drop_local_tags = true};
+
 // A loaded document: its root and the storage of everything the root holds.
 struct YamlDocument {
     std::shared_ptr<YamlStorage> storage;
@@ -54,6 +75,7 @@ struct YamlDocument {
     std::vector<YamlRepeatedKey> repeated_keys;  // the first listed, in the order their mappings end
     std::size_t unlisted_repeated_keys = 0;      // those past yaml_max_listed_repeated_keys
     std::size_t first_unlisted_line = 0;         // where the first of those is written, from 1
+    std::vector<YamlDroppedTag> dropped_tags;    // with YamlReadOptions::drop_local_tags, in document order
 };
 
 // Loads `bytes` as one YAML 1.1 document into plain values: mappings in
@@ -66,7 +88,7 @@ struct YamlDocument {
 // more than one document, a tag outside the YAML 1.1 type repository, a
 // collection used as a key, an impossible date or time, an undefined alias, a
 // bad merge, and the limits above. Never throws.
-Result<YamlDocument> load_yaml_document(std::string_view bytes);
+Result<YamlDocument> load_yaml_document(std::string_view bytes, const YamlReadOptions& options = {});
 
 // The text libyaml is given for `bytes`: without a leading byte-order mark,
 // with CR LF and lone CR as LF. `storage` holds the changed copy if one is

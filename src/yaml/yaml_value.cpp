@@ -102,8 +102,32 @@ YamlValue YamlValue::reference_to(YamlKind kind, const YamlMapping* entries) {
     return out;
 }
 
+YamlValue YamlValue::written_as(YamlStorage& storage, const YamlValue& number, std::string_view source) {
+    if (number.kind_ != YamlKind::integer && number.kind_ != YamlKind::floating) return number;
+    if (number.written_ || value_text(number) == source) return number;
+    const std::string_view kept = storage.copy(source);
+    YamlValue out;
+    out.kind_ = number.kind_;
+    out.written_ = true;
+    out.payload_.written = storage.make(YamlWrittenNumber{number, kept.data(), checked_size(kept.size())});
+    return out;
+}
+
+const YamlValue& YamlValue::number() const { return written_ ? payload_.written->number : *this; }
+
 std::optional<std::int64_t> YamlValue::as_int64() const {
-    if (kind_ == YamlKind::integer && !big_) return payload_.integer;
+    const YamlValue& held = number();
+    if (held.kind_ == YamlKind::integer && !held.big_) return held.payload_.integer;
+    return std::nullopt;
+}
+
+double YamlValue::as_double() const {
+    const YamlValue& held = number();
+    return held.kind_ == YamlKind::floating ? held.payload_.floating : 0.0;
+}
+
+std::optional<std::string_view> YamlValue::written_text() const {
+    if (written_) return std::string_view(payload_.written->source, payload_.written->size);
     return std::nullopt;
 }
 
@@ -123,7 +147,8 @@ const YamlMapping* YamlValue::as_mapping() const {
 }
 
 std::optional<std::string_view> YamlValue::big_integer_decimal() const {
-    if (kind_ == YamlKind::integer && big_) return std::string_view(payload_.bytes, size_);
+    const YamlValue& held = number();
+    if (held.kind_ == YamlKind::integer && held.big_) return std::string_view(held.payload_.bytes, held.size_);
     return std::nullopt;
 }
 

@@ -47,6 +47,7 @@ struct YamlTimestamp {
 class YamlSequence;
 class YamlMapping;
 class YamlStorage;
+struct YamlWrittenNumber;
 
 // What each node may add to a value text around its own: brackets, quotes,
 // ", " or ": " between items and "(" ")" around listed pairs, "[...]" for a
@@ -93,6 +94,11 @@ public:
     // An alias inside its own anchor: the enclosing collection, not a copy.
     static YamlValue reference_to(const YamlSequence* items);
     static YamlValue reference_to(YamlKind kind, const YamlMapping* entries);
+    // `number` (an integer or a float) as the scalar `source` wrote it: a
+    // form other than its value text ("0x10", "1e3", "010") is kept, copied
+    // into `storage`, so that the firmware's text of the value can be the
+    // text as written. Anything else is returned as it is.
+    static YamlValue written_as(YamlStorage& storage, const YamlValue& number, std::string_view source);
 
     YamlKind kind() const { return kind_; }
     bool is_collection() const { return kind_ >= YamlKind::sequence; }
@@ -101,7 +107,7 @@ public:
     bool as_bool() const { return kind_ == YamlKind::boolean && payload_.boolean; }
     // The integer when it fits; nothing for a big integer or another kind.
     std::optional<std::int64_t> as_int64() const;
-    double as_double() const { return kind_ == YamlKind::floating ? payload_.floating : 0.0; }
+    double as_double() const;
     // The characters of a text, or the bytes of binary data.
     std::string_view as_text() const;
     const YamlTimestamp& as_timestamp() const;
@@ -111,12 +117,19 @@ public:
 
     // Decimal digits of a big integer; nothing for any other value.
     std::optional<std::string_view> big_integer_decimal() const;
+    // The text a number was written in where it differs from its value text
+    // (see written_as); nothing otherwise.
+    std::optional<std::string_view> written_text() const;
 
 private:
+    // The number itself: a written number holds it beside its text.
+    const YamlValue& number() const;
+
     // 16 bytes and trivially copyable: composing moves values around a lot.
     YamlKind kind_ = YamlKind::null;
     bool reference_ = false;
     bool big_ = false;        // an integer held as decimal digits
+    bool written_ = false;    // a number held with the text it was written in
     std::uint32_t size_ = 0;  // of a text, binary data or decimal digits
     union Payload {
         bool boolean;
@@ -126,7 +139,15 @@ private:
         const YamlTimestamp* timestamp;
         const YamlSequence* sequence;
         const YamlMapping* mapping;
+        const YamlWrittenNumber* written;
     } payload_{.integer = 0};
+};
+
+// A number and the text it was written in, kept in the document's storage.
+struct YamlWrittenNumber {
+    YamlValue number;
+    const char* source = nullptr;
+    std::uint32_t size = 0;
 };
 
 // What walking a collection in full costs, counted while it is built so that

@@ -37,6 +37,9 @@ TEST(DefinitionRules, RangesAndChoicesAsRealDefinitionsWriteThem) {
         {"choices: [uart, spi, i2c]", "spi", nullptr},
         {"choices: [uart, spi, i2c]", "usb", "uart, spi, i2c"},
         {"choices: [1, 2]", "2", nullptr},
+        {"choices: [1, 16]", "0x10", nullptr},  // numbers compare as numbers, however written
+        {"choices: [0x10, 2]", "16", nullptr},
+        {"choices: [1, 16]", "0x11", "1, 16"},
         {"range: not a range", "99", nullptr},  // a range that cannot be read limits nothing
         {"restrictions: ['!A']", "anything", nullptr},
     };

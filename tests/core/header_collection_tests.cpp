@@ -226,7 +226,7 @@ TEST_F(FirmwareTreeTest, TheFirmwareFormTakesEachDefaultAsTheFileWritesIt) {
         {"SPI_0_ENABLED", "MYNEWT_VAL_SPI_0_MASTER || MYNEWT_VAL_SPI_0_SLAVE"},
         {"LFCLK_SOURCE", "LFXO"},
         {"LOG_LEVEL", "0"},  // quoted in the YAML, a number to the firmware
-        {"STACK_SIZE", "256"},
+        {"STACK_SIZE", "0x100"},  // a number as written
         {"UART_BAUD", "MYNEWT_VAL(CONSOLE_BAUD)"},
         {"CONSOLE_DEVICE", "\"uart0\""},
         {"LED_PIN", ""},  // null

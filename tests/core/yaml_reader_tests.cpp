@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,54 @@ TEST(YamlComposer, FailuresSayWhere) {
         {"a: 1\r\nb: \x1B\r\n", "line 2, column 4: character U+001B is not allowed in YAML text"},
     };
     for (const auto& [yaml, description] : cases) EXPECT_EQ(failure_of(yaml), description) << yaml;
+}
+
+// A number keeps the text it was written in beside its value: the firmware
+// writes 0xc0ffeeee, whose decimal text is another C type. The value, its
+// value text and its key are those of the number.
+TEST(YamlComposer, NumbersKeepTheFormTheyWereWrittenIn) {
+    const std::tuple<const char*, const char*, std::optional<const char*>> cases[] = {
+        // scalar, value text, written text when it differs
+        {"0xc0ffeeee", "3237998318", "0xc0ffeeee"},
+        {"0x20000000", "536870912", "0x20000000"},
+        {"010", "8", "010"},
+        {"+5", "5", "+5"},
+        {"1_000", "1000", "1_000"},
+        {"0x1FFFFFFFFFFFFFFFF", "36893488147419103231", "0x1FFFFFFFFFFFFFFFF"},
+        {"1.0e+3", "1000.0", "1.0e+3"},
+        {"!!int 0x10", "16", "0x10"},
+        {"16", "16", std::nullopt},
+        {"-3", "-3", std::nullopt},
+        {"1.5", "1.5", std::nullopt},
+        {"yes", "True", std::nullopt},
+        {"'0x10'", "0x10", std::nullopt},
+    };
+    for (const auto& [scalar, text, written] : cases) {
+        const auto document = load_yaml_document(std::string("a: ") + scalar + "\n0x10: key\n");
+        ASSERT_TRUE(document.ok()) << scalar;
+        const YamlValue& value = *document->root.as_mapping()->find("a");
+        EXPECT_EQ(value_text(value), text) << scalar;
+        EXPECT_EQ(value.written_text(), written ? std::optional<std::string_view>(*written) : std::nullopt) << scalar;
+        // 0x10 and 16 are one key, however written.
+        EXPECT_TRUE(document->root.as_mapping()->find(YamlValue::integer(16))) << scalar;
+    }
+}
+
+// An unquoted !NAME is a local tag: the strict reader refuses it, a tree's
+// readers read the node without it and list where it stood.
+TEST(YamlComposer, ATreesReadersDropLocalTagsAndListThem) {
+    const std::string yaml = "a:\n  restrictions: !MCU_APP_CORE\n  value: !num 12\nb: !seq [1, '!x']\n";
+    EXPECT_EQ(failure_of(yaml), "line 2, column 17: the tag !MCU_APP_CORE is not allowed");
+    const auto document = load_yaml_document(yaml, tree_read_options);
+    ASSERT_TRUE(document.ok()) << document.error();
+    EXPECT_EQ(value_text(document->root), "{'a': {'restrictions': None, 'value': 12}, 'b': [1, '!x']}");
+    ASSERT_EQ(document->dropped_tags.size(), 3u);
+    EXPECT_EQ(document->dropped_tags[0].tag, "!MCU_APP_CORE");
+    EXPECT_EQ(document->dropped_tags[0].line, 2u);
+    EXPECT_EQ(document->dropped_tags[2].tag, "!seq");
+    EXPECT_EQ(document->dropped_tags[2].line, 4u);
+    // The repository's own tags are judged as ever.
+    EXPECT_FALSE(load_yaml_document("a: !!int x\n", tree_read_options).ok());
 }
 
 TEST(YamlComposer, TextWithoutADocumentIsNull) {
@@ -295,7 +344,9 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         // failures anywhere fail the whole read
         "syscfg.defs: {A: {value: 1}}\nwhen: 2001-02-30\n",
         "syscfg.defs: {A: !!int x}\n",
+        // a local tag, which a tree's readers drop
         "syscfg.defs: {A: !custom 1}\n",
+        "syscfg.defs:\n  A:\n    value: 1\n    restrictions: !MCU_APP_CORE\nsyscfg.vals: !x {B: 2}\n",
         "syscfg.defs: {[A]: 1}\n",
         "syscfg.defs: {A: *missing}\n",
         // names that typing turns into other kinds collapse by their value text
@@ -352,7 +403,7 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         all.push_back(values);
     }
     for (const std::string& document : all) {
-        const DefinitionsReading reading = read_config_definitions_from_bytes(document);
+        const DefinitionsReading reading = read_config_definitions_from_bytes(document, tree_read_options);
         const ConfigCounting counting = count_config_definitions_from_bytes(document);
         ASSERT_EQ(counting.definitions.index(), reading.index()) << document;
         if (const auto* failure = std::get_if<Failure>(&counting.definitions)) {
@@ -365,7 +416,7 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
             EXPECT_EQ(malformed->description, std::get<MalformedDefinitions>(reading).description) << document;
             EXPECT_EQ(malformed->empty, std::get<MalformedDefinitions>(reading).empty) << document;
         }
-        const auto blocks = read_syscfg_blocks(document);
+        const auto blocks = read_syscfg_blocks(document, tree_read_options);
         EXPECT_EQ(counting.values, blocks ? set_value_count(*blocks) : 0u) << document;
         EXPECT_EQ(counting.conditional_entries, blocks ? conditional_entry_count(*blocks) : 0u) << document;
 
