@@ -1,6 +1,7 @@
 #include "build/build_model.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 
 #include "common/file_reading.h"
@@ -85,7 +86,7 @@ FileRead read_required_file(const std::filesystem::path& scan_directory, const s
         const auto bytes = read_file_bytes(location.path);
         if (!bytes) {
             read.failure = BuildReadFailure{rel_path, bytes.error()};
-        } else if (auto blocks = read_syscfg_blocks(*bytes); !blocks) {
+        } else if (auto blocks = read_syscfg_blocks(*bytes, tree_read_options); !blocks) {
             read.failure = BuildReadFailure{rel_path, blocks.error()};
         } else {
             if (blocks->malformed_definitions)
@@ -112,6 +113,25 @@ FileRead read_required_file(const std::filesystem::path& scan_directory, const s
 class BuildComputation {
 public:
     explicit BuildComputation(BuildModel& model) : model_(model) {}
+
+    // The settings the build defines for its identity, as definitions of
+    // their own: every job reads them as it reads a package's.
+    void define_own_settings(const BuildIdentity& identity) {
+        model_.identity_ = identity;
+        const auto defined = build_defined_settings(identity);
+        if (defined.empty()) return;
+        model_.own_definitions_ = std::make_shared<YamlStorage>();
+        YamlStorage& storage = *model_.own_definitions_;
+        for (const BuildDefinedSetting& setting : defined) {
+            const YamlValue value =
+                setting.flag ? YamlValue::integer(1) : YamlValue::text(storage.copy(setting.value));
+            const YamlPair pair{YamlValue::text(storage.copy("value")), value};
+            YamlMapping* definition = storage.new_mapping();
+            storage.set_pairs(*definition, std::span(&pair, 1));
+            const YamlValue mapping = YamlValue::mapping(YamlKind::mapping, definition);
+            own_settings_.push_back({setting.name, storage.make(mapping), definition->find("value"), setting.value});
+        }
+    }
 
     void read(const std::filesystem::path& scan_directory, const UserChoices& choices, unsigned threads) {
         const auto required = choices.required_files();
@@ -163,6 +183,7 @@ public:
                 }
             }
         }
+        assign_any_task_priorities();
         auto& problems = model_.problems_;
         problems = std::move(preparation_problems_);
         if (!settled) {
@@ -191,6 +212,13 @@ private:
         positions.clear();
         definers_.clear();
         undefined_.clear();
+        for (const auto& own : own_settings_) {
+            positions.emplace(own.name, settings.size());
+            settings.push_back(BuildSetting{
+                own.name, {}, {}, own.definition, PackagePriority::target,
+                {ValueAssignment{ValueSource::build, {}, {}, own.value, own.loaded, PackagePriority::target, false}},
+                0});
+        }
         for (std::size_t at = 0; at < model_.packages_.size(); ++at) {
             BuildPackage& package = model_.packages_[at];
             package.active_definitions.assign(prepared_[at].definitions.size(), false);
@@ -237,6 +265,30 @@ private:
         }
         add_user_values(choices);
         for (BuildSetting& setting : settings) setting.winner = winner_of(setting.history);
+    }
+
+    // Task priorities written "any" take, in name order, the lowest priority
+    // no other task priority of the build has: the build assigns them.
+    void assign_any_task_priorities() {
+        std::set<std::int64_t> taken;
+        std::vector<BuildSetting*> unassigned;
+        for (BuildSetting& setting : model_.settings_) {
+            if (!is_task_priority(setting)) continue;
+            if (setting.value() == task_priority_any)
+                unassigned.push_back(&setting);
+            else if (const auto priority = integer_value(setting.value()))
+                taken.insert(*priority);
+        }
+        std::sort(unassigned.begin(), unassigned.end(),
+                  [](const BuildSetting* one, const BuildSetting* other) { return one->name < other->name; });
+        std::int64_t next = 0;
+        for (BuildSetting* setting : unassigned) {
+            while (taken.contains(next)) ++next;
+            taken.insert(next);
+            setting->history.push_back({ValueSource::build, {}, {}, std::to_string(next), nullptr,
+                                        PackagePriority::target, false});
+            setting->winner = setting->history.size() - 1;
+        }
     }
 
     // The user's typed value of a required setting (是) in a file of the build
@@ -311,6 +363,7 @@ private:
     }
 
     BuildModel& model_;
+    std::vector<PreparedBlock::Entry> own_settings_;
     std::vector<PreparedPackage> prepared_;
     std::vector<DefinitionProblem> preparation_problems_;
     NameSet condition_names_;
@@ -321,6 +374,12 @@ private:
     std::unordered_map<std::string, std::vector<std::size_t>, KeyedTextHash, std::equal_to<>> definers_;
     std::vector<std::pair<std::size_t, const PreparedBlock::Entry*>> undefined_;
 };
+
+bool is_task_priority(const BuildSetting& setting) {
+    const YamlMapping* definition = setting.definition ? setting.definition->as_mapping() : nullptr;
+    const YamlValue* type = definition ? definition->find("type") : nullptr;
+    return type && type->kind() == YamlKind::text && type->as_text() == task_priority_type;
+}
 
 const BuildSetting* BuildModel::find(std::string_view name) const {
     const auto found = setting_positions_.find(name);
@@ -351,10 +410,11 @@ SettingValueLookup BuildModel::value_lookup() const {
 }
 
 Result<BuildModel> model_build(const std::filesystem::path& scan_directory, const UserChoices& choices,
-                               unsigned threads) {
+                               unsigned threads, const BuildIdentity& identity) {
     try {
         BuildModel model;
         BuildComputation computation(model);
+        computation.define_own_settings(identity);
         computation.read(scan_directory, choices, threads);
         computation.compute(choices);
         return model;
@@ -364,10 +424,10 @@ Result<BuildModel> model_build(const std::filesystem::path& scan_directory, cons
 }
 
 Result<ChosenBuild> model_chosen_build(const std::filesystem::path& scan_directory, const Json& file_status,
-                                       const Json& configurations, unsigned threads) {
+                                       const Json& configurations, unsigned threads, const BuildIdentity& identity) {
     try {
         UserChoices choices(file_status, configurations);
-        auto model = model_build(scan_directory, choices, threads);
+        auto model = model_build(scan_directory, choices, threads, identity);
         if (!model) return model.failure();
         return ChosenBuild{std::move(choices), std::move(*model)};
     } catch (const std::exception& error) {

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "build/build_identity.h"
 #include "build/package_priority.h"
 #include "common/keyed_hash.h"
 #include "common/result.h"
@@ -24,6 +26,7 @@ enum class ValueSource : std::uint8_t {
     default_value,  // the definition's "value"
     package,        // a package's "syscfg.vals" or "syscfg.vals.CONDITION"
     user,           // the user's typed value of a required setting (是)
+    build,          // the firmware's build itself: a setting of its target (APP_NAME, BSP_x, ...), a task priority it assigns
 };
 
 // One value a build gives a setting.
@@ -31,10 +34,12 @@ struct ValueAssignment {
     ValueSource source = ValueSource::default_value;
     // The syscfg.yml that gives it: the defining file for a default, the
     // setting package's for a package value, the file whose record holds the
-    // user's value.
+    // user's value; empty for a value the build defines.
     std::string rel_path;
     std::string condition;  // of its block, as written; empty for the unconditional block
-    std::string value;      // as the firmware reads it: a text as it stands, nothing for null, 1 or 0 for a boolean
+    // As the firmware reads it: a text as it stands, a number as written,
+    // nothing for null, 1 or 0 for a boolean.
+    std::string value;
     // The value as loaded; nullptr for the user's and for a definition without "value".
     const YamlValue* loaded = nullptr;
     PackagePriority priority = PackagePriority::lib;  // of the package that gives it
@@ -46,7 +51,9 @@ struct ValueAssignment {
 // A setting of a build and the value the build gives it.
 struct BuildSetting {
     std::string name;
-    std::string defined_in;            // the syscfg.yml whose definition counts: the first that defines it
+    // The syscfg.yml whose definition counts: the first that defines it;
+    // empty for a setting the build defines itself.
+    std::string defined_in;
     std::string definition_condition;  // of that definition's block; empty for "syscfg.defs"
     const YamlValue* definition = nullptr;  // the definition, a mapping
     PackagePriority priority = PackagePriority::lib;  // of the defining package
@@ -94,6 +101,8 @@ public:
     // Whether `rel_path` is one of the build's files.
     bool contains_file(std::string_view rel_path) const { return package_positions_.contains(rel_path); }
     const BuildPackage* package(std::string_view rel_path) const;
+    // What the build was made from; empty for a build of marked files.
+    const BuildIdentity& identity() const { return identity_; }
 
     // What is wrong in the build as such: names defined twice, ambiguous
     // values, priority violations, values for names nothing defines, a build
@@ -121,7 +130,17 @@ private:
     std::vector<DefinitionProblem> problems_;
     std::vector<BuildReadFailure> read_failures_;
     std::size_t rounds_ = 0;
+    BuildIdentity identity_;
+    // Holds the definitions of the settings the build defines itself.
+    std::shared_ptr<YamlStorage> own_definitions_;
 };
+
+// A setting of `type: task_priority`: at most task_priority_highest and
+// unique within the build; one written "any" gets the lowest free one.
+inline constexpr std::string_view task_priority_type = "task_priority";
+inline constexpr std::string_view task_priority_any = "any";
+inline constexpr std::int64_t task_priority_highest = 239;
+bool is_task_priority(const BuildSetting& setting);
 
 // Conditions and values are computed again until the values no longer change;
 // a build still changing after this many rounds does not settle.
@@ -130,10 +149,11 @@ inline constexpr std::size_t build_max_rounds = 32;
 // Reads the files `choices` marks 必须 below `scan_directory` (each once, on
 // `threads` threads) with their pkg.yml files and computes the build. A file
 // that is missing is passed over; one that cannot be read, or whose path
-// leads out of the scan directory, is a read failure. Fails only when memory
-// runs out.
+// leads out of the scan directory, is a read failure. A build made from a
+// target has the settings its `identity` defines (build_defined_settings)
+// first, above every package but a target. Fails only when memory runs out.
 Result<BuildModel> model_build(const std::filesystem::path& scan_directory, const UserChoices& choices,
-                               unsigned threads = 1);
+                               unsigned threads = 1, const BuildIdentity& identity = {});
 
 // The user's choices read once from the settings file's maps, and the model
 // of the build they describe.
@@ -144,6 +164,7 @@ struct ChosenBuild {
 
 // Reads the choices and models their build, as model_build does.
 Result<ChosenBuild> model_chosen_build(const std::filesystem::path& scan_directory, const Json& file_status,
-                                       const Json& configurations, unsigned threads = 1);
+                                       const Json& configurations, unsigned threads = 1,
+                                       const BuildIdentity& identity = {});
 
 }  // namespace velmora

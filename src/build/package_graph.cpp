@@ -17,6 +17,12 @@
 namespace velmora {
 namespace {
 
+Json required_statuses(const std::vector<std::string>& files) {
+    Json file_status = Json::object();
+    for (const std::string& file : files) file_status[file] = file_status_text::required;
+    return file_status;
+}
+
 using TextSet = std::unordered_set<std::string, KeyedTextHash, std::equal_to<>>;
 template <class Value>
 using TextMap = std::unordered_map<std::string, Value, KeyedTextHash, std::equal_to<>>;
@@ -47,15 +53,32 @@ public:
         return found->second;
     }
 
-    Result<PackageGraph> run(const std::vector<std::string>& roots) {
+    // What a build from these roots knows of itself: its target, app and
+    // board as far as they resolve, and the board's architecture.
+    BuildIdentity identity(const std::optional<std::string>& target, std::string_view app, std::string_view board) {
+        BuildIdentity identity;
+        const std::string naming = target.value_or(std::string());
+        if (target) identity.target = *target;
+        if (!app.empty()) identity.app = resolve(naming, std::string(app)).value_or(std::string());
+        if (!board.empty()) identity.bsp = resolve(naming, std::string(board)).value_or(std::string());
+        if (!identity.bsp.empty()) identity.arch = manifest(identity.bsp).board_arch.value_or(std::string());
+        return identity;
+    }
+
+    Result<PackageGraph> run(const std::vector<std::string>& roots, const BuildIdentity& identity) {
         PackageGraph graph;
         std::optional<BuildModel> model;
         const SettingValueLookup nothing_set = [](std::string_view) { return &empty_text(); };
         for (;;) {
             Closure closure = reach(roots, model ? model->value_lookup() : nothing_set);
             // The values are the model's of the packages, so the same packages
-            // bring the same values: an unchanged set has settled.
-            if (model && closure.packages == graph.packages) break;
+            // bring the same values: an unchanged set has settled. Its
+            // dependencies are those of the settled values, which may name
+            // no package where the last round's did.
+            if (model && closure.packages == graph.packages) {
+                graph.unresolved = std::move(closure.unresolved);
+                break;
+            }
             if (graph.rounds == build_max_rounds) {
                 graph.settled = false;
                 break;
@@ -63,7 +86,7 @@ public:
             graph.packages = std::move(closure.packages);
             graph.unresolved = std::move(closure.unresolved);
             graph.syscfg_files = syscfg_files(graph.packages);
-            auto built = model_build(scan_directory_, choices_of(graph.syscfg_files), options_.threads);
+            auto built = model_build(scan_directory_, choices_of(graph.syscfg_files), options_.threads, identity);
             if (!built) return built.failure();
             model = std::move(*built);
             ++graph.rounds;
@@ -133,9 +156,7 @@ private:
     }
 
     UserChoices choices_of(const std::vector<std::string>& files) const {
-        Json file_status = Json::object();
-        for (const std::string& file : files) file_status[file] = file_status_text::required;
-        return UserChoices(file_status, options_.configurations ? *options_.configurations : Json::object());
+        return UserChoices(required_statuses(files), options_.configurations ? *options_.configurations : Json::object());
     }
 
     Result<std::vector<UnprovidedApi>> unprovided_apis(const std::vector<std::string>& packages) {
@@ -180,12 +201,47 @@ Result<PackageGraph> target_package_graph(const std::filesystem::path& scan_dire
         const auto folder = package_folder(scan_directory, target);
         if (!folder) return Failure{"'" + std::string(target) + "' is no package of the tree (no pkg.yml there)"};
         GraphComputation computation(scan_directory, options);
-        const PackageManifest& files = computation.manifest(*folder);
-        if (!files.target_app || !files.target_board)
+        const PackageManifest files = computation.manifest(*folder);
+        // A unit-test target names a board and a compiler, no app; no build is without a board.
+        if (!files.target_board)
             return Failure{"'" + *folder + "' has no target.yml naming target.app and target.bsp"};
-        return computation.run({*folder});
+        auto graph = computation.run(
+            {*folder}, computation.identity(*folder, files.target_app.value_or(""), *files.target_board));
+        if (graph && !files.target_app) graph->missing_parts.emplace_back("target.app");
+        return graph;
     } catch (const std::exception& error) {
         return failure_of(error);
+    }
+}
+
+Result<PackageGraph> build_target_graph(const std::filesystem::path& scan_directory, const BuildTarget& marked,
+                                        const PackageGraphOptions& options) {
+    return marked.target.empty() ? app_package_graph(scan_directory, marked.app, marked.bsp, options)
+                                 : target_package_graph(scan_directory, marked.target, options);
+}
+
+ChosenBuild chosen_build_of(PackageGraph& graph, const Json& configurations) {
+    return ChosenBuild{UserChoices(required_statuses(graph.syscfg_files),
+                                   configurations.is_object() ? configurations : Json::object()),
+                       std::move(graph.model)};
+}
+
+BuildIdentity build_identity(const std::filesystem::path& scan_directory, const std::optional<BuildTarget>& marked) {
+    if (!marked) return {};
+    try {
+        const PackageGraphOptions reading_only;
+        GraphComputation computation(scan_directory, reading_only);
+        if (marked->target.empty()) {
+            const auto app = resolve_package_name(scan_directory, {}, marked->app);
+            const auto board = resolve_package_name(scan_directory, {}, marked->bsp);
+            return computation.identity(std::nullopt, app.value_or(""), board.value_or(""));
+        }
+        const auto folder = package_folder(scan_directory, marked->target);
+        if (!folder) return {};
+        const PackageManifest files = computation.manifest(*folder);
+        return computation.identity(*folder, files.target_app.value_or(""), files.target_board.value_or(""));
+    } catch (const std::exception&) {
+        return {};
     }
 }
 
@@ -200,7 +256,7 @@ Result<PackageGraph> app_package_graph(const std::filesystem::path& scan_directo
             roots.push_back(std::move(*folder));
         }
         GraphComputation computation(scan_directory, options);
-        return computation.run(roots);
+        return computation.run(roots, computation.identity(std::nullopt, roots[0], roots[1]));
     } catch (const std::exception& error) {
         return failure_of(error);
     }

@@ -9,6 +9,7 @@
 #include "build/build_model.h"
 #include "common/result.h"
 #include "state/app_state.h"
+#include "state/build_target.h"
 
 namespace velmora {
 
@@ -44,7 +45,11 @@ struct PackageGraph {
     std::vector<UnresolvedDependency> unresolved;  // in the order the packages name them
     std::vector<UnprovidedApi> unprovided_apis;    // in the order the packages require them
     std::vector<PackageReadFailure> read_failures;
-    // The build of `syscfg_files`, whose values decided the conditions.
+    // What target.yml leaves out that a build usually has: "target.app" for a
+    // unit-test target, which names only a board and a compiler.
+    std::vector<std::string> missing_parts;
+    // The build of `syscfg_files`, whose values decided the conditions, with
+    // the settings the build defines for its target, app and board.
     BuildModel model;
     // How many times the values were computed; `settled` is false when the
     // packages still changed after build_max_rounds, and the last set is kept.
@@ -64,8 +69,9 @@ struct PackageGraphOptions {
 // the board's compiler (bsp.yml), and every package they depend on, through
 // "pkg.deps" and every "pkg.deps.COND" whose condition holds for the build's
 // values. Packages and values are computed again until they settle. Fails
-// when the target has no pkg.yml or target.yml, names no app or board, or
-// leads out of the tree, and when memory runs out; dependencies that name no
+// when the target has no pkg.yml, no target.yml naming a board, or leads out
+// of the tree, and when memory runs out; a target without an app (a
+// unit-test target: a board and a compiler), dependencies that name no
 // package and APIs nothing provides are part of the result.
 Result<PackageGraph> target_package_graph(const std::filesystem::path& scan_directory, std::string_view target,
                                           const PackageGraphOptions& options = {});
@@ -75,5 +81,19 @@ Result<PackageGraph> target_package_graph(const std::filesystem::path& scan_dire
 // is no package of the tree.
 Result<PackageGraph> app_package_graph(const std::filesystem::path& scan_directory, std::string_view app,
                                        std::string_view board, const PackageGraphOptions& options = {});
+
+// The graph of the build `marked` names: a target, or an app and a board.
+Result<PackageGraph> build_target_graph(const std::filesystem::path& scan_directory, const BuildTarget& marked,
+                                        const PackageGraphOptions& options = {});
+
+// The build of a graph as every job reads it: its files marked 必须, the
+// typed values of `configurations` (the settings file's records, or null),
+// and the graph's model, which the graph gives up.
+ChosenBuild chosen_build_of(PackageGraph& graph, const Json& configurations);
+
+// What the build `marked` names knows of itself (see BuildIdentity): its
+// target, app and board as far as they resolve, and the board's bsp.arch,
+// read from target.yml and bsp.yml; empty for none. Never fails.
+BuildIdentity build_identity(const std::filesystem::path& scan_directory, const std::optional<BuildTarget>& marked);
 
 }  // namespace velmora

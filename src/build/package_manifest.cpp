@@ -20,6 +20,7 @@ constexpr std::string_view required_apis_key = "pkg.req_apis";
 constexpr std::string_view target_app_key = "target.app";
 constexpr std::string_view target_board_key = "target.bsp";
 constexpr std::string_view board_compiler_key = "bsp.compiler";
+constexpr std::string_view board_arch_key = "bsp.arch";
 
 bool is_scalar(const YamlValue& value) { return !value.is_collection() && value.kind() != YamlKind::null; }
 
@@ -149,7 +150,8 @@ PackageManifest read_package_folder(const std::filesystem::path& tree, const std
                             {{target_app_key, &manifest.target_app}, {target_board_key, &manifest.target_board}},
                             manifest.failures);
         if (!by_type || priority == PackagePriority::bsp)
-            read_small_file(tree, folder, board_file_name, {{board_compiler_key, &manifest.board_compiler}},
+            read_small_file(tree, folder, board_file_name,
+                            {{board_compiler_key, &manifest.board_compiler}, {board_arch_key, &manifest.board_arch}},
                             manifest.failures);
     } catch (const std::exception& error) {
         manifest.failures.push_back(failure_of(error).description);

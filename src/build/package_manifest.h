@@ -29,10 +29,12 @@ struct PackageManifest {
     std::vector<ConditionalDependencies> conditional_dependencies;  // in document order
     std::vector<std::string> apis;                                  // "pkg.apis": provided
     std::vector<std::string> required_apis;                         // "pkg.req_apis"
-    // target.yml's "target.app" and "target.bsp"; bsp.yml's "bsp.compiler".
+    // target.yml's "target.app" and "target.bsp"; bsp.yml's "bsp.compiler"
+    // and "bsp.arch".
     std::optional<std::string> target_app;
     std::optional<std::string> target_board;
     std::optional<std::string> board_compiler;
+    std::optional<std::string> board_arch;
     // Why parts could not be read: a file that cannot be read, a condition
     // that cannot be parsed. What could be read is still there.
     std::vector<std::string> failures;

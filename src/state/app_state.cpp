@@ -13,7 +13,8 @@ AppState default_app_state(const std::filesystem::path& working_directory) {
 bool has_unsaved_changes(const AppState& state) {
     return state.file_status != state.saved_file_status ||
            !same_choices(state.configurations, state.saved_configurations) ||
-           state.header_form != state.saved_header_form || state.effective_header != state.saved_effective_header;
+           state.header_form != state.saved_header_form || state.effective_header != state.saved_effective_header ||
+           state.build_target != state.saved_build_target;
 }
 
 bool has_unsaved_header_edits(const AppState& state) { return state.is_header_mode && state.header_edited; }
@@ -23,6 +24,7 @@ void note_saved(AppState& state) {
     state.saved_configurations = state.configurations;
     state.saved_header_form = state.header_form;
     state.saved_effective_header = state.effective_header;
+    state.saved_build_target = state.build_target;
 }
 
 std::string native_path_text(const std::filesystem::path& path) {

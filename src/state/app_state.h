@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/indexed_ordered_map.h"
+#include "state/build_target.h"
 #include "state/file_status.h"
 #include "state/header_form.h"
 
@@ -20,7 +21,7 @@ using Json = nlohmann::basic_json<IndexedOrderedMap>;
 // Name of the settings file, resolved against the working directory.
 inline constexpr std::string_view settings_file_name = "velmora_manager_config.json";
 
-// Everything the program keeps for one run. The first seven fields persist in
+// Everything the program keeps for one run. The first eight fields persist in
 // the settings file. The maps are JSON objects because the settings file's
 // content is taken over as it stands: a hand-edited value of an unexpected type
 // is kept, shown and written back rather than silently dropped.
@@ -32,6 +33,8 @@ struct AppState {
     Json column_widths = Json::object();   // width key -> width in pixels
     HeaderForm header_form = HeaderForm::classic;  // how headers are written
     bool effective_header = false;  // generation writes the whole build with its effective values
+    // The target the marks were made by; gone once the marks are changed by hand.
+    std::optional<BuildTarget> build_target;
 
     std::optional<std::string> current_yml;          // relative path shown in yml mode
     std::optional<std::string> current_header_file;  // header shown in header mode
@@ -44,6 +47,7 @@ struct AppState {
     Json saved_configurations = Json::object();
     HeaderForm saved_header_form = HeaderForm::classic;
     bool saved_effective_header = false;
+    std::optional<BuildTarget> saved_build_target;
 
     // Where a header was last written or loaded; the header choosers start
     // there. Not kept between runs.

@@ -100,7 +100,42 @@ Status take_settings(const Json& document, AppState& state) {
         if (!effective->is_boolean()) return Failure{"\"effective_header\" is neither true nor false"};
         state.effective_header = effective->get<bool>();
     }
+    // Written after "effective_header" while the marks are a target's; absent means none.
+    if (const auto target = document.find(build_target_member); target != document.end()) {
+        auto taken = build_target_of(*target);
+        if (!taken) return taken.failure();
+        state.build_target = std::move(*taken);
+    }
     return success();
+}
+
+Json build_target_json(const BuildTarget& target) {
+    if (!target.target.empty()) return target.target;
+    Json parts = Json::object();
+    parts["app"] = target.app;
+    parts["bsp"] = target.bsp;
+    return parts;
+}
+
+Result<std::optional<BuildTarget>> build_target_of(const Json& member) {
+    const Failure wrong{"\"build_target\" is neither a target's folder nor an object of \"app\" and \"bsp\""};
+    if (member.is_null()) return std::optional<BuildTarget>{};
+    const auto text_of = [](const Json& value) -> std::optional<std::string> {
+        if (!value.is_string() || value.get_ref<const std::string&>().empty()) return std::nullopt;
+        return value.get<std::string>();
+    };
+    if (member.is_string()) {
+        if (auto target = text_of(member)) return std::optional<BuildTarget>(BuildTarget{std::move(*target), {}, {}});
+        return wrong;
+    }
+    if (!member.is_object()) return wrong;
+    const auto app = member.find("app");
+    const auto bsp = member.find("bsp");
+    if (app == member.end() || bsp == member.end()) return wrong;
+    auto app_text = text_of(*app);
+    auto bsp_text = text_of(*bsp);
+    if (!app_text || !bsp_text) return wrong;
+    return std::optional<BuildTarget>(BuildTarget{{}, std::move(*app_text), std::move(*bsp_text)});
 }
 
 bool settings_hide_left_panel(const Json& document) {
@@ -117,6 +152,7 @@ Json settings_document(const AppState& state) {
     document["column_widths"] = state.column_widths;
     document["header_form"] = header_form_name(state.header_form);
     document["effective_header"] = state.effective_header;
+    if (state.build_target) document[std::string(build_target_member)] = build_target_json(*state.build_target);
     return document;
 }
 

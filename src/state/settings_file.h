@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,24 @@ Result<Json> parse_settings_document(std::string_view bytes);
 // Takes the stored members into the state in file order of importance:
 // "file_status", "configurations", "scan_directory", "column_widths",
 // "header_form" (absent: classic; another text fails), "effective_header"
-// (absent: false; anything but a boolean fails). Stops at
+// (absent: false; anything but a boolean fails), "build_target" (absent or
+// null: none; see build_target_of). Stops at
 // the first member that cannot be taken and reports it; members taken before
 // stay in the state. An absent, null or empty "scan_directory" keeps the
 // directory already in the state.
 Status take_settings(const Json& document, AppState& state);
+
+// The settings file's member that names what the marks were made by. It
+// follows "effective_header" and is written only while there is one.
+inline constexpr std::string_view build_target_member = "build_target";
+
+// The member's value: "targets/x" for a target, {"app": "apps/a", "bsp":
+// "hw/bsp/b"} for an app and a board.
+Json build_target_json(const BuildTarget& target);
+
+// The member as a settings file holds it; nothing for null. Fails for any
+// other shape.
+Result<std::optional<BuildTarget>> build_target_of(const Json& member);
 
 // Whether the stored "left_panel_visible" asks for the left pane to be hidden.
 bool settings_hide_left_panel(const Json& document);

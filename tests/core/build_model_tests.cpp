@@ -115,8 +115,15 @@ TEST(BuildModel, WhatStopsABuildIsAProblemOfItsOwn) {
          // still wins.
          {"unreadable_package apps/blinky/syscfg.yml ", "ambiguous_value apps/blinky/syscfg.yml MSYS_1_BLOCK_COUNT"}},
         {"restrictions judge the values the build gives",
-         [](Built& b) { b.settings["configurations"]["sys/log/syscfg.yml"]["LOG_FCB"]["value"] = "0"; },
+         [](Built& b) {
+             testing::write_tree_file(b.dir / "apps/blinky/syscfg.yml",
+                                      "syscfg.vals:\n    LOG_LEVEL: 1\n    LOG_CONSOLE: 1\n    SHELL_TASK: 1\n"
+                                      "    MSYS_1_BLOCK_COUNT: 32\n");
+         },
          {"restriction_false sys/log/syscfg.yml LOG_CONSOLE"}},
+        {"an expression restricts its setting only while the setting is on: both off break nothing",
+         [](Built& b) { b.settings["configurations"]["sys/log/syscfg.yml"]["LOG_FCB"]["value"] = "0"; },
+         {}},
         {"the board no longer sets the pin the console needs",
          [](Built& b) {
              testing::write_tree_file(b.dir / "hw/bsp/nordic_pca10056/syscfg.yml",
@@ -155,6 +162,54 @@ TEST(BuildModel, ARefusedValueNeverTakesEffectAndTheUsersValueStandsAboveAll) {
     build.settings["file_status"]["targets/blinky_nrf52840/syscfg.yml"] = "可选";
     EXPECT_EQ(build.model().model.find("LOG_LEVEL")->value(), "1");
     EXPECT_FALSE(build.model().model.contains_file("targets/blinky_nrf52840/syscfg.yml"));
+}
+
+// The settings a target's build defines itself, and how a folder's name
+// becomes part of a macro's name.
+TEST(BuildIdentity, TheBuildDefinesTheNamesOfItsTargetAppBoardAndArch) {
+    const BuildIdentity identity{"targets/bluepill_my_sensor", "apps/my_sensor_app", "hw/bsp/nucleo-h753zi",
+                                 "cortex_m3"};
+    std::vector<std::string> defined;
+    for (const auto& setting : build_defined_settings(identity)) defined.push_back(setting.name + "=" + setting.value);
+    EXPECT_EQ(defined, (std::vector<std::string>{"APP_NAME=\"my_sensor_app\"", "APP_my_sensor_app=1",
+                                                 "ARCH_NAME=\"cortex_m3\"", "ARCH_cortex_m3=1",
+                                                 "BSP_NAME=\"nucleo-h753zi\"", "BSP_nucleo_h753zi=1",
+                                                 "TARGET_NAME=\"bluepill_my_sensor\"", "TARGET_bluepill_my_sensor=1"}));
+    // A unit-test target has no app; a name with a quote stays one C string.
+    defined.clear();
+    for (const auto& setting : build_defined_settings({"targets/say \"hi\"", {}, "hw\\bsp\\native.2", {}}))
+        defined.push_back(setting.name + "=" + setting.value);
+    EXPECT_EQ(defined, (std::vector<std::string>{"BSP_NAME=\"native.2\"", "BSP_native_2=1",
+                                                 "TARGET_NAME=\"say \\\"hi\\\"\"", "TARGET_say__hi_=1"}));
+    EXPECT_TRUE(build_defined_settings({}).empty());
+}
+
+// A build with an identity holds its own settings first, conditions see
+// them, and a package's value for one of them is refused.
+TEST(BuildModel, ATargetsBuildHoldsItsOwnSettingsWhichConditionsRead) {
+    Built build;
+    testing::write_real_build(build.dir.path());
+    testing::write_tree_file(build.dir / "sys/log/syscfg.yml",
+                             "syscfg.defs:\n    LOG_LEVEL:\n        value: 0\n    LOG_CONSOLE:\n        value: 1\n"
+                             "    LOG_FCB:\n        value: 0\n"
+                             "syscfg.vals.BSP_nordic_pca10056:\n    MSYS_1_BLOCK_COUNT: 16\n    APP_NAME: '\"x\"'\n");
+    const Json file_status = Json::parse(build.settings["file_status"].dump());
+    const BuildIdentity identity{"targets/blinky_nrf52840", "apps/blinky", "hw/bsp/nordic_pca10056", "cortex_m4"};
+    auto built = model_build(build.dir.path(), UserChoices(file_status, Json::object()), 1, identity);
+    ASSERT_TRUE(built.ok());
+    EXPECT_EQ(built->settings().front().name, "APP_NAME");
+    EXPECT_EQ(built->find("APP_NAME")->value(), "\"blinky\"");
+    EXPECT_EQ(built->find("APP_NAME")->effective().source, ValueSource::build);
+    ASSERT_GE(built->find("APP_NAME")->history.size(), 2u);
+    EXPECT_TRUE(built->find("APP_NAME")->history[1].refused);  // a library sets what the build defines
+    // The board's block applies, and the app still settles the count above it.
+    const BuildSetting* count = built->find("MSYS_1_BLOCK_COUNT");
+    EXPECT_EQ(count->value(), "32");
+    EXPECT_EQ(count->history.size(), 4u) << "default, the log's and the shell's, the app's";
+    // Without the identity, nothing of the build's own and the block stays off.
+    auto plain = model_build(build.dir.path(), UserChoices(file_status, Json::object()), 1);
+    EXPECT_FALSE(plain->find("APP_NAME"));
+    EXPECT_EQ(plain->find("MSYS_1_BLOCK_COUNT")->history.size(), 3u);
 }
 
 TEST(PackagePriority, TypesRankAsTheFirmwaresBuildRanksThem) {
