@@ -14,8 +14,10 @@ namespace velmora {
 // Adds the build's problems to `problems`: the model's own (names defined
 // twice, ambiguous values, priority violations, values for names nothing
 // defines, a build that does not settle), typed values outside their rules,
-// empty $notnull values and restrictions that do not hold, each judged on the
-// values the build gives.
+// empty $notnull values and restrictions that do not hold (an expression only
+// while its own setting is on), each judged on the values the build gives;
+// task priorities over the highest or given twice; values set for deprecated
+// or defunct settings, and experimental settings turned on.
 void check_build(const BuildModel& model, std::vector<DefinitionProblem>& problems);
 
 // Adds a stale_override for each record of the file that makes a setting

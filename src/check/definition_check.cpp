@@ -115,7 +115,7 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
         found.problems.push_back(make_problem(ProblemKind::unreadable, rel_path, {}, bytes.error()));
         return found;
     }
-    const auto blocks = read_syscfg_blocks(*bytes);
+    const auto blocks = read_syscfg_blocks(*bytes, tree_read_options);
     if (!blocks) {
         found.problems.push_back(make_problem(ProblemKind::unreadable, rel_path, {}, blocks.error()));
         return found;
@@ -126,6 +126,10 @@ FileFindings check_file(const std::filesystem::path& path, const std::string& re
         found.problems.push_back(repeated_key_problem(repeated, rel_path));
     if (blocks->document.unlisted_repeated_keys > 0)
         found.problems.push_back(unlisted_repeats_problem(blocks->document, rel_path));
+    // Its author likely meant a restriction '!NAME'; the build reads the node without the tag.
+    for (const YamlDroppedTag& dropped : blocks->document.dropped_tags)
+        found.problems.push_back(make_problem(ProblemKind::dropped_tag, rel_path, {}, dropped.tag,
+                                              "quote it: '" + dropped.tag + "'", dropped.line));
     for (const auto& block : blocks->definitions) check_definitions_block(block, rel_path, found);
     check_restrictions(blocks->restrictions, rel_path, {}, found);
     if (build)
@@ -192,6 +196,13 @@ Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::
                 }
             });
 
+        // Names the firmware's build defines itself: the *_NAME of every
+        // target's build, and the flags of the build judged.
+        for (const std::string_view name : {"APP_NAME", "ARCH_NAME", "BSP_NAME", "TARGET_NAME"})
+            defined.insert(keyed_hash(name));
+        if (build)
+            for (const BuildDefinedSetting& own : build_defined_settings(build->model.identity()))
+                defined.insert(keyed_hash(own.name));
         for (auto& [rel_path, mention] : mentions)
             if (!defined.contains(keyed_hash(mention.name)))
                 problems.push_back(make_problem(ProblemKind::unknown_restriction, rel_path, std::move(mention.setting),

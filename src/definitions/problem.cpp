@@ -13,7 +13,7 @@ constexpr bool rows_follow_the_kinds() {
     return true;
 }
 static_assert(rows_follow_the_kinds(), "problem_kind_table has one row per kind, in the order of ProblemKind");
-static_assert(std::size(problem_kind_table) == static_cast<std::size_t>(ProblemKind::unreadable_package) + 1,
+static_assert(std::size(problem_kind_table) == static_cast<std::size_t>(ProblemKind::experimental_on) + 1,
               "every ProblemKind has its row in problem_kind_table");
 
 // `text` with each {name} of the problem's fields replaced by its value; a
@@ -76,8 +76,11 @@ DefinitionProblem make_problem(ProblemKind kind, const std::string& rel_path, st
 
 std::string problem_detail_chinese(const DefinitionProblem& problem) {
     const ProblemKindRow& row = problem_kind_row(problem.kind);
-    const bool without = problem.detail.empty() && !row.chinese_detail_without_detail.empty();
-    return filled(without ? row.chinese_detail_without_detail : row.chinese_detail, problem);
+    if (problem.detail.empty() && !row.chinese_detail_without_detail.empty())
+        return filled(row.chinese_detail_without_detail, problem);
+    if (problem.suggestion.empty() && !row.chinese_detail_without_suggestion.empty())
+        return filled(row.chinese_detail_without_suggestion, problem);
+    return filled(row.chinese_detail, problem);
 }
 
 }  // namespace velmora

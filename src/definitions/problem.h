@@ -19,6 +19,7 @@ enum class ProblemKind : std::uint8_t {
     unparsable_restriction,
     unknown_restriction,
     default_outside,
+    dropped_tag,
     // Of the build of the files marked required.
     duplicate_name,
     value_outside,
@@ -30,6 +31,11 @@ enum class ProblemKind : std::uint8_t {
     undefined_override,
     unsettled_build,
     unreadable_package,
+    task_priority_too_high,
+    task_priority_taken,
+    deprecated_set,
+    defunct_set,
+    experimental_on,
 };
 
 // An error stops the firmware's build or makes it wrong; a warning is likely a
@@ -53,6 +59,8 @@ struct ProblemKindRow {
     std::string_view chinese_detail;  // 检查's detail column
     // Used instead of chinese_detail for a problem without detail, where given.
     std::string_view chinese_detail_without_detail = {};
+    // Used instead of chinese_detail for a problem without suggestion, where given.
+    std::string_view chinese_detail_without_suggestion = {};
 };
 
 // One row per kind, in the order of ProblemKind.
@@ -75,6 +83,10 @@ inline constexpr ProblemKindRow problem_kind_table[] = {
      "目录树中没有定义: {detail}"},
     {ProblemKind::default_outside, "default_outside", Severity::warning, ProblemScope::tree,
      "a default outside its own choices or range", "默认值不在允许范围", "默认值 {detail}，允许: {suggestion}"},
+    {ProblemKind::dropped_tag, "dropped_tag", Severity::warning, ProblemScope::tree,
+     "an unquoted !NAME (detail) that YAML reads as a tag: the node is read without it, as the firmware's build "
+     "reads it; the suggestion says how to write what was likely meant",
+     "未加引号的标签", "第 {line} 行的 {detail} 被 YAML 当作标签，读取时去掉了它；若本意是限制，请加引号"},
     {ProblemKind::duplicate_name, "duplicate_name", Severity::error, ProblemScope::build,
      "a name two files of the build define", "名称重复定义", "也定义于必须文件: {suggestion}"},
     {ProblemKind::value_outside, "value_outside", Severity::error, ProblemScope::build,
@@ -99,6 +111,18 @@ inline constexpr ProblemKindRow problem_kind_table[] = {
      "the build's conditions and values never settle", "构建的条件无法稳定", "计算 {detail} 轮后，条件和值仍在变化"},
     {ProblemKind::unreadable_package, "unreadable_package", Severity::warning, ProblemScope::build,
      "a pkg.yml that cannot be read", "pkg.yml 无法读取", "旁边的 pkg.yml 无法读取，按 lib 优先级计算: {detail}"},
+    {ProblemKind::task_priority_too_high, "task_priority_too_high", Severity::error, ProblemScope::build,
+     "a task priority (type: task_priority) over 239", "任务优先级过高", "优先级 {detail} 大于 239"},
+    {ProblemKind::task_priority_taken, "task_priority_taken", Severity::error, ProblemScope::build,
+     "a task priority another setting of the build has too (suggestion: that setting and its file)",
+     "任务优先级重复", "优先级 {detail} 也分给了 {suggestion}"},
+    {ProblemKind::deprecated_set, "deprecated_set", Severity::warning, ProblemScope::build,
+     "a value set for a deprecated setting", "设置了已弃用的配置项", "设为 {detail}，但此配置项已弃用"},
+    {ProblemKind::defunct_set, "defunct_set", Severity::error, ProblemScope::build,
+     "a value set for a defunct setting (suggestion: its replacement)", "设置了已废止的配置项",
+     "设为 {detail}，但此配置项已废止，应改用 {suggestion}", {}, "设为 {detail}，但此配置项已废止"},
+    {ProblemKind::experimental_on, "experimental_on", Severity::warning, ProblemScope::build,
+     "an experimental setting the build turns on", "启用了实验性配置项", "值为 {detail}，此配置项是实验性的"},
 };
 
 // The row of `kind`.

@@ -186,6 +186,11 @@ std::optional<std::int64_t> integer_value(std::string_view text) {
     return parse_integer(text);
 }
 
+bool value_is_on(std::string_view value) {
+    if (const auto number = integer_value(value)) return *number != 0;
+    return !trimmed(value).empty();
+}
+
 Restriction::Operand Restriction::operand(int node, const SettingValueLookup& value_of) const {
     const Node& at = nodes_[static_cast<std::size_t>(node)];
     switch (at.op) {
@@ -231,9 +236,7 @@ std::optional<bool> Restriction::truth(int node, const SettingValueLookup& value
         case Op::minus: {
             const Operand value = operand(node, value_of);
             if (!value.text) return std::nullopt;
-            const auto number = integer_value(*value.text);
-            if (number) return *number != 0;
-            return !trimmed(*value.text).empty();
+            return value_is_on(*value.text);
         }
         default:
             break;

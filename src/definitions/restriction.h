@@ -83,4 +83,8 @@ private:
 // number of parentheses ("(27)"): nothing for anything else.
 std::optional<std::int64_t> integer_value(std::string_view text);
 
+// Whether a value counts as on, as a name in an expression reads it: neither
+// empty nor the integer 0 (however written).
+bool value_is_on(std::string_view value);
+
 }  // namespace velmora

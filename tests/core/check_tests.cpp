@@ -116,6 +116,10 @@ const std::vector<PlantedFault>& planted_faults() {
         {"a file the reader refuses, of the build", Base::real_tree,
          add_file("bad/syscfg.yml", "syscfg.defs:\n    A: [1\n", true), unreadable, Severity::error, "bad/syscfg.yml",
          "", "line 3", "", 0, true},
+        {"an unquoted !NAME, which YAML reads as a tag", Base::real_tree,
+         add_file("net/syscfg.yml", "syscfg.defs:\n    MCU_NET:\n        value: 1\n"
+                                    "        restrictions: !MCU_APP_CORE\n"),
+         dropped_tag, Severity::warning, "net/syscfg.yml", "", "!MCU_APP_CORE", "quote it: '!MCU_APP_CORE'", 4, true},
         {"a misspelt key", Base::real_tree,
          add_file("typo/syscfg.yml", "syscfg.defs:\n    TYPO:\n        descrition: 'x'\n        value: 1\n"),
          misspelt_key, Severity::warning, "typo/syscfg.yml", "TYPO", "descrition", "description", 0, true},
@@ -156,8 +160,39 @@ const std::vector<PlantedFault>& planted_faults() {
          Severity::warning, "kernel/os/syscfg.yml", "OS_GONE", "3", ""},
         {"a restriction the build's values break", Base::real_tree,
          set_record("kernel/os/syscfg.yml", "OS_CPUTIME_FREQ", {{"required", true}, {"value", "10"}}),
-         restriction_false, Severity::warning, "kernel/os/syscfg.yml", "OS_CPUTIME_FREQ", "OS_CPUTIME_FREQ >= 1000",
-         ""},
+         restriction_false, Severity::warning, "kernel/os/syscfg.yml", "OS_CPUTIME_FREQ",
+         "OS_CPUTIME_FREQ=10 requires OS_CPUTIME_FREQ >= 1000, but OS_CPUTIME_FREQ=10", ""},
+        {"a restriction that names one setting, broken while its own is on", Base::real_tree,
+         add_file("fcb/syscfg.yml",
+                  "syscfg.defs:\n    CONFIG_FCB:\n        value: 1\n        restrictions: CONFIG_FCB_FLASH_AREA\n"
+                  "    CONFIG_FCB_FLASH_AREA:\n        value:\n",
+                  true),
+         restriction_false, Severity::warning, "fcb/syscfg.yml", "CONFIG_FCB",
+         "CONFIG_FCB=1 requires CONFIG_FCB_FLASH_AREA be set, but CONFIG_FCB_FLASH_AREA=", ""},
+        {"a task priority over 239", Base::real_tree,
+         add_file("task/syscfg.yml", "syscfg.defs:\n    APP_TASK_PRIO:\n        type: task_priority\n"
+                                     "        value: 0xfa\n", true),
+         task_priority_too_high, Severity::error, "task/syscfg.yml", "APP_TASK_PRIO", "0xfa", ""},
+        {"a task priority two settings have", Base::real_tree,
+         add_file("task/syscfg.yml", "syscfg.defs:\n    SHELL_TASK_PRIO:\n        type: task_priority\n"
+                                     "        value: 10\n    LOG_TASK_PRIO:\n        type: task_priority\n"
+                                     "        value: 0xa\n    ANY_TASK_PRIO:\n        type: task_priority\n"
+                                     "        value: any\n", true),
+         task_priority_taken, Severity::error, "task/syscfg.yml", "LOG_TASK_PRIO", "0xa",
+         "SHELL_TASK_PRIO (task/syscfg.yml)"},
+        {"a value set for a deprecated setting", Base::real_tree,
+         add_file("old/syscfg.yml", "syscfg.defs:\n    OLD_OPT:\n        deprecated: 1\n        value: 0\n"
+                                    "syscfg.vals:\n    OLD_OPT: 1\n", true),
+         deprecated_set, Severity::warning, "old/syscfg.yml", "OLD_OPT", "1", ""},
+        {"a value set for a defunct setting", Base::real_tree,
+         add_file("old/syscfg.yml", "syscfg.defs:\n    DEAD_OPT:\n        defunct: 1\n"
+                                    "        replacement: NEW_OPT\n        value: 0\n", true,
+                  {{"DEAD_OPT", {{"required", true}, {"value", "2"}}}}),
+         defunct_set, Severity::error, "old/syscfg.yml", "DEAD_OPT", "2", "NEW_OPT"},
+        {"an experimental setting turned on", Base::real_tree,
+         add_file("new/syscfg.yml", "syscfg.defs:\n    EXP_OPT:\n        experimental: 1\n        value: 0\n"
+                                    "syscfg.vals:\n    EXP_OPT: 1\n", true),
+         experimental_on, Severity::warning, "new/syscfg.yml", "EXP_OPT", "1", ""},
         {"two libraries disagree and nothing above settles it", Base::real_build,
          replace_file("apps/blinky/syscfg.yml",
                       "syscfg.vals:\n    LOG_LEVEL: 1\n    LOG_CONSOLE: 0\n    SHELL_TASK: 1\n"),

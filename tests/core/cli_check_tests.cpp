@@ -75,8 +75,8 @@ TEST(CliCheck, JudgesTheTreeAloneAndWithSettingsTheBuildOfTheRequiredFiles) {
             "warning misspelt_key a/syscfg.yml SPEED descrition description",
             "warning stale_override a/syscfg.yml GONE  ", "warning unreadable c/syscfg.yml  line 2, co ",
             "warning unknown_restriction a/syscfg.yml LEVEL NOWHERE ",
-            "warning restriction_false a/syscfg.yml LEVEL !SPEED ",
-            "warning restriction_false a/syscfg.yml LEVEL NOWHERE "}));
+            "warning restriction_false a/syscfg.yml LEVEL LEVEL=9 re ",
+            "warning restriction_false a/syscfg.yml LEVEL LEVEL=9 re "}));
 
     // Warnings alone pass unless --strict.
     write_file(dir / "c/syscfg.yml", "syscfg.defs:\n    C:\n        value: 1\n");
