@@ -13,12 +13,14 @@
 
 namespace velmora::cli {
 
-inline constexpr std::string_view check_usage = "velmora-syscfg check DIR [--settings FILE] [--strict]";
+inline constexpr std::string_view check_usage =
+    "velmora-syscfg check DIR [--settings FILE] [--target TARGET | --app APP --bsp BSP] [--strict]";
 
-// `check DIR [--settings FILE] [--strict]`: prints the problems of the tree
-// below DIR and, with FILE, of the build of the files it marks required, as
-// JSON. Exits exit_problems_found when there is an error (with --strict, any
-// problem), 0 otherwise.
+// `check DIR [--settings FILE] [--target TARGET | --app APP --bsp BSP]
+// [--strict]`: prints the problems of the tree below DIR and, with FILE or a
+// target, of that build (see model_selected_build), as JSON. Exits
+// exit_problems_found when there is an error (with --strict, any problem),
+// 0 otherwise.
 int run_check(std::span<const std::string_view> arguments);
 
 // The tree below a directory as `check` judges it: with a settings state, the
@@ -28,10 +30,9 @@ struct CheckedTree {
     std::vector<DefinitionProblem> problems;
 };
 
-// Models the build `state` describes (when there is one) and checks the tree
-// and that build, on every core. Fails when the tree cannot be searched or
-// memory runs out.
-Result<CheckedTree> check_tree(const std::filesystem::path& scan_directory, const AppState* state);
+// Checks the tree and, when given, the build, on every core. Fails when the
+// tree cannot be searched or memory runs out.
+Result<CheckedTree> check_tree(const std::filesystem::path& scan_directory, std::optional<ChosenBuild> build);
 
 // The exit status a check ends with: exit_problems_found when its problems
 // fail it (see problems_fail), exit_ok otherwise.

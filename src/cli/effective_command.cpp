@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/arguments.h"
+#include "cli/build_selection.h"
 #include "cli/check_command.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
@@ -13,11 +14,17 @@
 namespace velmora::cli {
 namespace {
 
-// Where the JSON says a value comes from when the user typed it.
+// Where the JSON says a value comes from when the user typed it, and when the
+// firmware's build defines the setting itself.
 constexpr std::string_view user_value_file = "settings";
+constexpr std::string_view build_value_file = "build";
 
 std::string_view file_of(const ValueAssignment& given) {
-    return given.source == ValueSource::user ? user_value_file : std::string_view(given.rel_path);
+    switch (given.source) {
+        case ValueSource::user: return user_value_file;
+        case ValueSource::build: return build_value_file;
+        default: return given.rel_path;
+    }
 }
 
 Json settings_json(const BuildModel& model) {
@@ -32,7 +39,7 @@ Json settings_json(const BuildModel& model) {
         }
         settings.push_back(Json{{"name", setting.name},
                                 {"value", setting.value()},
-                                {"file", setting.defined_in},
+                                {"file", file_of(setting.history.front())},
                                 {"source", file_of(setting.effective())},
                                 {"history", std::move(history)}});
     }
@@ -42,17 +49,27 @@ Json settings_json(const BuildModel& model) {
 }  // namespace
 
 int run_effective(std::span<const std::string_view> arguments) {
-    const auto parsed = parse_arguments(arguments, {"--settings"}, {"--strict"});
+    const auto parsed =
+        parse_arguments(arguments, {"--settings", target_option, app_option, bsp_option}, {"--strict"});
     if (!parsed) return usage_failure(effective_usage, parsed.error());
     if (parsed->operands.size() != 1) return usage_failure(effective_usage);
+    const auto target = build_target_option(*parsed);
+    if (!target) return usage_failure(effective_usage, target.error());
     const auto settings_option = parsed->option("--settings");
-    if (!settings_option) return usage_failure(effective_usage, "option '--settings' is required");
-    const auto state = load_settings_state(std::filesystem::path(std::string(*settings_option)));
+    if (!settings_option && !*target)
+        return usage_failure(effective_usage, "option '--settings' or '--target' is required");
+    const auto state = optional_settings_state(settings_option);
     if (!state) {
         std::cerr << state.error() << '\n';
         return exit_failure;
     }
-    const auto checked = check_tree(std::filesystem::path(parsed->operands[0]), &*state);
+    const std::filesystem::path directory(parsed->operands[0]);
+    auto build = model_selected_build(directory, *target, *state ? &**state : nullptr);
+    if (!build) {
+        std::cerr << "effective failed: " << build.error() << '\n';
+        return exit_failure;
+    }
+    const auto checked = check_tree(directory, std::move(*build));
     if (!checked) {
         std::cerr << "effective failed: " << checked.error() << '\n';
         return exit_failure;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/arguments.h"
+#include "cli/build_selection.h"
 #include "cli/cli_commands.h"
 #include "cli/header_output.h"
 #include "cli/settings_state.h"
@@ -16,35 +17,51 @@
 namespace velmora::cli {
 
 int run_generate(std::span<const std::string_view> arguments) {
-    const auto parsed = parse_arguments(arguments, {"--settings", "--scan-dir", form_option, "-o"}, {"--effective"});
+    const auto parsed = parse_arguments(
+        arguments, {"--settings", "--scan-dir", target_option, app_option, bsp_option, form_option, "-o"},
+        {"--effective"});
     if (!parsed) return usage_failure(generate_usage, parsed.error());
     if (!parsed->operands.empty()) return usage_failure(generate_usage);
-    const std::filesystem::path settings_path(std::string(parsed->option("--settings").value_or(settings_file_name)));
-    const auto state = load_settings_state(settings_path);
-    if (!state) {
-        std::cerr << state.error() << '\n';
-        return exit_failure;
+    const auto target = build_target_option(*parsed);
+    if (!target) return usage_failure(generate_usage, target.error());
+    // A target's build needs no settings file; one named still gives its typed values.
+    const auto settings_option = parsed->option("--settings");
+    std::optional<AppState> state;
+    if (settings_option || !*target) {
+        auto loaded = load_settings_state(std::string(settings_option.value_or(settings_file_name)));
+        if (!loaded) {
+            std::cerr << loaded.error() << '\n';
+            return exit_failure;
+        }
+        state = std::move(*loaded);
     }
     // The settings file's form unless --form names another.
-    const auto form = header_form_option(*parsed, state->header_form);
+    const auto form = header_form_option(*parsed, state ? state->header_form : HeaderForm::classic);
     if (!form) return usage_failure(generate_usage, form.error());
     const auto scan_dir = parsed->option("--scan-dir");
-    const std::filesystem::path scan_directory =
-        scan_dir ? std::filesystem::path(std::string(*scan_dir)) : state->scan_directory;
+    const std::filesystem::path scan_directory = scan_dir  ? std::filesystem::path(std::string(*scan_dir))
+                                                 : state ? state->scan_directory
+                                                         : std::filesystem::path(".");
     // A committed settings file must not send CI to read anywhere it likes.
+    const std::filesystem::path settings_path(std::string(settings_option.value_or(settings_file_name)));
     if (const auto settings_folder = settings_path.parent_path().empty() ? "." : settings_path.parent_path();
-        !scan_dir && !lies_within(scan_directory, settings_folder)) {
+        state && !scan_dir && !lies_within(scan_directory, settings_folder)) {
         std::cerr << "the settings file's scan_directory '" << scan_directory.string()
                   << "' lies outside the settings file's folder; name the directory to read with --scan-dir\n";
         return exit_failure;
     }
 
-    // The whole build when --effective or the settings file asks for it; the
-    // marked settings otherwise, as before the build had a model.
-    const HeaderScope scope =
-        parsed->flag("--effective") || state->effective_header ? HeaderScope::whole_build : HeaderScope::required;
-    const HeaderCollection collection =
-        collect_header_entries(state->file_status, state->configurations, scan_directory, *form, scope);
+    // The whole build for a target, or when --effective or the settings file
+    // asks for it; the marked settings otherwise, as before the build had a model.
+    const HeaderScope scope = *target || parsed->flag("--effective") || (state && state->effective_header)
+                                  ? HeaderScope::whole_build
+                                  : HeaderScope::required;
+    auto build = model_selected_build(scan_directory, *target, state ? &*state : nullptr);
+    if (!build) {
+        std::cerr << "generate failed: " << build.error() << '\n';
+        return exit_failure;
+    }
+    const HeaderCollection collection = collect_header_entries(*build, *form, scope);
     for (const auto& warning : collection.warnings)
         std::cerr << "warning: reading file " << printable_text(warning.rel_path) << " failed: " << warning.error
                   << '\n';

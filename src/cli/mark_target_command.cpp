@@ -9,6 +9,7 @@
 #include "build/package_graph.h"
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
+#include "cli/graph_warnings.h"
 #include "cli/json_output.h"
 #include "common/ordered_parallel.h"
 #include "common/printable_text.h"
@@ -61,32 +62,6 @@ Json graph_json(const PackageGraph& graph, const MarkChanges& changes) {
                 {"unprovided_apis", std::move(apis)}};
 }
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string line;
-    for (const std::string& text : texts) line += (line.empty() ? "" : ", ") + printable_text(text);
-    return line;
-}
-
-void print_warnings(const PackageGraph& graph) {
-    for (const UnresolvedDependency& missing : graph.unresolved)
-        std::cerr << "warning: " << printable_text(missing.package) << " depends on '" << printable_text(missing.name)
-                  << "', which is no package of the tree\n";
-    for (const UnprovidedApi& api : graph.unprovided_apis) {
-        std::cerr << "warning: API '" << printable_text(api.api) << "' required by " << joined(api.required_by)
-                  << " is provided by no package of the build";
-        if (api.providers.empty())
-            std::cerr << " nor of the tree\n";
-        else
-            std::cerr << "; packages of the tree that provide it: " << joined(api.providers) << '\n';
-    }
-    for (const PackageReadFailure& failure : graph.read_failures)
-        std::cerr << "warning: reading package " << printable_text(failure.package) << " failed: " << failure.error
-                  << '\n';
-    if (!graph.settled)
-        std::cerr << "warning: the build's packages still changed after " << graph.rounds
-                  << " rounds; the last set is marked\n";
-}
-
 }  // namespace
 
 int run_mark_target(std::span<const std::string_view> arguments) {
@@ -112,8 +87,9 @@ int run_mark_target(std::span<const std::string_view> arguments) {
     if (const auto found = document->find(configurations_member); found != document->end() && found->is_object())
         configurations = &*found;
     const PackageGraphOptions options{configurations, every_core()};
-    auto graph = app ? app_package_graph(directory, *app, *board, options)
-                     : target_package_graph(directory, parsed->operands[1], options);
+    const BuildTarget marked = app ? BuildTarget{{}, std::string(*app), std::string(*board)}
+                                   : BuildTarget{std::string(parsed->operands[1]), {}, {}};
+    auto graph = build_target_graph(directory, marked, options);
     if (!graph) {
         std::cerr << "mark-target failed: " << graph.error() << '\n';
         return exit_failure;
@@ -130,14 +106,19 @@ int run_mark_target(std::span<const std::string_view> arguments) {
         if (statuses_added) file_status = Json::object();
         changes = mark_build_files(file_status, graph->syscfg_files);
         if (!changes) return Failure{"the settings file's " + changes.error()};
+        // The window gives the build the settings its target defines, as this command's effective does.
+        Json& remembered = stored[std::string(build_target_member)];
+        const Json target_json = build_target_json(marked);
+        const bool target_changed = remembered != target_json;
+        remembered = target_json;
         // An unchanged file is not written again: a second run leaves it as it is.
-        return changes->changed() || statuses_added;
+        return changes->changed() || statuses_added || target_changed;
     });
     if (!rewrite) {
         std::cerr << "mark-target failed: " << rewrite.error() << '\n';
         return exit_failure;
     }
-    print_warnings(*graph);
+    print_graph_warnings(*graph);
     print_json(graph_json(*graph, *changes));
     return exit_ok;
 }

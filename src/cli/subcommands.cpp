@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/build_selection.h"
 #include "cli/check_command.h"
 #include "cli/cli_commands.h"
 #include "cli/effective_command.h"
@@ -65,13 +66,15 @@ std::string_view check_description() {
         "Check the syscfg.yml files below DIR and print the problems as JSON, each with its kind, severity (error or "
         "warning), file and, where they apply, setting, detail, suggestion and line. Of the tree alone: " +
         kinds_help(ProblemScope::tree) +
-        ". With --settings, also of the build of the files it marks required, judged on the values the build gives "
-        "(see effective): " +
+        ". With --settings, also of the build of the files it marks required (with --target, or --app and --bsp, "
+        "of that target's build instead), judged on the values the build gives (see effective): " +
         kinds_help(ProblemScope::build) +
-        ". With --settings only problems of the build's files decide the exit status, and a file outside the build "
+        ". With a build only problems of the build's files decide the exit status, and a file outside the build "
         "that cannot be read is a warning. A syscfg.yml that is a link leading out of DIR is never read: it is "
         "unreadable, as a warning. A name defined in several files is no problem of the tree, nor is an "
-        "empty syscfg.defs.";
+        "empty syscfg.defs. A node with a local tag (an unquoted !NAME) is read as the firmware's build reads it, "
+        "without its tag, and named as dropped_tag. An expression restriction applies only while its own setting "
+        "is on (not 0, not empty); $notnull always applies.";
     return text;
 }
 
@@ -101,20 +104,30 @@ std::span<const Subcommand> subcommands() {
         {"check", check_usage, run_check,
          check_description(),
          {{"--settings FILE", "also judge the build this settings file describes"},
+          target_option_help,
+          app_option_help,
           {"--strict", "warnings fail the check too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},
           {exit_problems_found, "an error was found (with --strict, any problem)"}}},
         {"effective", effective_usage, run_effective,
-         "Print, as JSON, every setting of the build of the files the settings file marks required, with the value "
-         "the build gives it, and the problems check --settings finds in the same build (printed and judged as "
-         "check prints and judges them). Each setting has its name, value, file (the syscfg.yml defining it), "
-         "source (the syscfg.yml whose value wins: the defining one for a default, or \"settings\" for the value "
-         "typed for a marked setting) and history: every value given, lowest priority first, each with "
-         "its file (\"settings\" for the typed value), value and condition (of its block, as written; empty for "
-         "an unconditional block), and refused: true for a value the build refuses (a package's value for a "
-         "setting a package of higher priority defines). Settings are listed in the order the build's files define "
-         "them.",
-         {{"--settings FILE", "the settings file whose file statuses and values describe the build (required)"},
+         "Print, as JSON, every setting of the build of the files the settings file marks required (or of the "
+         "target --target names, or the app and board --app and --bsp name), with the value the build gives it, "
+         "and the problems check finds in the same build (printed and judged as check prints and judges them). "
+         "Each setting has its name, value (as written: 0x20000000 stays 0x20000000), file (the syscfg.yml "
+         "defining it, or \"build\" for the settings a target's build defines itself: APP_NAME, APP_<app>, "
+         "ARCH_NAME, ARCH_<arch>, BSP_NAME, BSP_<board>, TARGET_NAME and TARGET_<target>), source (the syscfg.yml "
+         "whose value wins: the defining one for a default, \"settings\" for the value typed for a marked setting, "
+         "\"build\" for the build's own) and history: every value given, lowest priority first, each with its file "
+         "(\"settings\" for the typed value), value and condition (of its block, as written; empty for an "
+         "unconditional block), and refused: true for a value the build refuses (a package's value for a setting "
+         "a package of higher priority defines). The build's own settings come first, then the others in the "
+         "order the build's files define them. A settings file that mark-target or the window marked by a target "
+         "gives its build that target's own settings too.",
+         {{"--settings FILE",
+           "the settings file whose file statuses and values describe the build; with a target, only its typed "
+           "values count"},
+          target_option_help,
+          app_option_help,
           {"--strict", "warnings fail the command too"}},
          {{exit_failure, "the search failed or the settings file cannot be loaded"},
           {exit_problems_found, "an error was found (with --strict, any problem)"}}},
@@ -131,13 +144,16 @@ std::span<const Subcommand> subcommands() {
          "packages (the build's folders), marked (the files marked required), cleared (the files whose mark was "
          "cleared), unresolved (each dependency that names no package: package and name) and unprovided_apis "
          "(each pkg.req_apis no package of the build provides: api, required_by and providers, the packages of "
-         "the tree that could provide it); the last two are also warnings on standard error.",
+         "the tree that could provide it); the last two are also warnings on standard error. FILE remembers the target "
+         "as build_target, so that effective, generate and check of FILE, and the window, give the build the "
+         "settings its target defines. A target whose target.yml names a board but no app (a unit-test target) is "
+         "marked with a warning that says so.",
          {{"--settings FILE", "the settings file whose file statuses are changed (required)"},
           {"--app APP", "build from this app (a folder relative to DIR, or @REPO/path) instead of a target"},
           {"--bsp BSP", "with --app: the board to build for"}},
          {{exit_failure,
-           "DIR or the target cannot be read, the target names no app or board, or the settings file cannot be "
-           "loaded or written"}}},
+           "DIR or the target cannot be read, the target's target.yml names no board, or the settings file cannot "
+           "be loaded or written"}}},
         {"read-header", read_header_usage, run_read_header,
          "Print the settings of a syscfg.h as a JSON object of name to value, in the order they first appear.",
          {},
@@ -159,6 +175,12 @@ std::span<const Subcommand> subcommands() {
          "velmora-syscfg generate --scan-dir . -o include/syscfg.h",
          {{"--settings FILE", "the settings file (default: velmora_manager_config.json in the current directory)"},
           {"--scan-dir DIR", "look for the files below DIR"},
+          {"--target TARGET",
+           "write the whole build of this target (a folder relative to the scan directory) as mark-target finds "
+           "its packages, with the settings its build defines itself; the settings file is read only when "
+           "--settings names it, for its typed values, and the scan directory is --scan-dir, else that file's, "
+           "else the current directory"},
+          app_option_help,
           {"--form FORM",
            "classic or firmware, as for render-header; without it, the form the settings file names (classic when "
            "it names none)"},

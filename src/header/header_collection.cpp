@@ -80,6 +80,7 @@ void take_whole_build(const BuildModel& model, Collecting& collecting) {
     for (const BuildSetting& setting : model.settings()) {
         const ValueAssignment& effective = setting.effective();
         HeaderEntry entry{effective.value, value_kind_of(default_value(*setting.definition))};
+        entry.build_defined = setting.history.front().source == ValueSource::build;
         if (collecting.form == HeaderForm::firmware) {
             entry.choices = definition_rules(*setting.definition).choices;
         } else if (effective.source != ValueSource::user) {
@@ -143,8 +144,8 @@ HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm for
 
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
                                         const std::filesystem::path& scan_directory, HeaderForm form,
-                                        HeaderScope scope) {
-    auto build = model_chosen_build(scan_directory, file_status, configurations);
+                                        HeaderScope scope, const BuildIdentity& identity) {
+    auto build = model_chosen_build(scan_directory, file_status, configurations, 1, identity);
     if (!build) {
         HeaderCollection failed;
         failed.warnings.push_back({{}, build.error()});

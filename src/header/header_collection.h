@@ -91,6 +91,7 @@ HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm for
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
                                         const std::filesystem::path& scan_directory,
                                         HeaderForm form = HeaderForm::classic,
-                                        HeaderScope scope = HeaderScope::required);
+                                        HeaderScope scope = HeaderScope::required,
+                                        const BuildIdentity& identity = {});
 
 }  // namespace velmora

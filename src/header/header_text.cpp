@@ -7,6 +7,7 @@
 #include "common/unicode_space.h"
 #include "common/version.h"
 #include "common/unicode_regex.h"
+#include "definitions/definition_rules.h"
 #include "header/macro_body.h"
 #include "state/app_state.h"
 
@@ -16,6 +17,9 @@ namespace {
 // The prefix that turns a setting name into its macro name.
 constexpr std::string_view macro_prefix = "MYNEWT_VAL_";
 constexpr std::string_view include_guard = "H_MYNEWT_SYSCFG_";
+// The groups of a header of a target's build: the build's own settings, then the packages'.
+constexpr std::string_view build_group_comment = "/*** Settings the build defines */";
+constexpr std::string_view package_group_comment = "/*** Settings the packages define */";
 // Column at which both accessor macros' expansions begin.
 constexpr std::size_t accessor_expansion_column = 48;
 
@@ -93,7 +97,7 @@ void append_setting(std::string& out, const std::string& name, const HeaderEntry
     for (const std::string& choice : entry.choices) {
         if (!names_a_macro(choice) && !word_characters().matches(choice)) continue;
         const std::string suffix = "__" + choice;
-        append_guarded_define(out, name, suffix, [&] { out.append(choice == entry.value ? "(1)" : "(0)"); });
+        append_guarded_define(out, name, suffix, [&] { out.append(same_value(choice, entry.value) ? "(1)" : "(0)"); });
     }
 }
 
@@ -180,8 +184,17 @@ std::string generate_header_content(const HeaderEntries& configs, HeaderForm for
     text.reserve(size);
     // std::string orders by bytes taken as unsigned, which for UTF-8 is the
     // order of code points, a prefix before every longer name.
-    for (const auto& [name, entry] : configs)
-        if (!unwritable_reason(name, entry, form)) append_setting(text, name, entry, form);
+    const auto append_group = [&](bool build_defined) {
+        for (const auto& [name, entry] : configs)
+            if (entry.build_defined == build_defined && !unwritable_reason(name, entry, form))
+                append_setting(text, name, entry, form);
+    };
+    if (std::any_of(configs.begin(), configs.end(), [](const auto& config) { return config.second.build_defined; })) {
+        text.append(build_group_comment).append("\n\n");
+        append_group(true);
+        text.append(package_group_comment).append("\n\n");
+    }
+    append_group(false);
     text.append("#endif /* ").append(include_guard).append(" */");
     return text;
 }
@@ -196,7 +209,10 @@ std::string formatted_value(const HeaderEntry& entry, HeaderForm form) {
 bool firmware_reads_differently(const HeaderEntry& entry, std::string_view firmware_value) {
     const std::string classic = formatted_value(entry, HeaderForm::classic);
     if (classic == firmware_value) return false;  // a C string, which the firmware form keeps as it is
-    return firmware_value.empty() || classic != "(" + std::string(firmware_value) + ")";
+    if (firmware_value.empty()) return true;
+    // A number is the same number however written: (256) for 0x100.
+    if (classic == "(" + entry.value + ")" && same_value(entry.value, firmware_value)) return false;
+    return classic != "(" + std::string(firmware_value) + ")";
 }
 
 HeaderSettings parse_header_content(std::string_view text) {

@@ -24,6 +24,9 @@ struct HeaderEntry {
     std::string value;
     ValueKind original_type = ValueKind::text;
     std::vector<std::string> choices = {};
+    // A setting the firmware's build defines itself (APP_NAME, BSP_x, ...):
+    // these stand in a group of their own, before the others.
+    bool build_defined = false;
 
     bool operator==(const HeaderEntry&) const = default;
 };
@@ -102,7 +105,8 @@ std::optional<UnwritableReason> unwritable_reason(std::string_view name, const H
 std::vector<UnwritableSetting> take_unwritable_settings(HeaderEntries& configs, HeaderForm form);
 
 // The whole header text for `configs`: comment block, include guard, accessor
-// macros, one guarded define per setting in code-point order of the names (in
+// macros, the settings the build defines itself under a comment of their own,
+// one guarded define per setting in code-point order of the names (in
 // the firmware form an empty value is one `#undef` line), each followed by its
 // choice macros, the closing line. A setting that
 // unwritable_reason refuses is left out. Lines are joined by LF,

@@ -158,8 +158,11 @@ TEST_F(RealBuildTest, EffectiveNeedsADirectoryAndASettingsFile) {
         const char* says;
     };
     const Case cases[] = {
-        {"effective " + dir, 2, "velmora-syscfg: option '--settings' is required"},
-        {"effective --settings " + file, 2, "usage: velmora-syscfg effective DIR --settings FILE [--strict]"},
+        {"effective " + dir, 2, "velmora-syscfg: option '--settings' or '--target' is required"},
+        {"effective --settings " + file, 2, "usage: velmora-syscfg effective DIR [--settings FILE]"},
+        {"effective " + dir + " --app apps/blinky", 2, "options '--app' and '--bsp' go together"},
+        {"effective " + dir + " --target t --app a --bsp b", 2, "exclude each other"},
+        {"effective " + dir + " --target targets/none", 1, "no package of the tree"},
         {"effective " + dir + " " + dir + " --settings " + file, 2, "usage: "},
         {"effective " + dir + " --settings " + quoted(work / "missing.json"), 1, "not found"},
         {"effective " + dir + " --settings " + file + " --stric", 2, "did you mean '--strict'?"},

@@ -67,6 +67,7 @@ TEST_F(MarkTargetTest, MarksTheTargetsFilesNamesWhatIsMissingAndChangesNothingTh
     EXPECT_EQ(document["scan_directory"], std::filesystem::absolute(project).lexically_normal().string());
     EXPECT_EQ(document["file_status"].size(), marked.size());
     for (const auto& file : marked) EXPECT_EQ(document["file_status"][file], "必须") << file;
+    EXPECT_EQ(document["build_target"], "targets/blinky-dev");
 
     const ProgramRun again = mark("targets/blinky-dev");
     EXPECT_EQ(again.status, 0);
@@ -102,6 +103,8 @@ TEST_F(MarkTargetTest, AnotherBuildClearsTheMarksItNoLongerHoldsAndKeepsEverythi
          {"apps/sensor/syscfg.yml", "hw/bsp/tinyboard/syscfg.yml", "repos/other-repo/hw/mcu/chipx/syscfg.yml",
           "repos/other-repo/sys/console/syscfg.yml", "repos/other-repo/sys/console/minimal/syscfg.yml"})
         expected["file_status"][file] = "必须";
+    // The build remembers what it was marked by, for the settings its target defines.
+    expected["build_target"] = Json{{"app", "apps/sensor"}, {"bsp", "hw/bsp/tinyboard"}};
     EXPECT_EQ(Json::parse(read(settings)).dump(2), expected.dump(2));
 }
 

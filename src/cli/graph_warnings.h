@@ -1,0 +1,12 @@
+#pragma once
+
+#include "build/package_graph.h"
+
+namespace velmora::cli {
+
+// Names on standard error what a build's graph lacks: the parts its
+// target.yml leaves out, dependencies that name no package, APIs nothing
+// provides, packages that could not be read, and packages that never settled.
+void print_graph_warnings(const PackageGraph& graph);
+
+}  // namespace velmora::cli
