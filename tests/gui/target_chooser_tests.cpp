@@ -4,6 +4,7 @@
 #include <set>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -107,6 +108,42 @@ private slots:
         QCOMPARE(w.status(),
                  QString("已按目标 targets/blinky-dev 标记 10 个文件为必须，1 个依赖无法解析（@missing/pkg），"
                          "1 个接口无人提供（log_storage）"));
+    }
+
+    // The window remembers the target the marks were made by: its build has
+    // the settings the target defines, the window says which target it is,
+    // the settings file keeps it, and marking by hand lets it go.
+    void the_build_of_a_target_has_its_own_settings_until_marked_by_hand() {
+        ProjectWindow w;
+        choose_target(w.open_chooser(), "targets/blinky-dev");
+        w.wait_for_job();
+        QVERIFY(w.m->app_state().build_target == (BuildTarget{"targets/blinky-dev", {}, {}}));
+        auto* label = w.h.window->findChild<QLabel*>("build_target_label");
+        QVERIFY(label && label->isVisibleTo(w.h.window.get()));
+        QCOMPARE(label->text(), QString("目标构建: targets/blinky-dev"));
+        const auto modelled = [&] {
+            return QTest::qWaitFor([&] { return !w.m->build_model_pending() && w.m->build_model(); }, 20000);
+        };
+        QVERIFY(modelled());
+        const BuildModel& model = w.m->build_model()->model;
+        QVERIFY(model.find("TARGET_blinky_dev") && model.find("TARGET_blinky_dev")->value() == "1");
+        QVERIFY(model.find("BSP_NAME")->value() == "\"devboard\"");
+        QVERIFY(model.find("ARCH_cortex_m4"));
+
+        save_config_button(*w.m)->click();
+        QVERIFY(w.h.work.read("velmora_manager_config.json").ends_with("\"build_target\": \"targets/blinky-dev\"\n}"));
+        QVERIFY(!w.h.window->windowTitle().endsWith(" *"));
+
+        // A required file marked 未设置 by hand: no longer the target's build.
+        const auto rows = file_tree(*w.m)->findItems("blinky", Qt::MatchContains, 1);
+        QVERIFY(!rows.isEmpty());
+        file_tree(*w.m)->setCurrentItem(rows.front());
+        clear_mark_button(*w.m)->click();
+        QVERIFY(!w.m->app_state().build_target);
+        QVERIFY(!label->isVisibleTo(w.h.window.get()));
+        QVERIFY(w.h.window->windowTitle().endsWith(" *"));
+        QVERIFY(QTest::qWaitFor([&] { return w.m->build_model() && !w.m->build_model()->model.find("TARGET_NAME"); },
+                                20000));
     }
 
     void another_build_asks_before_clearing_marks() {

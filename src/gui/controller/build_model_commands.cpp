@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "build/build_model.h"
+#include "build/package_graph.h"
 #include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/post_box.h"
@@ -19,10 +20,12 @@ namespace {
 // out). Nothing may leave it: it runs on a worker, where an exception would
 // end the program.
 std::shared_ptr<const ChosenBuild> model_choices(const std::filesystem::path& scan_directory, const Json& file_status,
-                                                 const Json& configurations) {
+                                                 const Json& configurations,
+                                                 const std::optional<BuildTarget>& build_target) {
     try {
         const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-        auto built = model_chosen_build(scan_directory, file_status, configurations, threads);
+        auto built = model_chosen_build(scan_directory, file_status, configurations, threads,
+                                        build_identity(scan_directory, build_target));
         if (!built) return nullptr;
         return std::make_shared<const ChosenBuild>(std::move(*built));
     } catch (const std::exception&) {
@@ -68,8 +71,8 @@ void VelmoraManager::start_build_model() {
     // for it. It is silent work: no busy dialog, the window goes on.
     const auto work = [scan_directory = state.scan_directory, file_status = state.file_status,
                        configurations = build_records(state.file_status, state.configurations), choices = build_choices,
-                       post_box = post_box, this] {
-        auto built = model_choices(scan_directory, file_status, configurations);
+                       build_target = state.build_target, post_box = post_box, this] {
+        auto built = model_choices(scan_directory, file_status, configurations, build_target);
         // Moved on, so that the call keeps no share of a model it may drop.
         post_box->post(
             [this, choices, built = std::move(built)]() mutable { take_build_model(choices, std::move(built)); });
@@ -77,7 +80,8 @@ void VelmoraManager::start_build_model() {
     try {
         std::thread(work).detach();
     } catch (const std::system_error&) {  // no thread to be had: model it here, as it is still wanted
-        take_build_model(build_choices, model_choices(state.scan_directory, state.file_status, state.configurations));
+        take_build_model(build_choices, model_choices(state.scan_directory, state.file_status, state.configurations,
+                                                      state.build_target));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "build/build_model.h"
+#include "build/package_graph.h"
 #include "check/definition_check.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/check_dialog.h"
@@ -27,13 +28,16 @@ void VelmoraManager::check_tree() {
     start_background_job(
         BackgroundJob::check, {},
         [scan_directory = state.scan_directory, file_status = state.file_status, configurations = state.configurations,
-         this] { return check_thread(scan_directory, file_status, configurations, this); });
+         build_target = state.build_target,
+         this] { return check_thread(scan_directory, file_status, configurations, build_target, this); });
 }
 
 JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directory, const Json& file_status,
-                                       const Json& configurations, VelmoraManager* manager) {
+                                       const Json& configurations, const std::optional<BuildTarget>& build_target,
+                                       VelmoraManager* manager) {
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    const auto build = model_chosen_build(scan_directory, file_status, configurations, threads);
+    const auto build = model_chosen_build(scan_directory, file_status, configurations, threads,
+                                          build_identity(scan_directory, build_target));
     if (!build) return build.failure();
     auto problems = check_definitions(scan_directory, &*build, threads);
     if (!problems) return problems.failure();

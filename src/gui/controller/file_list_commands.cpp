@@ -13,7 +13,17 @@ void VelmoraManager::set_file_status(std::string_view status) {
                        QStringLiteral("请先选择要操作的文件\n\n提示：按住Ctrl可以多选，按住Shift可以范围选择"));
         return;
     }
-    for (const auto& path : paths) state.file_status[path] = std::string(status);
+    bool build_changed = false;
+    for (const auto& path : paths) {
+        Json& stored = state.file_status[path];
+        build_changed = build_changed || is_required_status(stored) != (status == file_status_text::required);
+        stored = std::string(status);
+    }
+    // Marks changed by hand are no longer the target's build.
+    if (build_changed && state.build_target) {
+        state.build_target.reset();
+        show_build_target();
+    }
     emit changes->file_statuses_changed();
     set_status(QStringLiteral("已将 %1 个文件标记为 %2").arg(paths.size()).arg(to_qstring(status)));
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "build/package_graph.h"
 #include "common/text_file.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/config_table_rows.h"
@@ -82,7 +83,8 @@ void VelmoraManager::generate_header() {
     const HeaderForm form = chosen_header_form();
     const HeaderScope scope = state.effective_header ? HeaderScope::whole_build : HeaderScope::required;
     const auto collection =
-        collect_header_entries(state.file_status, state.configurations, state.scan_directory, form, scope);
+        collect_header_entries(state.file_status, state.configurations, state.scan_directory, form, scope,
+                               build_identity(state.scan_directory, state.build_target));
     if (collection.outcome == CollectionOutcome::no_required_file) {
         ui.warning(box_title::warning, QStringLiteral("没有标记为必须的配置文件"));
         return;
@@ -133,7 +135,8 @@ void VelmoraManager::save_header_file() {
     // marks as they are now, as generation does; without a model, none.
     std::optional<ChosenBuild> chosen_build;
     if (form == HeaderForm::firmware)
-        if (auto built = model_chosen_build(state.scan_directory, state.file_status, state.configurations))
+        if (auto built = model_chosen_build(state.scan_directory, state.file_status, state.configurations, 1,
+                                            build_identity(state.scan_directory, state.build_target)))
             chosen_build = std::move(*built);
     const RenderedHeader rendered = render_header_rows(rows, form, chosen_build ? &chosen_build->model : nullptr);
     warn_unwritable(ui, rendered.unwritable);

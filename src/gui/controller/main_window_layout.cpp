@@ -156,6 +156,11 @@ void VelmoraManager::create_left_pane() {
     set_text_colour(dir_label, TextColour::blue);
     row_layout(directory_row)->addWidget(directory_caption);
     row_layout(directory_row)->addWidget(dir_label, 1);
+    build_target_label = make_label({}, "build_target_label");
+    build_target_label->setFont(arial_font(9));
+    set_text_colour(build_target_label, TextColour::green);
+    build_target_label->setVisible(false);
+    row_layout(directory_row)->addWidget(build_target_label);
 
     QFrame* left_tip_row = add_tip_row(pane, "left_tip_frame",
                                        QStringLiteral("💡 提示：按住 Ctrl 可多选，按住 Shift 可范围选择"), TextColour::green);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include <QLabel>
 #include <QMainWindow>
 
 #include "build/build_marks.h"
@@ -118,7 +119,15 @@ void VelmoraManager::_apply_target_marks(const TargetBuildFiles& files) {
         return;
     }
     state.file_status = std::move(file_status);
-    if (marks->changed()) emit changes->file_statuses_changed();
+    // A target names its app and board itself.
+    const BuildTarget marked = files.choice.target.empty()
+                                   ? BuildTarget{{}, files.choice.app, files.choice.board}
+                                   : BuildTarget{files.choice.target, {}, {}};
+    const bool target_changed = state.build_target != marked;
+    state.build_target = marked;
+    show_build_target();
+    // The build's own settings follow the target even when the files stay the same.
+    if (marks->changed() || target_changed) emit changes->file_statuses_changed();
 
     QString text =
         QStringLiteral("已按%1 标记 %2 个文件为必须").arg(build_name(files.choice)).arg(files.syscfg_files.size());
@@ -133,6 +142,16 @@ void VelmoraManager::_apply_target_marks(const TargetBuildFiles& files) {
     if (files.read_failures > 0) text += QStringLiteral("，%1 个软件包读取失败").arg(files.read_failures);
     if (!files.settled) text += QStringLiteral("，软件包未能稳定，已标记最后一轮的结果");
     set_status(text);
+}
+
+void VelmoraManager::show_build_target() {
+    const bool shown = state.build_target.has_value();
+    const QString name = shown ? to_qstring(build_target_text(*state.build_target)) : QString();
+    build_target_label->setText(shown ? QStringLiteral("目标构建: ") + name : QString());
+    build_target_label->setToolTip(
+        shown ? QStringLiteral("标记来自目标构建 %1：生效值、整个构建的头文件和检查都含有构建自身定义的配置项").arg(name)
+              : QString());
+    build_target_label->setVisible(shown);
 }
 
 }  // namespace velmora

@@ -176,6 +176,8 @@ private:
     // the scan directory or the files read changed; the views follow when it
     // arrives.
     void remodel_build();
+    // Shows in build_target_label the target the marks were made by, if any.
+    void show_build_target();
     void start_build_model();
     // A worker's model of the choices counted `choices`; dropped when newer
     // choices came meanwhile.
@@ -241,7 +243,8 @@ private:
     // The check's worker body; like the scan's, it reaches the window only
     // through the result it hands back.
     static JobResult check_thread(const std::filesystem::path& scan_directory, const Json& file_status,
-                                  const Json& configurations, VelmoraManager* manager);
+                                  const Json& configurations, const std::optional<BuildTarget>& build_target,
+                                  VelmoraManager* manager);
     void _display_check_problems(const std::vector<DefinitionProblem>& problems);
     // Whether the scan directory is there to be read; says so when it is not.
     bool scan_directory_present();
@@ -290,6 +293,7 @@ private:
     QSplitter* main_container = nullptr;
     QFrame* left_frame = nullptr;
     QLabel* dir_label = nullptr;
+    QLabel* build_target_label = nullptr;  // which target the marks are, while they are one
     FileListView* file_list = nullptr;  // "file_tree"
     QPushButton* toggle_button = nullptr;
     QLabel* current_file_label = nullptr;

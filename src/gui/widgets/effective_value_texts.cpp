@@ -10,6 +10,10 @@
 namespace velmora {
 namespace {
 
+// Where a value the firmware's build gives itself comes from: a setting of
+// its target, or a task priority it assigns.
+const QString build_origin = QStringLiteral("由构建自身给出");
+
 // A package by its folder, as the narrow cell can show it; the file itself
 // when it lies at the top of the tree.
 QString package_text(const std::string& rel_path) {
@@ -35,6 +39,8 @@ QString effective_cell_text(const BuildSetting& setting, std::string_view shown_
             return value + QStringLiteral("（%1 的默认值）").arg(package);
         case ValueSource::user:
             return value + QStringLiteral("（%1 的修改值）").arg(package);
+        case ValueSource::build:
+            return value + QStringLiteral("（%1）").arg(build_origin);
     }
     return value;
 }
@@ -48,6 +54,8 @@ QString value_origin_text(const ValueAssignment& value) {
             return file + QStringLiteral("（默认值）");
         case ValueSource::user:
             return file + QStringLiteral("（修改值）");
+        case ValueSource::build:
+            return build_origin;
     }
     return file;
 }
