@@ -244,7 +244,11 @@ bool EventWalk::on_scalar(const yaml_event_t& event) {
             if (wants_settings_ && parent.field != Field::other) set_field(parent.field, text, typed);
             break;
         case Role::values:
-            if (wants_settings_) values_.back().value = typed ? keep(value_text(*typed)) : keep(text);
+            // As the firmware reads it, as the build's values are: a number as written.
+            if (wants_settings_) {
+                const bool as_written = !typed || typed->kind() == YamlKind::integer || typed->kind() == YamlKind::floating;
+                values_.back().value = as_written ? keep(text) : keep(firmware_default_text(*typed));
+            }
             break;
         case Role::other:
             break;
@@ -554,7 +558,7 @@ FileSettings summarize_with_full_reader(std::string_view bytes) {
     }
     for (const SyscfgBlock& block : blocks->values)
         for (const auto& [key, value] : *block.settings)
-            file.other.add_value(block.condition, value_text(key), value_text(value));
+            file.other.add_value(block.condition, value_text(key), firmware_default_text(value));
     return file;
 }
 

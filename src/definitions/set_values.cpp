@@ -1,6 +1,7 @@
 #include "definitions/set_values.h"
 
 #include "common/file_reading.h"
+#include "definitions/config_definitions.h"
 
 namespace velmora {
 
@@ -9,7 +10,7 @@ std::vector<SetValue> set_values(const SyscfgBlocks& blocks) {
     values.reserve(set_value_count(blocks));
     for (const SyscfgBlock& block : blocks.values)
         for (const auto& [key, value] : *block.settings)
-            values.push_back({value_text(key), value_text(value), block.condition});
+            values.push_back({value_text(key), firmware_default_text(value), block.condition});
     return values;
 }
 

@@ -12,7 +12,7 @@ namespace velmora {
 // One value a syscfg.yml sets for a setting that it or another package defines.
 struct SetValue {
     std::string name;       // the key's value text
-    std::string value;      // the value text
+    std::string value;      // as the firmware reads it (see firmware_default_text): 0xff stays 0xff
     std::string condition;  // of its "syscfg.vals.CONDITION" block; empty for "syscfg.vals"
 };
 

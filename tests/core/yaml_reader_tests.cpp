@@ -4,14 +4,15 @@
 
 #include <fstream>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/position_index.h"
 #include "common/utf8.h"
 #include "definitions/config_definitions.h"
 #include "definitions/config_summary.h"
+#include "definitions/set_values.h"
 #include "definitions/syscfg_blocks.h"
 #include "temp_dir.h"
 #include "yaml/yaml_composer.h"
@@ -437,6 +438,20 @@ TEST(ConfigSummary, CountsAndSummariesAgreeWithTheFullReader) {
         EXPECT_EQ(walked.settings.sizes, read.settings.sizes) << document;
         EXPECT_EQ(walked.other, read.other) << document;
     }
+}
+
+// What a package sets is listed as the firmware reads it, as the build's
+// values are: a number as written, a boolean 1 or 0, a text without its quotes.
+TEST(ConfigSummary, SetValuesAreListedAsTheFirmwareReadsThem) {
+    const std::string yaml = "syscfg.vals:\n    A: 0xff\n    B: true\n    C: '\"x\"'\n    D: 12\n    E:\n";
+    const std::vector<std::string> expected{"A=0xff", "B=1", "C=\"x\"", "D=12", "E="};
+    const auto blocks = read_syscfg_blocks(yaml, tree_read_options);
+    ASSERT_TRUE(blocks.ok());
+    std::vector<std::string> listed;
+    for (const SetValue& value : set_values(*blocks)) listed.push_back(value.name + "=" + value.value);
+    EXPECT_EQ(listed, expected);
+    // The scan's fast walk and the full reader list them alike.
+    EXPECT_EQ(summarize_config_bytes(yaml).other, summarize_with_full_reader(yaml).other);
 }
 
 TEST(ConfigSummary, LongTextsAreKeptCutOnACharacterBoundary) {
