@@ -41,11 +41,13 @@ def settings_for(files):
     return {"file_status": file_status, "configurations": configurations}
 
 
-def median_seconds(command, runs):
+def median_seconds(commands, runs):
+    """The median time of running `commands` one after the other."""
     times = []
     for _ in range(runs):
         started = time.perf_counter()
-        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for command in commands:
+            subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times.append(time.perf_counter() - started)
     return statistics.median(times)
 
@@ -59,8 +61,8 @@ def main():
         settings = os.path.join(work, "settings.json")
         with open(settings, "w", encoding="utf-8") as out:
             json.dump(settings_for(required_files(TREE)), out, ensure_ascii=False)
-        check = median_seconds([program, "check", TREE, "--settings", settings], runs)
-        effective = median_seconds([program, "effective", TREE, "--settings", settings], runs)
+        check = median_seconds([[program, "check", TREE, "--settings", settings]], runs)
+        effective = median_seconds([[program, "effective", TREE, "--settings", settings]], runs)
     print(f"check --settings: {check * 1000:.0f} ms")
     print(f"effective:        {effective * 1000:.0f} ms  ({effective / check:.2f} x check)")
 

@@ -11,13 +11,11 @@ first). Prints the median of RUNS runs (default 5) of each and their ratio."""
 
 import json
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
-TREE = os.path.join(tempfile.gettempdir(), "velmora-bench-tree-v5-30000")
+from effective_time import TREE, median_seconds
 
 
 def run(command):
@@ -32,16 +30,6 @@ def largest_target(program, work):
         printed = run([program, "mark-target", TREE, "targets/" + target, "--settings", settings])
         sizes[target] = len(json.loads(printed.stdout)["marked"])
     return max(targets, key=lambda target: sizes[target]), sizes
-
-
-def median_seconds(commands, runs):
-    times = []
-    for _ in range(runs):
-        started = time.perf_counter()
-        for command in commands:
-            run(command)
-        times.append(time.perf_counter() - started)
-    return statistics.median(times)
 
 
 def main():

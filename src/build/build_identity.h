@@ -15,7 +15,6 @@ struct BuildIdentity {
     std::string bsp;
     std::string arch;  // the board's bsp.yml "bsp.arch"
 
-    bool empty() const { return target.empty() && app.empty() && bsp.empty() && arch.empty(); }
     friend bool operator==(const BuildIdentity&, const BuildIdentity&) = default;
 };
 

@@ -26,7 +26,9 @@ enum class ValueSource : std::uint8_t {
     default_value,  // the definition's "value"
     package,        // a package's "syscfg.vals" or "syscfg.vals.CONDITION"
     user,           // the user's typed value of a required setting (是)
-    build,          // the firmware's build itself: a setting of its target (APP_NAME, BSP_x, ...), a task priority it assigns
+    // The firmware's build itself: a setting of its target (APP_NAME, BSP_x,
+    // ...), or a task priority it assigns.
+    build,
 };
 
 // One value a build gives a setting.

@@ -43,7 +43,8 @@ std::vector<std::string> names_of(const YamlValue& value) {
 // `document` keeps what the mapping points into.
 const YamlMapping* top_mapping(std::string_view bytes, YamlDocument& document, std::vector<std::string>& failures,
                                std::string_view file_name) {
-    auto loaded = load_yaml_document(bytes);
+    // Read as the firmware's build reads a tree: a node with a local tag without it.
+    auto loaded = load_yaml_document(bytes, tree_read_options);
     if (!loaded) {
         failures.push_back(std::string(file_name) + ": " + loaded.error());
         return nullptr;

@@ -34,7 +34,7 @@ std::string_view priority_name(PackagePriority priority) {
 PackageType package_type_of(std::string_view bytes) {
     PackageType package;
     try {
-        const auto document = load_yaml_document(bytes);
+        const auto document = load_yaml_document(bytes, tree_read_options);
         if (!document) {
             package.failure = document.error();
             return package;

@@ -83,9 +83,9 @@ void take_whole_build(const BuildModel& model, Collecting& collecting) {
         entry.build_defined = setting.history.front().source == ValueSource::build;
         if (collecting.form == HeaderForm::firmware) {
             entry.choices = definition_rules(*setting.definition).choices;
-        } else if (effective.source != ValueSource::user) {
+        } else if (effective.source == ValueSource::default_value || effective.source == ValueSource::package) {
             // The classic form writes a loaded value by its value text, as
-            // it writes a default.
+            // it writes a default; the user's and the build's stand as given.
             entry.value = effective.loaded ? value_text(*effective.loaded) : std::string();
         }
         collecting.add(setting.name, std::move(entry), effective.value);

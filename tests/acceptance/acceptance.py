@@ -612,6 +612,10 @@ def mark_by_target(d, check, binary, out_dir):
                and "@missing/pkg" in status.name,
                f"searching, Down and Enter mark the target's build ({status.name})")
     check.that(app.window(TITLE + " *") is not None, "the title says the marks are unsaved")
+    check.that(app.find("label", "目标构建: targets/blinky-dev") is not None,
+               "beside the scan directory, the window says which target's build the marks are")
+    time.sleep(0.5)
+    d.screenshot(os.path.join(out_dir, "target-marked.png"))
     process.terminate()
     process.wait(10)
 

@@ -75,8 +75,10 @@ TEST_F(TargetBuildTest, EffectiveOfATargetIsTheBuildTheFirmwareMakes) {
         {"MCU_FLASH_ERASED_VAL", {"0xff", "hw/bsp/nucleo-h753zi/syscfg.yml"}},
         {"CONFIG_FCB_MAGIC", {"0xc0ffeeee", "apps/my_sensor_app/syscfg.yml"}},
         {"OS_MAIN_TASK_PRIO", {"0x7f", "kernel/os/syscfg.yml"}},
-        // The package of the MCU read in spite of its unquoted !MCU_APP_CORE.
+        // The package of the MCU read in spite of its unquoted !MCU_APP_CORE,
+        // and the package its pkg.yml names beside an unquoted !stm32h7.
         {"MCU_TARGET", {"STM32H753", "hw/mcu/stm/stm32h7xx/syscfg.yml"}},
+        {"MCU_STARTUP_STACK_SIZE", {"0x400", "hw/mcu/stm/stm32h7xx/startup/syscfg.yml"}},
         {"OS_TICKS_PER_SEC", {"1000", "hw/mcu/stm/stm32h7xx/syscfg.yml"}},
         // A block whose condition is a setting of the build's own.
         {"MTEST_PWM_DEV", {"\"pwm1\"", "test/mtest/mtest_pwm/syscfg.yml"}},

@@ -2,7 +2,7 @@
 // it never crashes or hangs, a failed load is a failed read with the same
 // description, setting names are unique, descriptions are one line, and every
 // loaded value has a value text within the bound the composer counted; floats
-// read back from theirs exactly.
+// read back from theirs exactly; a tree's reading of what loads is the same.
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -48,6 +48,8 @@ void check_value(const YamlValue& value, std::size_t depth) {
     check(!kind_name(value).empty());
     is_truthy(value);
     if (value.kind() == YamlKind::integer) check(is_decimal_integer(text));
+    // A number keeps the text it was written in only where that differs from its value text.
+    if (const auto written = value.written_text()) check(!written->empty() && *written != text);
     if (value.kind() == YamlKind::floating && !std::isnan(value.as_double())) {
         double again = 0;
         const std::string_view digits = text == "inf" || text == "-inf" ? std::string_view() : std::string_view(text);
@@ -87,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check(!std::holds_alternative<Failure>(reading));
+    // A tree's readers read whatever the strict reader reads, alike; they only
+    // read more (nodes with a local tag, read without it).
+    const auto tree = load_yaml_document(bytes, tree_read_options);
+    check(tree.ok() && tree->dropped_tags.empty() && value_text(tree->root) == value_text(document->root));
     // Walking costs what the aliases expand to, which the composer's limits
     // keep to a few megabytes of text: every loaded value is walked.
     check_value(document->root, 0);

@@ -48,8 +48,8 @@ Result<std::optional<Json>> VelmoraManager::read_config_document() {
 bool VelmoraManager::take_config_document(const Json& document) {
     state.build_target.reset();  // a file without one holds marks of no target
     const auto taken = take_settings(document, state);
-    note_saved(state);
-    show_build_target();  // what was taken, even in part, is what the file holds
+    note_saved(state);  // what was taken, even in part, is what the file holds
+    show_build_target();
     // Whatever part of the file was taken, a save of these widths would change nothing.
     widths_in_file = state.column_widths;
     dir_label->setText(to_qstring(native_path_text(state.scan_directory)));
