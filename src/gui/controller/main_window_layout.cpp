@@ -159,6 +159,8 @@ void VelmoraManager::create_left_pane() {
     build_target_label = make_label({}, "build_target_label");
     build_target_label->setFont(arial_font(9));
     set_text_colour(build_target_label, TextColour::green);
+    // A long target's name is cut rather than widen the window; the tooltip names it whole.
+    build_target_label->setMinimumWidth(1);
     build_target_label->setVisible(false);
     row_layout(directory_row)->addWidget(build_target_label);
 
