@@ -1,5 +1,6 @@
 // The counting and summarizing walk over libyaml's events must give what the
-// full reader gives for any bytes: the same outcome with the same
+// full reader gives for any bytes, read as a tree is read (local tags
+// dropped): the same outcome with the same
 // description, the same count and number of set values, the same setting
 // names, descriptions and default texts in the same order, and the same
 // conditional settings and set values with their conditions.
@@ -30,7 +31,7 @@ void check_same(const ConfigCounting& counting, const DefinitionsReading& readin
     if (const auto* malformed = std::get_if<MalformedDefinitions>(&counting.definitions))
         check(malformed->description == std::get<MalformedDefinitions>(reading).description &&
               malformed->empty == std::get<MalformedDefinitions>(reading).empty);
-    const auto blocks = read_syscfg_blocks(bytes);
+    const auto blocks = read_syscfg_blocks(bytes, tree_read_options);
     check(counting.values == (blocks ? set_value_count(*blocks) : 0));
     check(counting.conditional_entries == (blocks ? conditional_entry_count(*blocks) : 0));
 }
@@ -46,7 +47,7 @@ void check_same(const FileSettings& walked, const FileSettings& read) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const DefinitionsReading reading = read_config_definitions_from_bytes(bytes);
+    const DefinitionsReading reading = read_config_definitions_from_bytes(bytes, tree_read_options);
     const ConfigCounting counting = count_config_definitions_from_bytes(bytes);
     check_same(counting, reading, bytes);
     const FileSettings read = summarize_with_full_reader(bytes);

@@ -35,7 +35,7 @@ const std::filesystem::path& tree() {
 // The blocks as the build and the finder walk them: every key's text, every
 // condition's expression, every package restriction parsed.
 void walk_blocks(std::string_view bytes) {
-    const auto blocks = velmora::read_syscfg_blocks(bytes);
+    const auto blocks = velmora::read_syscfg_blocks(bytes, velmora::tree_read_options);
     if (!blocks) return;
     for (const auto* group : {&blocks->definitions, &blocks->values})
         for (const auto& block : *group) {
@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const velmora::Json file_status = {{"a/syscfg.yml", "必须"}, {"b/syscfg.yml", "必须"}};
     const velmora::Json configurations = {{"a/syscfg.yml", {{"X", {{"required", true}, {"value", "1"}}}}}};
-    const auto built = velmora::model_chosen_build(root, file_status, configurations);
+    // A target's build, whose own settings conditions and restrictions may read.
+    const velmora::BuildIdentity identity{"targets/t", "apps/a", "hw/bsp/b-1", "cortex_m4"};
+    const auto built = velmora::model_chosen_build(root, file_status, configurations, 1, identity);
     for (const bool with_build : {false, true}) {
         if (with_build && !built) break;
         const velmora::ChosenBuild* build = with_build ? &*built : nullptr;
