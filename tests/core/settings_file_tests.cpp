@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +205,28 @@ TEST(SettingsFile, TheHeaderFormIsClassicUnlessTheFileNamesTheOther) {
     EXPECT_TRUE(state.effective_header);
     EXPECT_EQ(take_settings(Json::parse(R"({"effective_header": "yes"})"), state).error(),
               "\"effective_header\" is neither true nor false");
+}
+
+// The target the marks were made by follows "effective_header", and only
+// while there is one: files without it keep their bytes.
+TEST(SettingsFile, TheTargetOfTheMarksIsKeptWhileThereIsOne) {
+    AppState state = default_app_state("/work");
+    EXPECT_FALSE(settings_document(state).contains("build_target"));
+    for (const BuildTarget& target : {BuildTarget{"targets/blinky", {}, {}}, BuildTarget{{}, "apps/a", "hw/bsp/b"}}) {
+        state.build_target = target;
+        const Json document = settings_document(state);
+        EXPECT_EQ(std::prev(document.end()).key(), "build_target");
+        AppState loaded = default_app_state("/work");
+        ASSERT_TRUE(take_settings(Json::parse(document.dump()), loaded).ok());
+        EXPECT_EQ(loaded.build_target, target);
+    }
+    AppState none = default_app_state("/work");
+    ASSERT_TRUE(take_settings(Json::parse(R"({"build_target": null})"), none).ok());
+    EXPECT_FALSE(none.build_target);
+    for (const char* wrong : {R"("")", "5", R"({"app": "a"})", R"({"app": "a", "bsp": ""})", "[]"})
+        EXPECT_EQ(take_settings(Json::parse(std::string(R"({"build_target": )") + wrong + "}"), none).error(),
+                  "\"build_target\" is neither a target's folder nor an object of \"app\" and \"bsp\"")
+            << wrong;
 }
 
 TEST(SettingsFile, ReadFailuresNameTheirCause) {
