@@ -106,7 +106,7 @@ int run_mark_target(std::span<const std::string_view> arguments) {
         if (statuses_added) file_status = Json::object();
         changes = mark_build_files(file_status, graph->syscfg_files);
         if (!changes) return Failure{"the settings file's " + changes.error()};
-        // The window gives the build the settings its target defines, as this command's effective does.
+        // Remembered, so that the window, effective, generate and check give the build its target's own settings.
         Json& remembered = stored[std::string(build_target_member)];
         const Json target_json = build_target_json(marked);
         const bool target_changed = remembered != target_json;
