@@ -1,6 +1,5 @@
 #include "build/package_graph.h"
 
-#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -103,8 +102,13 @@ public:
 private:
     Closure reach(const std::vector<std::string>& roots, const SettingValueLookup& values) {
         Closure closure;
-        TextSet seen(roots.begin(), roots.end());
-        std::vector<std::string> pending(roots.begin(), roots.end());
+        TextSet seen;
+        std::vector<std::string> pending;
+        // An app and a board may be one package: it is reached once.
+        for (const std::string& root : roots)
+            if (seen.insert(root).second) pending.push_back(root);
+        // Each dependency that leads nowhere is named once, however many name it.
+        TextSet unresolved_seen;
         std::vector<std::filesystem::path> reached;
         for (std::size_t at = 0; at < pending.size(); ++at) {
             const std::string folder = pending[at];
@@ -120,10 +124,9 @@ private:
             for (const std::string* name : names) {
                 const std::optional<std::string>& resolved = resolve(folder, *name);
                 if (!resolved) {
-                    UnresolvedDependency missing{folder, *name};
-                    if (std::find(closure.unresolved.begin(), closure.unresolved.end(), missing) ==
-                        closure.unresolved.end())
-                        closure.unresolved.push_back(std::move(missing));
+                    // A folder holds no NUL: the first one parts the two.
+                    if (unresolved_seen.insert(folder + '\0' + *name).second)
+                        closure.unresolved.push_back({folder, *name});
                 } else if (seen.insert(*resolved).second) {
                     pending.push_back(*resolved);
                 }

@@ -158,6 +158,7 @@ std::optional<UnwritableReason> unwritable_reason(std::string_view name, const H
     // Two scans for one byte each are much faster than one for either byte.
     if (value.find('\n') != std::string::npos || value.find('\r') != std::string::npos)
         return UnwritableReason::value_has_line_break;
+    if (value.find('\0') != std::string::npos) return UnwritableReason::value_has_nul;
     if (value.ends_with('\\') || value.ends_with("?\?/")) return UnwritableReason::value_ends_in_backslash;
     // Judged as written: "it's" is harmless in quotes, not in parentheses.
     if (body_leaves_its_line(formatted_value(entry, form))) return UnwritableReason::value_leaves_open;

@@ -57,6 +57,7 @@ enum class UnwritableReason : std::uint8_t {
     value_has_line_break,
     value_ends_in_backslash,
     value_leaves_open,
+    value_has_nul,
 };
 
 // How messages say each reason, in the order of UnwritableReason.
@@ -74,6 +75,7 @@ inline constexpr UnwritableReasonRow unwritable_reason_table[] = {
     {UnwritableReason::value_leaves_open,
      "its value opens a comment or leaves a string or character literal open, which changes the lines after it",
      "值中的注释、字符串或字符常量没有闭合，会改变后面的行"},
+    {UnwritableReason::value_has_nul, "its value holds a NUL byte", "值中含有空字符（NUL）"},
 };
 
 inline const UnwritableReasonRow& unwritable_reason_row(UnwritableReason reason) {
@@ -93,7 +95,7 @@ struct UnwritableSetting {
 // Why `name` with `entry` cannot go into a header in `form`, or nothing when
 // it can. A name must be made of word characters (letters, digits and
 // underscores, in the Unicode sense the header reader uses). A value must
-// hold no line break (CR or LF), must not end in a backslash, and, as the
+// hold no line break (CR or LF) and no NUL byte, must not end in a backslash, and, as the
 // form writes it, must close every string, character literal and comment it
 // opens and open no `//` comment: otherwise text from a syscfg.yml or a
 // settings file could write lines of its own (a directive) into the header,

@@ -5,6 +5,23 @@ namespace {
 
 enum class LexState { code, string, character, block_comment };
 
+bool is_identifier_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether the `"` at `quote` opens a raw string literal: R, LR, uR, UR or
+// u8R stand before it as a token of their own. Its end is a delimiter of the
+// writer's choosing, which a line-by-line reading cannot follow.
+bool opens_raw_string(std::string_view body, std::size_t quote) {
+    for (const std::string_view prefix : {"R", "LR", "uR", "UR", "u8R"}) {
+        if (quote < prefix.size() || body.substr(quote - prefix.size(), prefix.size()) != prefix) continue;
+        const std::size_t start = quote - prefix.size();
+        if (start == 0 || !is_identifier_char(body[start - 1])) return true;
+    }
+    return false;
+}
+
 // Whether `body` ends in the state code, read as a C preprocessor reads one
 // line. With `trigraphs`, `??/` is a backslash.
 bool ends_in_code(std::string_view body, bool trigraphs) {
@@ -20,7 +37,9 @@ bool ends_in_code(std::string_view body, bool trigraphs) {
         const char c = body[at];
         switch (state) {
             case LexState::code:
-                if (c == '"') {
+                if (c == '"' && opens_raw_string(body, at)) {
+                    return false;
+                } else if (c == '"') {
                     state = LexState::string;
                 } else if (c == '\'') {
                     state = LexState::character;

@@ -8,7 +8,8 @@ namespace velmora {
 // the rest of it: it ends in a backslash (which joins the next line to it),
 // leaves a string or character literal open, leaves a `/*` comment open, or
 // opens a `//` comment (which hides the body's own closing parenthesis or
-// quote). Judged both with and without trigraphs, as `??/` is a backslash to
+// quote), or opens a raw string literal (`R"(...)"`, whose end a compiler
+// reading raw strings finds elsewhere). Judged both with and without trigraphs, as `??/` is a backslash to
 // a compiler that reads them. A closed `/* ... */` comment is harmless.
 bool body_leaves_its_line(std::string_view body);
 

@@ -162,6 +162,10 @@ TEST(CliHostileInput, CostlyShapesEndWithinSecondsAndMegabytes) {
         blocks += "syscfg.defs.C" + std::to_string(block) + ":\n  D" + std::to_string(block) + ": {value: 1}\n";
     write(dir / "blocks/a/syscfg.yml", blocks);
     write(dir / "blocks.h", "#define MYNEWT_VAL_A (1)\n");
+    // Dependencies that lead nowhere are told apart by hash, not against every earlier one.
+    std::string missing = "pkg.type: app\npkg.deps:\n";
+    for (int dependency = 0; dependency < 25'000; ++dependency) missing += "  - x" + std::to_string(dependency) + "\n";
+    write(dir / "missing/apps/a/pkg.yml", missing);
     struct Use {
         std::vector<std::string> arguments;
         int status;
@@ -179,6 +183,8 @@ TEST(CliHostileInput, CostlyShapesEndWithinSecondsAndMegabytes) {
         {{"find", "chain", "B", "--settings", "records.json"}, 0, "\"conflict\": false"},
         {{"find", "blocks", "D99999"}, 0, "\"condition\": \"C99999\""},
         {{"resave", "../blocks.h", "--form", "firmware"}, 0, "#define MYNEWT_VAL_A (1)", "blocks"},
+        {{"mark-target", "missing", "--app", "apps/a", "--bsp", "apps/a", "--settings", "missing.json"}, 0,
+         "\"name\": \"x24999\""},
     };
     for (const Use& use : uses) {
         SCOPED_TRACE(use.arguments[0] + " " + use.arguments[1]);

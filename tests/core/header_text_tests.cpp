@@ -171,6 +171,7 @@ TEST(GenerateHeaderContent, LeavesOutNamesAndValuesThatWouldWriteLinesOfTheirOwn
         {"\xE5\x90\x8D", "1", std::nullopt, ""},  // letters beyond ASCII, as the reader reads them
         {"A", "a\n#error injected", bad_value, "A"},
         {"B", "a\r#error injected", bad_value, "B"},
+        {"N", std::string("a\0b", 3), UnwritableReason::value_has_nul, "N"},
         {"Z\n#include \"/etc/hostname\"", "1", bad_name, "Z\\n#include \"/etc/hostname\""},
         {"F(x)", "1", bad_name, "F(x)"},
         {"SP ACE", "1", bad_name, "SP ACE"},
@@ -229,6 +230,10 @@ const ValueSafetyCase value_safety_cases[] = {
     {"\"uart0\"", ValueKind::text, std::nullopt, std::nullopt},
     {"a */ b", ValueKind::other, std::nullopt, std::nullopt},
     {"MYNEWT_VAL_A || MYNEWT_VAL_B", ValueKind::text, std::nullopt, std::nullopt},
+    // A raw string ends where its delimiter says: here after the quote, so the comment stays open.
+    {"R\"(\")\" /* \"", ValueKind::text, left_open, left_open},
+    {"u8R\"x(a)x\"", ValueKind::other, std::nullopt, left_open},
+    {"XR\"a\"", ValueKind::other, std::nullopt, std::nullopt},  // XR is a name, not a prefix
 };
 
 TEST(GenerateHeaderContent, LeavesOutValuesThatReachTheLinesAroundThem) {

@@ -178,6 +178,18 @@ TEST(PackageGraph, NamesResolveInTheirRepositoryAndNeverLeadOutOfTheTree) {
     EXPECT_FALSE(target_package_graph(tree, "../outside").ok());
 }
 
+// One package named as app and board is reached once; a dependency that
+// leads nowhere is named once per package that names it, however often.
+TEST(PackageGraph, APackageNamedTwiceIsReachedOnce) {
+    testing::TempDir dir;
+    write(dir / "apps/a/pkg.yml", "pkg.type: app\npkg.deps: [libs/missing, libs/x, libs/missing]\n");
+    write(dir / "libs/x/pkg.yml", "pkg.deps: [libs/missing]\n");
+    const PackageGraph graph = graph_of(app_package_graph(dir.path(), "apps/a", "apps/a"));
+    EXPECT_EQ(graph.packages, (std::vector<std::string>{"apps/a", "libs/x"}));
+    EXPECT_EQ(graph.unresolved,
+              (std::vector<UnresolvedDependency>{{"apps/a", "libs/missing"}, {"libs/x", "libs/missing"}}));
+}
+
 TEST(PackageGraph, ABuildThatCannotBeMadeIsAFailure) {
     testing::TempDir dir;
     write(dir / "targets/no-yml/pkg.yml", "pkg.type: target\n");
