@@ -112,6 +112,9 @@ public:
     // conditions that cannot be parsed. The rules of single settings
     // (ranges, restrictions) are the check's.
     const std::vector<DefinitionProblem>& problems() const { return problems_; }
+    // Adds what stops the build beyond its values: the package graph's
+    // packages that never settle.
+    void add_problem(DefinitionProblem problem) { problems_.push_back(std::move(problem)); }
     const std::vector<BuildReadFailure>& read_failures() const { return read_failures_; }
     // How many times the values were computed before they settled.
     std::size_t rounds() const { return rounds_; }

@@ -8,6 +8,7 @@
 #include "build/package_names.h"
 #include "build/package_tree.h"
 #include "common/keyed_hash.h"
+#include "definitions/definition_rules.h"
 #include "scan/path_beneath.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
@@ -25,6 +26,20 @@ Json required_statuses(const std::vector<std::string>& files) {
 using TextSet = std::unordered_set<std::string, KeyedTextHash, std::equal_to<>>;
 template <class Value>
 using TextMap = std::unordered_map<std::string, Value, KeyedTextHash, std::equal_to<>>;
+
+// The folders in one of two sets of packages but not in both, in path order.
+std::vector<std::string> packages_in_one(const std::vector<std::string>& one, const std::vector<std::string>& other) {
+    const TextSet in_one(one.begin(), one.end()), in_other(other.begin(), other.end());
+    std::vector<std::filesystem::path> changing;
+    for (const std::string& folder : one)
+        if (!in_other.contains(folder)) changing.emplace_back(folder);
+    for (const std::string& folder : other)
+        if (!in_one.contains(folder)) changing.emplace_back(folder);
+    sort_paths(changing);
+    std::vector<std::string> folders;
+    for (const auto& folder : changing) folders.push_back(relative_path_text(folder));
+    return folders;
+}
 
 const std::string& empty_text() {
     static const std::string empty;
@@ -80,6 +95,7 @@ public:
             }
             if (graph.rounds == build_max_rounds) {
                 graph.settled = false;
+                graph.changing_packages = packages_in_one(graph.packages, closure.packages);
                 break;
             }
             graph.packages = std::move(closure.packages);
@@ -91,6 +107,8 @@ public:
             ++graph.rounds;
         }
         graph.model = std::move(*model);
+        // Packages that come and go stop the build as values that never settle do.
+        if (!graph.settled) graph.model.add_problem(unsettled_packages_problem(graph));
         for (const std::string& folder : graph.packages)
             for (const std::string& error : manifest(folder).failures) graph.read_failures.push_back({folder, error});
         auto unprovided = unprovided_apis(graph.packages);
@@ -215,6 +233,11 @@ Result<PackageGraph> target_package_graph(const std::filesystem::path& scan_dire
     } catch (const std::exception& error) {
         return failure_of(error);
     }
+}
+
+DefinitionProblem unsettled_packages_problem(const PackageGraph& graph) {
+    return make_problem(ProblemKind::unsettled_build, {}, {}, std::to_string(graph.rounds),
+                        comma_joined(graph.changing_packages));
 }
 
 Result<PackageGraph> build_target_graph(const std::filesystem::path& scan_directory, const BuildTarget& marked,

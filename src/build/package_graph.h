@@ -55,6 +55,10 @@ struct PackageGraph {
     // packages still changed after build_max_rounds, and the last set is kept.
     std::size_t rounds = 0;
     bool settled = true;
+    // When the packages never settle: those that came or went in the last
+    // round, in path order. The model then holds an unsettled_build problem
+    // naming them.
+    std::vector<std::string> changing_packages;
 };
 
 struct PackageGraphOptions {
@@ -81,6 +85,10 @@ Result<PackageGraph> target_package_graph(const std::filesystem::path& scan_dire
 // is no package of the tree.
 Result<PackageGraph> app_package_graph(const std::filesystem::path& scan_directory, std::string_view app,
                                        std::string_view board, const PackageGraphOptions& options = {});
+
+// The problem of a graph whose packages never settle: unsettled_build, its
+// rounds as detail and the packages that come and go as suggestion.
+DefinitionProblem unsettled_packages_problem(const PackageGraph& graph);
 
 // The graph of the build `marked` names: a target, or an app and a board.
 Result<PackageGraph> build_target_graph(const std::filesystem::path& scan_directory, const BuildTarget& marked,

@@ -36,8 +36,8 @@ void print_graph_warnings(const PackageGraph& graph) {
         std::cerr << "warning: reading package " << printable_text(failure.package) << " failed: " << failure.error
                   << '\n';
     if (!graph.settled)
-        std::cerr << "warning: the build's packages still changed after " << graph.rounds
-                  << " rounds; the last set is used\n";
+        std::cerr << "error: the build's packages still changed after " << graph.rounds
+                  << " rounds (coming and going: " << joined(graph.changing_packages) << "); the last set is used\n";
 }
 
 }  // namespace velmora::cli

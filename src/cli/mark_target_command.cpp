@@ -59,7 +59,8 @@ Json graph_json(const PackageGraph& graph, const MarkChanges& changes) {
                 {"marked", texts_json(graph.syscfg_files)},
                 {"cleared", texts_json(changes.cleared)},
                 {"unresolved", std::move(unresolved)},
-                {"unprovided_apis", std::move(apis)}};
+                {"unprovided_apis", std::move(apis)},
+                {"settled", graph.settled}};
 }
 
 }  // namespace
@@ -120,7 +121,8 @@ int run_mark_target(std::span<const std::string_view> arguments) {
     }
     print_graph_warnings(*graph);
     print_json(graph_json(*graph, *changes));
-    return exit_ok;
+    // Packages that never settle stop the firmware's build: CI must not pass them.
+    return graph->settled ? exit_ok : exit_problems_found;
 }
 
 }  // namespace velmora::cli

@@ -144,7 +144,10 @@ std::span<const Subcommand> subcommands() {
          "packages (the build's folders), marked (the files marked required), cleared (the files whose mark was "
          "cleared), unresolved (each dependency that names no package: package and name) and unprovided_apis "
          "(each pkg.req_apis no package of the build provides: api, required_by and providers, the packages of "
-         "the tree that could provide it); the last two are also warnings on standard error. FILE remembers the target "
+         "the tree that could provide it); the last two are also warnings on standard error; and settled, false "
+         "when the packages never stop changing (a package that joins turns off the condition that brought it): "
+         "the last set is marked, an error names the packages that come and go, and the exit status is 5, as "
+         "check and effective of the target report unsettled_build. FILE remembers the target "
          "as build_target, so that effective, generate and check of FILE, and the window, give the build the "
          "settings its target defines. A target whose target.yml names a board but no app (a unit-test target) is "
          "marked with a warning that says so.",
@@ -153,7 +156,8 @@ std::span<const Subcommand> subcommands() {
           {"--bsp BSP", "with --app: the board to build for"}},
          {{exit_failure,
            "DIR or the target cannot be read, the target's target.yml names no board, or the settings file cannot "
-           "be loaded or written"}}},
+           "be loaded or written"},
+          {exit_problems_found, "the build's packages never settle"}}},
         {"read-header", read_header_usage, run_read_header,
          "Print the settings of a syscfg.h as a JSON object of name to value, in the order they first appear.",
          {},

@@ -193,6 +193,33 @@ TEST_F(TargetBuildTest, ATargetWithoutAnAppIsMarkedWithAWarning) {
     EXPECT_EQ(settings.at("TARGET_unittest").first, "1");
 }
 
+// Packages that never settle stop the build: a package that joins turns off
+// the condition that brought it in.
+TEST_F(TargetBuildTest, PackagesThatNeverSettleFailMarkingAndTheCheck) {
+    const auto tree = work / "flip";
+    testing::write_tree_file(tree / "targets/t/pkg.yml", "pkg.type: target\n");
+    testing::write_tree_file(tree / "targets/t/target.yml", "target.app: apps/a\ntarget.bsp: hw/b\n");
+    testing::write_tree_file(tree / "apps/a/pkg.yml", "pkg.type: app\npkg.deps: libs/def\npkg.deps.X_ON: libs/osc\n");
+    testing::write_tree_file(tree / "libs/def/pkg.yml", "pkg.name: def\n");
+    testing::write_tree_file(tree / "libs/def/syscfg.yml", "syscfg.defs:\n    X_ON:\n        value: 1\n");
+    testing::write_tree_file(tree / "libs/osc/pkg.yml", "pkg.name: osc\n");
+    testing::write_tree_file(tree / "libs/osc/syscfg.yml", "syscfg.vals:\n    X_ON: 0\n");
+    testing::write_tree_file(tree / "hw/b/pkg.yml", "pkg.type: bsp\n");
+
+    const ProgramRun marked =
+        syscfg("mark-target " + quoted(tree) + " targets/t --settings " + quoted(work / "settings.json"));
+    EXPECT_EQ(marked.status, 5);
+    EXPECT_EQ(Json::parse(marked.output)["settled"], false);
+    EXPECT_NE(errors().find("error: the build's packages still changed after 32 rounds (coming and going: libs/osc)"),
+              std::string::npos)
+        << errors();
+
+    const ProgramRun checked = syscfg("check " + quoted(tree) + " --target targets/t");
+    EXPECT_EQ(checked.status, 5);
+    EXPECT_EQ(problems_of(Json::parse(checked.output)),
+              (std::vector<std::string>{"unsettled_build   32 libs/osc"}));
+}
+
 // Of the tree alone, the tag is the one problem: the names the build defines
 // itself are known to every target's build.
 TEST_F(TargetBuildTest, TheTreeAloneHasOnlyTheUnquotedTag) {

@@ -228,6 +228,13 @@ TEST(PackageGraph, PackagesThatNeverSettleStopAfterTheBound) {
     EXPECT_EQ(graph.rounds, build_max_rounds);
     // The set kept is the one the model was made of.
     EXPECT_EQ(graph.model.packages().size(), graph.syscfg_files.size());
+    // It stops the build: the model's problem names the package that comes and goes.
+    EXPECT_EQ(graph.changing_packages, std::vector<std::string>{"libs/flip"});
+    ASSERT_FALSE(graph.model.problems().empty());
+    const DefinitionProblem& problem = graph.model.problems().back();
+    EXPECT_EQ(problem.kind, ProblemKind::unsettled_build);
+    EXPECT_EQ(problem.suggestion, "libs/flip");
+    EXPECT_EQ(problem_detail_chinese(problem), "计算 32 轮后，软件包仍在变化: libs/flip");
 }
 
 TEST(PackageTree, ListsTargetsAppsAndBoards) {

@@ -146,6 +146,29 @@ private slots:
                                 20000));
     }
 
+    // A target whose packages never settle: the status says so, and 检查
+    // reports it first, naming the package that comes and goes.
+    void packages_that_never_settle_are_said_and_checked() {
+        ProjectWindow w;
+        const auto write = [&](const char* file, const char* text) { w.h.work.write(file, text); };
+        write("targets/flip/pkg.yml", "pkg.type: target\n");
+        write("targets/flip/target.yml", "target.app: apps/flip\ntarget.bsp: hw/bsp/devboard\n");
+        write("apps/flip/pkg.yml", "pkg.type: app\npkg.deps: libs/def\npkg.deps.X_ON: libs/osc\n");
+        write("libs/def/pkg.yml", "pkg.name: def\n");
+        write("libs/def/syscfg.yml", "syscfg.defs:\n    X_ON:\n        value: 1\n");
+        write("libs/osc/pkg.yml", "pkg.name: osc\n");
+        write("libs/osc/syscfg.yml", "syscfg.vals:\n    X_ON: 0\n");
+        choose_target(w.open_chooser(), "targets/flip");
+        w.wait_for_job();
+        QVERIFY2(w.status().contains("软件包未能稳定"), qPrintable(w.status()));
+
+        check_button(*w.m)->click();
+        QTRY_VERIFY(check_dialog(*w.m));
+        const QTreeWidgetItem* first = check_dialog(*w.m)->problems()->topLevelItem(0);
+        QVERIFY(first);
+        QCOMPARE(first->text(4), QString("计算 32 轮后，软件包仍在变化: libs/osc"));
+    }
+
     void another_build_asks_before_clearing_marks() {
         ProjectWindow w;
         choose_target(w.open_chooser(), "targets/blinky-dev");

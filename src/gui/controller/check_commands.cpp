@@ -41,6 +41,12 @@ JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directo
     if (!build) return build.failure();
     auto problems = check_definitions(scan_directory, &*build, threads);
     if (!problems) return problems.failure();
+    // The marks of a target's build say nothing of packages that never settle: its graph does.
+    if (build_target) {
+        const auto graph = build_target_graph(scan_directory, *build_target,
+                                              {configurations.is_object() ? &configurations : nullptr, threads});
+        if (graph && !graph->settled) problems->insert(problems->begin(), unsettled_packages_problem(*graph));
+    }
     auto shown = std::make_shared<const std::vector<DefinitionProblem>>(std::move(*problems));
     return ShowJobResult([manager, shown] { manager->_display_check_problems(*shown); });
 }
