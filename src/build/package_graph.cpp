@@ -1,6 +1,7 @@
 #include "build/package_graph.h"
 
 #include <optional>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -50,6 +51,7 @@ const std::string& empty_text() {
 struct Closure {
     std::vector<std::string> packages;  // in path order
     std::vector<UnresolvedDependency> unresolved;
+    std::vector<PackageAlias> aliases;  // in the order they were met
 };
 
 // Finds the packages and the values together: each package's files are read
@@ -91,6 +93,7 @@ public:
             // no package where the last round's did.
             if (model && closure.packages == graph.packages) {
                 graph.unresolved = std::move(closure.unresolved);
+                graph.aliases = std::move(closure.aliases);
                 break;
             }
             if (graph.rounds == build_max_rounds) {
@@ -100,6 +103,7 @@ public:
             }
             graph.packages = std::move(closure.packages);
             graph.unresolved = std::move(closure.unresolved);
+            graph.aliases = std::move(closure.aliases);
             graph.syscfg_files = syscfg_files(graph.packages);
             auto built = model_build(scan_directory_, choices_of(graph.syscfg_files), options_.threads, identity);
             if (!built) return built.failure();
@@ -120,11 +124,19 @@ public:
 private:
     Closure reach(const std::vector<std::string>& roots, const SettingValueLookup& values) {
         Closure closure;
-        TextSet seen;
         std::vector<std::string> pending;
-        // An app and a board may be one package: it is reached once.
-        for (const std::string& root : roots)
-            if (seen.insert(root).second) pending.push_back(root);
+        // A package is its real folder, reached once under the first name
+        // that led to it: an app that is also the board, a link in the tree.
+        TextMap<std::string> names_of_folders;  // real folder -> the name the build holds it under
+        TextSet aliases_seen;
+        const auto reach_package = [&](const std::string& name) {
+            const auto [held, first] = names_of_folders.try_emplace(real_folder(name), name);
+            if (first)
+                pending.push_back(name);
+            else if (held->second != name && aliases_seen.insert(name).second)
+                closure.aliases.push_back({held->second, name});
+        };
+        for (const std::string& root : roots) reach_package(root);
         // Each dependency that leads nowhere is named once, however many name it.
         TextSet unresolved_seen;
         std::vector<std::filesystem::path> reached;
@@ -145,14 +157,26 @@ private:
                     // A folder holds no NUL: the first one parts the two.
                     if (unresolved_seen.insert(folder + '\0' + *name).second)
                         closure.unresolved.push_back({folder, *name});
-                } else if (seen.insert(*resolved).second) {
-                    pending.push_back(*resolved);
+                } else {
+                    reach_package(*resolved);
                 }
             }
         }
         sort_paths(reached);
         for (const auto& folder : reached) closure.packages.push_back(relative_path_text(folder));
         return closure;
+    }
+
+    // The folder a package's name leads to once links are followed, which
+    // tells two names of one package apart from two packages.
+    const std::string& real_folder(const std::string& folder) {
+        auto found = real_folders_.find(folder);
+        if (found == real_folders_.end()) {
+            std::error_code error;
+            const auto real = std::filesystem::canonical(scan_directory_ / folder, error);
+            found = real_folders_.emplace(folder, error ? folder : real.string()).first;
+        }
+        return found->second;
     }
 
     // Names resolve alike within one repository, so the repository and the name are the key.
@@ -211,6 +235,7 @@ private:
     const PackageGraphOptions& options_;
     TextMap<PackageManifest> manifests_;
     TextMap<std::optional<std::string>> resolved_;
+    TextMap<std::string> real_folders_;
 };
 
 }  // namespace

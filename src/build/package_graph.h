@@ -21,6 +21,15 @@ struct UnresolvedDependency {
     friend bool operator==(const UnresolvedDependency&, const UnresolvedDependency&) = default;
 };
 
+// Another name that led to a package of the build: a link in the tree
+// (`libs/alias -> real`, `repos/self -> ..`) names one folder twice.
+struct PackageAlias {
+    std::string package;  // the name the build holds it under: the first that reached it
+    std::string name;     // the other name, as resolved
+
+    friend bool operator==(const PackageAlias&, const PackageAlias&) = default;
+};
+
 // An API packages of the build require and none of its packages provides.
 struct UnprovidedApi {
     std::string api;
@@ -43,6 +52,8 @@ struct PackageGraph {
     // the form of the file statuses' keys: the files to mark 必须.
     std::vector<std::string> syscfg_files;
     std::vector<UnresolvedDependency> unresolved;  // in the order the packages name them
+    // A package is its real folder, held once: the other names that led to one.
+    std::vector<PackageAlias> aliases;
     std::vector<UnprovidedApi> unprovided_apis;    // in the order the packages require them
     std::vector<PackageReadFailure> read_failures;
     // What target.yml leaves out that a build usually has: "target.app" for a

@@ -24,6 +24,9 @@ void print_graph_warnings(const PackageGraph& graph) {
     for (const UnresolvedDependency& missing : graph.unresolved)
         std::cerr << "warning: " << printable_text(missing.package) << " depends on '" << printable_text(missing.name)
                   << "', which is no package of the tree\n";
+    for (const PackageAlias& alias : graph.aliases)
+        std::cerr << "warning: " << printable_text(alias.name) << " is " << printable_text(alias.package)
+                  << " under another name; the build holds it once\n";
     for (const UnprovidedApi& api : graph.unprovided_apis) {
         std::cerr << "warning: API '" << printable_text(api.api) << "' required by " << joined(api.required_by)
                   << " is provided by no package of the build";

@@ -14,6 +14,7 @@
 #include "build/package_graph.h"
 #include "build/package_names.h"
 #include "build/package_tree.h"
+#include "check/build_check.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -188,6 +189,31 @@ TEST(PackageGraph, APackageNamedTwiceIsReachedOnce) {
     EXPECT_EQ(graph.packages, (std::vector<std::string>{"apps/a", "libs/x"}));
     EXPECT_EQ(graph.unresolved,
               (std::vector<UnresolvedDependency>{{"apps/a", "libs/missing"}, {"libs/x", "libs/missing"}}));
+}
+
+// Links inside the tree name one package several times: the build holds its
+// real folder once, under the first name that reached it, and names the
+// others; its settings are then defined once, not twice.
+TEST(PackageGraph, APackageReachedUnderSeveralNamesIsHeldOnce) {
+    testing::TempDir dir;
+    write(dir / "apps/a/pkg.yml",
+          "pkg.type: app\npkg.deps: [libs/real, libs/alias, \"repos/self/libs/real\", \"l/l/l/libs/real\"]\n");
+    write(dir / "libs/real/pkg.yml", "pkg.name: real\n");
+    write(dir / "libs/real/syscfg.yml", "syscfg.defs:\n    REAL_ONLY:\n        value: 1\n");
+    write(dir / "hw/b/pkg.yml", "pkg.type: bsp\n");
+    std::filesystem::create_directory_symlink("real", dir / "libs/alias");
+    std::filesystem::create_directories(dir / "repos");
+    std::filesystem::create_directory_symlink("..", dir / "repos/self");
+    std::filesystem::create_directory_symlink(".", dir / "l");
+    const PackageGraph graph = graph_of(app_package_graph(dir.path(), "apps/a", "hw/b"));
+    EXPECT_EQ(graph.packages, (std::vector<std::string>{"apps/a", "hw/b", "libs/real"}));
+    EXPECT_EQ(graph.syscfg_files, std::vector<std::string>{"libs/real/syscfg.yml"});
+    EXPECT_EQ(graph.aliases, (std::vector<PackageAlias>{{"libs/real", "libs/alias"},
+                                                        {"libs/real", "repos/self/libs/real"},
+                                                        {"libs/real", "l/l/l/libs/real"}}));
+    std::vector<DefinitionProblem> problems;
+    check_build(graph.model, problems);
+    EXPECT_TRUE(problems.empty()) << problem_kind_name(problems.front().kind) << " " << problems.front().setting;
 }
 
 TEST(PackageGraph, ABuildThatCannotBeMadeIsAFailure) {
