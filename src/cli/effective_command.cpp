@@ -27,23 +27,32 @@ std::string_view file_of(const ValueAssignment& given) {
     }
 }
 
-Json settings_json(const BuildModel& model) {
-    Json settings = Json::array();
-    for (const BuildSetting& setting : model.settings()) {
-        Json history = Json::array();
-        for (const ValueAssignment& given : setting.history) {
-            Json entry{{"file", file_of(given)}, {"value", given.value}, {"condition", given.condition}};
-            // A value the build refuses (a priority violation) never takes effect.
-            if (given.refused) entry["refused"] = true;
-            history.push_back(std::move(entry));
-        }
-        settings.push_back(Json{{"name", setting.name},
-                                {"value", setting.value()},
-                                {"file", file_of(setting.history.front())},
-                                {"source", file_of(setting.effective())},
-                                {"history", std::move(history)}});
+Json setting_json(const BuildSetting& setting) {
+    Json history = Json::array();
+    for (const ValueAssignment& given : setting.history) {
+        Json entry{{"file", file_of(given)}, {"value", given.value}, {"condition", given.condition}};
+        // A value the build refuses (a priority violation) never takes effect.
+        if (given.refused) entry["refused"] = true;
+        history.push_back(std::move(entry));
     }
-    return settings;
+    return Json{{"name", setting.name},
+                {"value", setting.value()},
+                {"file", file_of(setting.history.front())},
+                {"source", file_of(setting.effective())},
+                {"history", std::move(history)}};
+}
+
+// Prints {"settings": [...], "problems": [...]} as print_json prints it, one
+// setting at a time: a build of half a million settings would take gigabytes
+// as one document.
+void print_effective(const BuildModel& model, const Json& problems) {
+    std::cout << "{\n  \"settings\": [";
+    bool first = true;
+    for (const BuildSetting& setting : model.settings()) {
+        std::cout << (first ? "\n    " : ",\n    ") << nested_json_text(setting_json(setting), 2);
+        first = false;
+    }
+    std::cout << (first ? "]" : "\n  ]") << ",\n  \"problems\": " << nested_json_text(problems, 1) << "\n}\n";
 }
 
 }  // namespace
@@ -74,8 +83,7 @@ int run_effective(std::span<const std::string_view> arguments) {
         std::cerr << "effective failed: " << checked.error() << '\n';
         return exit_failure;
     }
-    print_json(
-        Json{{"settings", settings_json(checked->build->model)}, {"problems", problems_json(checked->problems)}});
+    print_effective(checked->build->model, problems_json(checked->problems));
     return check_status(*checked, parsed->flag("--strict"));
 }
 

@@ -197,6 +197,25 @@ TEST(CliHostileInput, CostlyShapesEndWithinSecondsAndMegabytes) {
     }
 }
 
+// effective prints a large build one setting at a time: its answer, as big as
+// the build, is never held whole, so it keeps the memory the check keeps.
+TEST(CliHostileInput, EffectiveOfALargeBuildKeepsTheCheckBudget) {
+    testing::TempDir dir;
+    std::string definitions = "syscfg.defs:\n", values = "syscfg.vals:\n";
+    for (int setting = 0; setting < 150'000; ++setting) {
+        definitions += "  S" + std::to_string(setting) + ": {value: " + std::to_string(setting) + "}\n";
+        values += "  S" + std::to_string(setting) + ": " + std::to_string(setting + 1) + "\n";
+    }
+    write(dir / "big/a/syscfg.yml", definitions + values);
+    write(dir / "big.json", R"({"file_status": {"a/syscfg.yml": "必须"}})");
+    const auto run = run_program(VELMORA_SYSCFG_PROGRAM, {"effective", "big", "--settings", "big.json"}, dir.path(),
+                                 {.seconds = 30, .address_space = std::uint64_t{512} << 20});
+    ASSERT_TRUE(run.exited) << run.describe().substr(0, 2000);
+    EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
+    EXPECT_NE(run.output.find("\"name\": \"S149999\",\n      \"value\": \"150000\""), std::string::npos);
+    EXPECT_TRUE(run.output.ends_with("\n  ],\n  \"problems\": []\n}\n"));
+}
+
 TEST(CliOutput, AStandardOutputThatCannotBeWrittenIsStatusOne) {
     testing::TempDir dir;
     write(dir / "syscfg.yml", "syscfg.defs:\n  A: {value: 1}\n");
