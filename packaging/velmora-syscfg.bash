@@ -15,7 +15,7 @@ _velmora_syscfg() {
   fi
   local subcommand="${COMP_WORDS[1]}"
   case "$prev" in
-    --scan-dir|--app|--bsp) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --scan-dir|--app|--bsp|--target) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --form) COMPREPLY=($(compgen -W "classic firmware" -- "$cur")); return ;;
     -o|--settings) COMPREPLY=($(compgen -f -- "$cur")); return ;;
   esac
