@@ -219,7 +219,7 @@ private:
                 if (required_by.empty() || required_by.back() != folder) required_by.push_back(folder);
             }
         // Only a missing API is worth reading the whole tree for.
-        if (missing.empty()) return missing;
+        if (missing.empty() || !options_.find_api_providers) return missing;
         auto tree = read_tree_packages(scan_directory_, options_.threads);
         if (!tree) return tree.failure();
         for (const TreePackage& package : *tree)

@@ -77,6 +77,10 @@ struct PackageGraphOptions {
     // value of a marked setting counts in conditions as in any build.
     const Json* configurations = nullptr;
     unsigned threads = 1;
+    // Whether an API nothing in the build provides is looked for in the whole
+    // tree, to name the packages that could: a job that only wants the build
+    // is spared reading every pkg.yml.
+    bool find_api_providers = true;
 };
 
 // The build of the target at `target` (a folder relative to `scan_directory`

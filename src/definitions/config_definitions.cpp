@@ -211,6 +211,8 @@ std::string_view held_phrase_chinese(std::string_view phrase) {
 bool is_definition(const YamlValue& entry) { return entry.kind() == YamlKind::mapping; }
 
 std::string firmware_default_text(const YamlValue& value) {
+    // A number as written: 0xc0ffeeee is an unsigned int in C, its decimal text a long long.
+    if (const auto written = value.written_text()) return std::string(*written);
     switch (value.kind()) {
         case YamlKind::null:
             return {};
@@ -218,11 +220,6 @@ std::string firmware_default_text(const YamlValue& value) {
             return value.as_bool() ? "1" : "0";
         case YamlKind::text:
             return std::string(value.as_text());
-        case YamlKind::integer:
-        case YamlKind::floating:
-            // As written: 0xc0ffeeee is an unsigned int in C, its decimal text a long long.
-            if (const auto written = value.written_text()) return std::string(*written);
-            return value_text(value);
         default:
             return value_text(value);
     }

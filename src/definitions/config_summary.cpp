@@ -246,7 +246,8 @@ bool EventWalk::on_scalar(const yaml_event_t& event) {
         case Role::values:
             // As the firmware reads it, as the build's values are: a number as written.
             if (wants_settings_) {
-                const bool as_written = !typed || typed->kind() == YamlKind::integer || typed->kind() == YamlKind::floating;
+                const bool as_written =
+                    !typed || typed->kind() == YamlKind::integer || typed->kind() == YamlKind::floating;
                 values_.back().value = as_written ? keep(text) : keep(firmware_default_text(*typed));
             }
             break;

@@ -31,8 +31,8 @@ struct ConfigCounting {
 };
 
 // The outcome and counts that read_config_definitions_from_bytes and
-// read_syscfg_blocks give for `bytes` read as a tree is (tree_read_options), found from libyaml's events without
-// building the values. Never throws.
+// read_syscfg_blocks give for `bytes` read as a tree is (tree_read_options),
+// found from libyaml's events without building the values. Never throws.
 ConfigCounting count_config_definitions_from_bytes(std::string_view bytes);
 
 // What the scan lists a file with for a counting: its entries, the values it
@@ -46,8 +46,9 @@ FileSettings counted_file(const ConfigCounting& counting);
 FileSettings summarize_config_bytes(std::string_view bytes);
 
 // The same from the full reader: the count and settings as
-// summary_of(read_config_definitions_from_bytes(bytes, tree_read_options)) gives them, and the
-// conditional definitions and set values of read_syscfg_blocks, also when
+// summary_of(read_config_definitions_from_bytes(bytes, tree_read_options))
+// gives them, and the conditional definitions and set values of
+// read_syscfg_blocks, also when
 // "syscfg.defs" is missing or holds no mapping. Nothing for a failed read.
 FileSettings summarize_with_full_reader(std::string_view bytes);
 

@@ -121,8 +121,8 @@ std::optional<std::string> allowed_values_if_outside(const DefinitionRules& rule
     const auto is_value = [&](const std::string& choice) { return same_value(choice, value); };
     if (!rules.choices.empty() && std::none_of(rules.choices.begin(), rules.choices.end(), is_value))
         return comma_joined(rules.choices);
-    const auto number = parse_integer(value);
     if (!rules.range.empty()) {
+        const auto number = parse_integer(value);
         const bool inside = number && std::any_of(rules.range.begin(), rules.range.end(), [&](const RangeItem& item) {
                                 return item.low <= *number && *number <= item.high;
                             });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -104,7 +105,15 @@ YamlValue YamlValue::reference_to(YamlKind kind, const YamlMapping* entries) {
 
 YamlValue YamlValue::written_as(YamlStorage& storage, const YamlValue& number, std::string_view source) {
     if (number.kind_ != YamlKind::integer && number.kind_ != YamlKind::floating) return number;
-    if (number.written_ || value_text(number) == source) return number;
+    if (number.written_) return number;
+    // Most numbers a file holds are plain decimal integers: told without building their value text.
+    if (const auto integer = number.as_int64()) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *integer).ptr;
+        if (source == std::string_view(digits, static_cast<std::size_t>(end - digits))) return number;
+    } else if (value_text(number) == source) {
+        return number;
+    }
     const std::string_view kept = storage.copy(source);
     YamlValue out;
     out.kind_ = number.kind_;

@@ -95,7 +95,7 @@ public:
     static YamlValue reference_to(const YamlSequence* items);
     static YamlValue reference_to(YamlKind kind, const YamlMapping* entries);
     // `number` (an integer or a float) as the scalar `source` wrote it: a
-    // form other than its value text ("0x10", "1e3", "010") is kept, copied
+    // form other than its value text ("0x10", "1.0e+3", "010") is kept, copied
     // into `storage`, so that the firmware's text of the value can be the
     // text as written. Anything else is returned as it is.
     static YamlValue written_as(YamlStorage& storage, const YamlValue& number, std::string_view source);

@@ -43,8 +43,8 @@ JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directo
     if (!problems) return problems.failure();
     // The marks of a target's build say nothing of packages that never settle: its graph does.
     if (build_target) {
-        const auto graph = build_target_graph(scan_directory, *build_target,
-                                              {configurations.is_object() ? &configurations : nullptr, threads});
+        const auto graph = build_target_graph(
+            scan_directory, *build_target, {configurations.is_object() ? &configurations : nullptr, threads, false});
         if (graph && !graph->settled) problems->insert(problems->begin(), unsettled_packages_problem(*graph));
     }
     auto shown = std::make_shared<const std::vector<DefinitionProblem>>(std::move(*problems));
