@@ -3,7 +3,7 @@
 // core; and a search of the index the scan built (200,000 settings).
 #include <benchmark/benchmark.h>
 
-#include "definitions/config_definitions.h"
+#include "definitions/config_summary.h"
 #include "scan/file_scan.h"
 #include "scan_timing.h"
 #include "syscfg_generator.h"
@@ -23,8 +23,8 @@ void scan_counting_only(benchmark::State& state) { scan_with(state, {}); }
 void scan_building_the_index(benchmark::State& state) { scan_with(state, {.find_index = true}); }
 // The summaries read but dropped: what reading them costs apart from keeping them.
 void scan_reading_summaries_only(benchmark::State& state) {
-    scan_with(state, {.read_file = [](const std::filesystem::path& file) {
-        const velmora::FileSettings read = velmora::summarize_syscfg_file(file);
+    scan_with(state, {.read_file = [](std::string_view bytes) {
+        const velmora::FileSettings read = velmora::summarize_config_bytes(bytes);
         velmora::FileSettings counts;
         counts.count = read.count;
         counts.value_count = read.value_count;

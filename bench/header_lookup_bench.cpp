@@ -54,7 +54,8 @@ void BM_FindConfigDescriptions(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         auto descriptions = velmora::find_config_descriptions(root, threads);
-        if (!descriptions || descriptions->size() != tree_files * 20u) state.SkipWithError("lookup failed");
+        // Each package's own 20, and the 2 that every board defines once.
+        if (!descriptions || descriptions->size() != tree_files * 20u + 2) state.SkipWithError("lookup failed");
         benchmark::DoNotOptimize(descriptions);
     }
     state.counters["threads"] = threads == 0 ? velmora::every_core() : threads;

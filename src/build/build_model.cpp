@@ -4,11 +4,10 @@
 #include <set>
 #include <unordered_set>
 
-#include "common/file_reading.h"
 #include "common/ordered_parallel.h"
+#include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
-#include "scan/path_beneath.h"
 
 namespace velmora {
 namespace {
@@ -76,29 +75,23 @@ FileRead read_required_file(const std::filesystem::path& scan_directory, const s
         // A committed settings file is outside input to CI: it must not make
         // the build read files beyond the scan directory, by its text or
         // through a link in the tree.
-        const PathBeneath location = resolve_beneath(scan_directory, rel_path);
-        if (location.kind == PathBeneath::Kind::outside) {
+        const FileBeneath file = read_file_beneath(scan_directory, rel_path);
+        if (file.kind == PathBeneath::Kind::outside) {
             read.failure = BuildReadFailure{rel_path, {}, true};
             return read;
         }
-        if (location.kind == PathBeneath::Kind::missing) return read;
+        if (file.kind == PathBeneath::Kind::missing) return read;
         BuildPackage package{rel_path, {}, std::nullopt, {}, {}};
-        const auto bytes = read_file_bytes(location.path);
-        if (!bytes) {
-            read.failure = BuildReadFailure{rel_path, bytes.error()};
-        } else if (auto blocks = read_syscfg_blocks(*bytes, tree_read_options); !blocks) {
+        if (!file.bytes) {
+            read.failure = BuildReadFailure{rel_path, file.bytes.error()};
+        } else if (auto blocks = read_syscfg_blocks(*file.bytes, tree_read_options); !blocks) {
             read.failure = BuildReadFailure{rel_path, blocks.error()};
         } else {
             if (blocks->malformed_definitions)
                 read.failure = BuildReadFailure{rel_path, *blocks->malformed_definitions};
             package.blocks = std::move(*blocks);
         }
-        const auto package_file = std::filesystem::path(rel_path).parent_path() / package_file_name;
-        const PathBeneath type_location = resolve_beneath(scan_directory, package_file);
-        if (type_location.kind == PathBeneath::Kind::inside)
-            package.type = read_package_type(type_location.path);
-        else if (type_location.kind == PathBeneath::Kind::outside)
-            package.type.failure = "the path leads out of the scan directory";
+        package.type = read_package_type(scan_directory, std::filesystem::path(rel_path).parent_path());
         read.package = std::move(package);
     } catch (const std::exception& error) {
         read.failure = BuildReadFailure{rel_path, failure_of(error).description};

@@ -9,8 +9,8 @@
 #include "build/package_names.h"
 #include "build/package_tree.h"
 #include "common/keyed_hash.h"
+#include "common/path_beneath.h"
 #include "definitions/definition_rules.h"
-#include "scan/path_beneath.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
 #include "state/user_choices.h"
@@ -172,9 +172,9 @@ private:
     const std::string& real_folder(const std::string& folder) {
         auto found = real_folders_.find(folder);
         if (found == real_folders_.end()) {
-            std::error_code error;
-            const auto real = std::filesystem::canonical(scan_directory_ / folder, error);
-            found = real_folders_.emplace(folder, error ? folder : real.string()).first;
+            const PathBeneath location = resolve_beneath(scan_directory_, folder);
+            const bool reached = location.kind == PathBeneath::Kind::inside;
+            found = real_folders_.emplace(folder, reached ? relative_path_text(location.real) : folder).first;
         }
         return found->second;
     }

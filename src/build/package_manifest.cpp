@@ -1,13 +1,11 @@
 #include "build/package_manifest.h"
 
 #include <initializer_list>
-#include <system_error>
 
 #include "build/package_priority.h"
-#include "common/file_reading.h"
+#include "common/path_beneath.h"
 #include "common/printable_text.h"
 #include "definitions/syscfg_blocks.h"
-#include "scan/path_beneath.h"
 #include "yaml/yaml_composer.h"
 
 namespace velmora {
@@ -63,30 +61,25 @@ std::optional<std::string> text_member(const YamlMapping& top, std::string_view 
 }
 
 // The bytes of `folder`/`name` below `tree`, nothing when there is no such
-// file. The folder lies within the tree, so only a link can lead out; one
-// that does is a failure and is not read.
+// file. One that leads out of the tree is a failure and is not read.
 std::optional<std::string> optional_file(const std::filesystem::path& tree, const std::filesystem::path& folder,
                                          std::string_view name, std::vector<std::string>& failures) {
-    std::error_code error;
     const auto relative = folder / name;
-    auto path = tree / relative;
-    const auto status = std::filesystem::symlink_status(path, error);
-    if (!std::filesystem::exists(status)) return std::nullopt;
-    if (std::filesystem::is_symlink(status)) {
-        PathBeneath location = resolve_beneath(tree, relative);
-        if (location.kind == PathBeneath::Kind::missing) return std::nullopt;
-        if (location.kind == PathBeneath::Kind::outside) {
+    FileBeneath file = read_file_beneath(tree, relative);
+    switch (file.kind) {
+        case PathBeneath::Kind::missing:
+            return std::nullopt;
+        case PathBeneath::Kind::outside:
             failures.push_back(quoted_path(relative) + " leads out of the scan directory");
             return std::nullopt;
-        }
-        path = std::move(location.path);
+        case PathBeneath::Kind::inside:
+            break;
     }
-    auto bytes = read_file_bytes(path);
-    if (!bytes) {
-        failures.push_back(bytes.error());
+    if (!file.bytes) {
+        failures.push_back(file.bytes.error());
         return std::nullopt;
     }
-    return std::move(*bytes);
+    return std::move(*file.bytes);
 }
 
 struct WantedMember {

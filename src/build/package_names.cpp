@@ -1,7 +1,7 @@
 #include "build/package_names.h"
 
 #include "build/package_priority.h"
-#include "scan/path_beneath.h"
+#include "common/path_beneath.h"
 #include "scan/path_order.h"
 
 namespace velmora {

@@ -1,8 +1,6 @@
 #include "build/package_priority.h"
 
-#include <system_error>
-
-#include "common/file_reading.h"
+#include "common/path_beneath.h"
 #include "yaml/yaml_composer.h"
 
 namespace velmora {
@@ -51,12 +49,18 @@ PackageType package_type_of(std::string_view bytes) {
     return package;
 }
 
-PackageType read_package_type(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return {};
-    const auto bytes = read_file_bytes(path);
-    if (!bytes) return PackageType{{}, PackagePriority::lib, bytes.error()};
-    return package_type_of(*bytes);
+PackageType read_package_type(const std::filesystem::path& tree, const std::filesystem::path& folder) {
+    const FileBeneath file = read_file_beneath(tree, folder / package_file_name);
+    switch (file.kind) {
+        case PathBeneath::Kind::missing:
+            return {};
+        case PathBeneath::Kind::outside:
+            return PackageType{{}, PackagePriority::lib, std::string(leads_out_of_scan_directory)};
+        case PathBeneath::Kind::inside:
+            break;
+    }
+    if (!file.bytes) return PackageType{{}, PackagePriority::lib, file.bytes.error()};
+    return package_type_of(*file.bytes);
 }
 
 }  // namespace velmora

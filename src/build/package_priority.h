@@ -28,9 +28,10 @@ struct PackageType {
 
 inline constexpr std::string_view package_file_name = "pkg.yml";
 
-// Reads the pkg.yml at `path` by the YAML reader and its limits. No file is
-// a library without failure.
-PackageType read_package_type(const std::filesystem::path& path);
+// Reads the pkg.yml in the package folder `folder` below `tree` (see
+// read_file_beneath) by the YAML reader and its limits. No file is a library
+// without failure; one that leads out of the tree is not read and a failure.
+PackageType read_package_type(const std::filesystem::path& tree, const std::filesystem::path& folder);
 
 // The same for the bytes of a pkg.yml.
 PackageType package_type_of(std::string_view bytes);

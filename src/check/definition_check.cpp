@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "common/file_reading.h"
+#include "check/build_check.h"
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
-#include "check/build_check.h"
+#include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
 #include "definitions/restriction.h"
 #include "definitions/syscfg_blocks.h"
-#include "scan/path_beneath.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
 #include "state/config_overrides.h"
@@ -108,9 +107,8 @@ DefinitionProblem unlisted_repeats_problem(const YamlDocument& document, const s
                         std::to_string(document.unlisted_repeated_keys), {}, document.first_unlisted_line);
 }
 
-FileFindings check_file(const std::filesystem::path& path, const std::string& rel_path, const ChosenBuild* build) {
+FileFindings check_file(const Result<std::string>& bytes, const std::string& rel_path, const ChosenBuild* build) {
     FileFindings found;
-    const auto bytes = read_file_bytes(path);
     if (!bytes) {
         found.problems.push_back(make_problem(ProblemKind::unreadable, rel_path, {}, bytes.error()));
         return found;
@@ -177,11 +175,9 @@ Result<std::vector<DefinitionProblem>> check_definitions(const std::filesystem::
             relative_paths.size(), std::max(1u, threads),
             [&](std::size_t index) {
                 const std::string rel_path = relative_path_text(relative_paths[index]);
-                const PathBeneath location = locate_found_file(scan_directory, relative_paths[index]);
-                if (location.kind == PathBeneath::Kind::outside) return outside_file(rel_path);
-                return check_file(
-                    location.kind == PathBeneath::Kind::inside ? location.path : scan_directory / relative_paths[index],
-                    rel_path, build);
+                const FileBeneath file = read_file_beneath(scan_directory, relative_paths[index]);
+                if (file.kind == PathBeneath::Kind::outside) return outside_file(rel_path);
+                return check_file(file.bytes, rel_path, build);
             },
             [&](std::size_t index, FileFindings file) {
                 defined.insert(file.name_hashes.begin(), file.name_hashes.end());

@@ -10,9 +10,9 @@
 #include "cli/cli_commands.h"
 #include "cli/header_output.h"
 #include "cli/settings_state.h"
+#include "common/path_beneath.h"
 #include "common/printable_text.h"
 #include "header/header_collection.h"
-#include "scan/path_beneath.h"
 
 namespace velmora::cli {
 

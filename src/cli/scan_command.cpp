@@ -6,8 +6,8 @@
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
+#include "common/path_beneath.h"
 #include "scan/file_scan.h"
-#include "scan/path_beneath.h"
 
 namespace velmora::cli {
 

@@ -5,6 +5,7 @@
 #include "common/file_lock.h"
 #include "common/file_reading.h"
 #include "common/file_writing.h"
+#include "common/path_beneath.h"
 #include "common/platform.h"
 #include "common/printable_text.h"
 
@@ -17,17 +18,25 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <deque>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -400,12 +409,13 @@ std::string too_large(const std::filesystem::path& path, std::uint64_t size) {
 
 }  // namespace
 
-Result<std::string> read_file_bytes(const std::filesystem::path& path) {
-    // Without O_NONBLOCK opening a FIFO waits for a writer, possibly for ever.
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd() < 0) return Failure{"cannot open " + quoted_path(path) + ": " + system_reason(errno)};
+namespace {
+
+// Reads the whole of the open file `fd`, which must be a regular file;
+// failures name `path`.
+Result<std::string> read_open_file(int fd, const std::filesystem::path& path) {
     struct stat info {};
-    if (::fstat(file.fd(), &info) != 0) return Failure{cannot_read(path, system_reason(errno))};
+    if (::fstat(fd, &info) != 0) return Failure{cannot_read(path, system_reason(errno))};
     if (!S_ISREG(info.st_mode)) return Failure{cannot_read(path, "not a regular file")};
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > max_input_file_size) return Failure{too_large(path, size)};
@@ -418,7 +428,7 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
                 if (filled > max_input_file_size) return Failure{too_large(path, filled)};
                 bytes.resize(std::min<std::size_t>(bytes.size() * 2, max_input_file_size + 1));
             }
-            const ssize_t count = ::read(file.fd(), bytes.data() + filled, bytes.size() - filled);
+            const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
             if (count < 0) {
                 if (errno == EINTR) continue;
                 return Failure{cannot_read(path, system_reason(errno))};
@@ -431,6 +441,236 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
     } catch (const std::bad_alloc&) {
         return Failure{cannot_read(path, "out of memory")};
     }
+}
+
+// Without O_NONBLOCK opening a FIFO waits for a writer, possibly for ever.
+constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+Failure cannot_open(const std::filesystem::path& path, int err) {
+    return Failure{"cannot open " + quoted_path(path) + ": " + system_reason(err)};
+}
+
+}  // namespace
+
+Result<std::string> read_file_bytes(const std::filesystem::path& path) {
+    const OpenFile file(::open(path.c_str(), read_flags));
+    if (file.fd() < 0) return cannot_open(path, errno);
+    return read_open_file(file.fd(), path);
+}
+
+// Reading below a directory.
+
+namespace {
+
+// The directories a walk stands in, from the top one down, each held open so
+// that the next name is looked up in it and ".." goes back to the one before.
+class DirectoryTrail {
+public:
+    explicit DirectoryTrail(int top) { fds_.push_back(top); }
+    ~DirectoryTrail() {
+        for (const int fd : fds_) ::close(fd);
+    }
+    DirectoryTrail(const DirectoryTrail&) = delete;
+    DirectoryTrail& operator=(const DirectoryTrail&) = delete;
+
+    int current() const { return fds_.back(); }
+    bool at_top() const { return fds_.size() == 1; }
+    void enter(int fd, std::string name) {
+        fds_.push_back(fd);
+        names_.push_back(std::move(name));
+    }
+    void leave() {
+        ::close(fds_.back());
+        fds_.pop_back();
+        names_.pop_back();
+    }
+    void back_to_top() {
+        while (!at_top()) leave();
+    }
+    std::filesystem::path path_with(const std::string& last) const {
+        std::filesystem::path path;
+        for (const std::string& name : names_) path /= name;
+        return last.empty() ? path : path / last;
+    }
+
+private:
+    std::vector<int> fds_;
+    std::vector<std::string> names_;
+};
+
+// The text of the link `name` in the directory `fd` or, with an empty name,
+// of the link `fd` was opened on; nothing when it is no link (any more).
+std::optional<std::string> link_text(int fd, const char* name) {
+    std::string text(256, '\0');
+    while (true) {
+        const ssize_t length = ::readlinkat(fd, name, text.data(), text.size());
+        if (length < 0) return std::nullopt;
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            return text;
+        }
+        if (text.size() >= PATH_MAX) return std::nullopt;
+        text.resize(text.size() * 2);
+    }
+}
+
+// Whether a path leaves its directory by its text alone: it is absolute or
+// climbs with "..".
+bool leaves_before_any_link(const std::filesystem::path& relative) {
+    return relative.has_root_path() ||
+           std::any_of(relative.begin(), relative.end(), [](const auto& component) { return component == ".."; });
+}
+
+// What a walk below a directory reached.
+struct WalkEnd {
+    PathBeneath::Kind kind = PathBeneath::Kind::missing;
+    std::filesystem::path real;  // for `inside`
+    int fd = -1;                 // for `inside`: the file opened as asked, when it could be
+    int error = 0;               // without fd: why it could not be opened
+};
+
+WalkEnd missing_for(int error) { return {PathBeneath::Kind::missing, {}, -1, error}; }
+WalkEnd leads_outside() { return {PathBeneath::Kind::outside, {}, -1, 0}; }
+
+// Walks `relative` below `directory` (see resolve_beneath) and opens what it
+// leads to with `last_flags`: O_PATH to learn where it leads, read_flags to
+// read it. The caller closes the returned fd.
+WalkEnd walk_beneath(const std::filesystem::path& directory, const std::filesystem::path& relative,
+                     int last_flags) {
+    if (leaves_before_any_link(relative)) return leads_outside();
+    std::deque<std::string> pending;
+    for (const auto& component : relative)
+        if (!component.empty() && component != ".") pending.push_back(component.native());
+    const int top = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0) return missing_for(errno);
+    DirectoryTrail trail(top);
+    std::optional<std::filesystem::path> real_top;  // read when an absolute link needs it
+    int links_followed = 0;
+
+    // Puts a link's text in place of the link; false when it leads out.
+    const auto follow = [&](const std::filesystem::path& target) {
+        auto from = target.begin();
+        if (target.has_root_path()) {
+            // An absolute link is followed only into the directory, from its top.
+            if (!real_top) {
+                std::error_code error;
+                auto real = std::filesystem::canonical(directory, error);
+                if (error) return false;
+                real_top = std::move(real);
+            }
+            const auto [top_end, rest] = std::mismatch(real_top->begin(), real_top->end(), from, target.end());
+            if (top_end != real_top->end()) return false;
+            trail.back_to_top();
+            from = rest;
+        }
+        auto at = pending.begin();
+        for (; from != target.end(); ++from)
+            if (!from->empty() && *from != ".") at = std::next(pending.insert(at, from->native()));
+        return true;
+    };
+
+    while (!pending.empty()) {
+        const std::string name = std::move(pending.front());
+        pending.pop_front();
+        if (name == "..") {
+            if (trail.at_top()) return leads_outside();
+            trail.leave();
+            continue;
+        }
+        const bool last = pending.empty();
+        const int flags = (last ? last_flags : O_PATH | O_DIRECTORY) | O_NOFOLLOW | O_CLOEXEC;
+        const int fd = ::openat(trail.current(), name.c_str(), flags);
+        if (fd >= 0) {
+            // With O_PATH a link opens as itself.
+            struct stat info {};
+            if ((flags & O_PATH) && ::fstat(fd, &info) == 0 && S_ISLNK(info.st_mode)) {
+                const auto text = link_text(fd, "");
+                ::close(fd);
+                if (!text) return missing_for(ENOENT);
+                if (++links_followed > max_link_hops) return missing_for(ELOOP);
+                if (!follow(*text)) return leads_outside();
+                continue;
+            }
+            if (!last) {
+                trail.enter(fd, name);
+                continue;
+            }
+            return {PathBeneath::Kind::inside, trail.path_with(name), fd};
+        }
+        const int err = errno;
+        if (err == ELOOP || err == ENOTDIR) {
+            // A link where a file or directory was wanted: read it and walk its
+            // text. When it is no link after all, it was not a directory, or
+            // was swapped meanwhile: the name is tried again.
+            if (const auto text = link_text(trail.current(), name.c_str())) {
+                if (++links_followed > max_link_hops) return missing_for(ELOOP);
+                if (!follow(*text)) return leads_outside();
+                continue;
+            }
+            if (err == ENOTDIR) return missing_for(err);
+            if (++links_followed > max_link_hops) return missing_for(ELOOP);
+            pending.push_front(name);
+            continue;
+        }
+        if (err == ENOENT || !last) return missing_for(err);
+        return {PathBeneath::Kind::inside, trail.path_with(name), -1, err};
+    }
+    // The path names the directory itself.
+    return {PathBeneath::Kind::inside, trail.path_with({}), -1, EISDIR};
+}
+
+std::atomic<bool> g_kernel_opens_beneath{true};
+
+#if defined(__linux__) && defined(SYS_openat2)
+// The kernel's own walk (Linux 5.6 and later) opens a file below a directory
+// in one call, following links only while they stay beneath it: the common
+// case at a fraction of the cost of the walk above. It refuses what the walk
+// still has to decide (an absolute link into the tree), and a kernel or a
+// container's filter may refuse the call itself: -1 then, and the walk answers.
+int open_beneath_at_once(const std::filesystem::path& directory, const std::filesystem::path& relative, int flags) {
+    if (!g_kernel_opens_beneath.load(std::memory_order_relaxed)) return -1;
+    const OpenFile top(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (top.fd() < 0) return -1;
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, top.fd(), relative.c_str(), &how, sizeof how);
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG))
+        g_kernel_opens_beneath.store(false, std::memory_order_relaxed);
+    return fd < 0 ? -1 : static_cast<int>(fd);
+}
+#else
+int open_beneath_at_once(const std::filesystem::path&, const std::filesystem::path&, int) { return -1; }
+#endif
+
+}  // namespace
+
+void let_kernel_open_beneath(bool allowed) { g_kernel_opens_beneath = allowed; }
+
+PathBeneath resolve_beneath(const std::filesystem::path& directory, const std::filesystem::path& relative) {
+    WalkEnd end = walk_beneath(directory, relative, O_PATH);
+    if (end.fd >= 0) ::close(end.fd);
+    if (end.kind == PathBeneath::Kind::inside && end.error && end.error != EISDIR) return {};
+    return {end.kind, std::move(end.real)};
+}
+
+FileBeneath read_file_beneath(const std::filesystem::path& directory, const std::filesystem::path& relative) {
+    const auto path = directory / relative;
+    if (!leaves_before_any_link(relative))
+        if (const int fd = open_beneath_at_once(directory, relative, read_flags); fd >= 0) {
+            const OpenFile file(fd);
+            return {PathBeneath::Kind::inside, read_open_file(file.fd(), path)};
+        }
+    const WalkEnd end = walk_beneath(directory, relative, read_flags);
+    if (end.kind == PathBeneath::Kind::outside)
+        return {end.kind, Failure{cannot_read(path, "the path leads out of the scan directory")}};
+    if (end.kind == PathBeneath::Kind::missing) return {end.kind, cannot_open(path, end.error)};
+    if (end.fd < 0) {
+        if (end.error == EISDIR) return {end.kind, Failure{cannot_read(path, "not a regular file")}};
+        return {end.kind, cannot_open(path, end.error)};
+    }
+    const OpenFile file(end.fd);
+    return {end.kind, read_open_file(file.fd(), path)};
 }
 
 std::string path_order_key(const std::filesystem::path& component) { return component.native(); }

@@ -119,7 +119,10 @@ DefinitionsReading read_config_definitions(const std::filesystem::path& path, co
     }
 }
 
-std::size_t count_config_items(const std::filesystem::path& path) { return count_syscfg_file(path).count; }
+std::size_t count_config_items(const std::filesystem::path& path) {
+    const auto bytes = read_file_bytes(path);
+    return bytes ? count_config_bytes(*bytes).count : 0;
+}
 
 FileSettings summary_of(const DefinitionsReading& reading) {
     const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
@@ -132,40 +135,12 @@ FileSettings summary_of(const DefinitionsReading& reading) {
     return file;
 }
 
-FileSettings summarize_syscfg_file(const std::filesystem::path& path) {
-    try {
-        auto bytes = read_file_bytes(path);
-        if (!bytes) return {};
-        return summarize_config_bytes(*bytes);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-FileSettings count_syscfg_file(const std::filesystem::path& path) {
-    // Malformed definitions count 0 like failures, so the scan does not list a
-    // file that every other reader would refuse.
-    try {
-        auto bytes = read_file_bytes(path);
-        if (!bytes) return {};
-        return counted_file(count_config_definitions_from_bytes(*bytes));
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-std::optional<LeftOut> left_out_of_list(const std::filesystem::path& path) {
-    try {
-        auto bytes = read_file_bytes(path);
-        if (!bytes) return LeftOut::unreadable;
-        const ConfigCounting counting = count_config_definitions_from_bytes(*bytes);
-        if (std::holds_alternative<Failure>(counting.definitions)) return LeftOut::unreadable;
-        if (is_refused(counting.definitions)) return LeftOut::malformed_definitions;
-        if (!counted_file(counting).listed()) return LeftOut::nothing_of_its_own;
-        return std::nullopt;
-    } catch (const std::exception&) {
-        return LeftOut::unreadable;
-    }
+std::optional<LeftOut> left_out_of_list(std::string_view bytes) {
+    const ConfigCounting counting = count_config_definitions_from_bytes(bytes);
+    if (std::holds_alternative<Failure>(counting.definitions)) return LeftOut::unreadable;
+    if (is_refused(counting.definitions)) return LeftOut::malformed_definitions;
+    if (!counted_file(counting).listed()) return LeftOut::nothing_of_its_own;
+    return std::nullopt;
 }
 
 namespace {

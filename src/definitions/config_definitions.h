@@ -96,21 +96,14 @@ bool is_refused(const Outcome& outcome) {
 // description text and default value text of each setting it defines.
 FileSettings summary_of(const DefinitionsReading& reading);
 
-// The same for the file at `path`, building only those texts.
-FileSettings summarize_syscfg_file(const std::filesystem::path& path);
-
-// Only the count and the number of set values, for scans that want no find
-// index.
-FileSettings count_syscfg_file(const std::filesystem::path& path);
-
-// Why a scan leaves the file at `path` out of its list, as it reads the file now.
+// Why a scan leaves a file with these bytes out of its list.
 enum class LeftOut : std::uint8_t {
     unreadable,             // it cannot be read or is no valid YAML
     malformed_definitions,  // its "syscfg.defs" holds something other than a mapping or nothing
     nothing_of_its_own,     // it neither defines settings nor sets values
 };
 // Nothing when a scan would list the file.
-std::optional<LeftOut> left_out_of_list(const std::filesystem::path& path);
+std::optional<LeftOut> left_out_of_list(std::string_view bytes);
 
 // What a value is, as a description names it: "a text", "an integer", "nothing".
 std::string_view held_phrase(const YamlValue& value);

@@ -517,6 +517,8 @@ FileSettings counted_file(const ConfigCounting& counting) {
     return file;
 }
 
+FileSettings count_config_bytes(std::string_view bytes) { return counted_file(count_config_definitions_from_bytes(bytes)); }
+
 FileSettings summarize_config_bytes(std::string_view bytes) {
     try {
         std::string storage;

@@ -40,6 +40,11 @@ ConfigCounting count_config_definitions_from_bytes(std::string_view bytes);
 // every reader refuses.
 FileSettings counted_file(const ConfigCounting& counting);
 
+// The counted file of `bytes`: what a scan without a find index lists a file
+// with. Malformed definitions count 0 like failures, so the scan does not
+// list a file that every other reader would refuse.
+FileSettings count_config_bytes(std::string_view bytes);
+
 // The count as above with the name, description line and default value text
 // of each setting, and what the other blocks hold, as
 // summarize_with_full_reader gives them; builds only those texts. Never throws.

@@ -1,6 +1,5 @@
 #include "definitions/set_values.h"
 
-#include "common/file_reading.h"
 #include "definitions/config_definitions.h"
 
 namespace velmora {
@@ -14,11 +13,9 @@ std::vector<SetValue> set_values(const SyscfgBlocks& blocks) {
     return values;
 }
 
-Result<SetValues> read_set_values(const std::filesystem::path& path) {
+Result<SetValues> read_set_values(std::string_view bytes) {
     try {
-        const auto bytes = read_file_bytes(path);
-        if (!bytes) return bytes.failure();
-        const auto blocks = read_syscfg_blocks(*bytes, tree_read_options);
+        const auto blocks = read_syscfg_blocks(bytes, tree_read_options);
         if (!blocks) return blocks.failure();
         return SetValues{set_values(*blocks), conditional_entry_count(*blocks)};
     } catch (const std::exception& error) {

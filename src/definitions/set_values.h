@@ -25,7 +25,7 @@ struct SetValues {
     std::size_t conditional_entries = 0;  // of its "syscfg.defs.CONDITION" blocks
 };
 
-// The values the file at `path` sets; fails as the definitions' reader fails.
-Result<SetValues> read_set_values(const std::filesystem::path& path);
+// The values a file with these bytes sets; fails as the definitions' reader fails.
+Result<SetValues> read_set_values(std::string_view bytes);
 
 }  // namespace velmora

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "build/build_model.h"
+#include "common/path_beneath.h"
 #include "header/header_text.h"
-#include "scan/path_beneath.h"
 #include "state/app_state.h"
 
 namespace velmora {

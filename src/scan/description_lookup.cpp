@@ -5,8 +5,9 @@
 
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
+#include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
-#include "scan/path_beneath.h"
+#include "definitions/config_summary.h"
 #include "scan/path_order.h"
 #include "scan/setting_index.h"
 #include "scan/syscfg_search.h"
@@ -24,9 +25,9 @@ std::vector<ConfigDescriptions::Item> file_descriptions(const std::filesystem::p
                                                         const std::filesystem::path& relative) noexcept {
     try {
         // A link out of the tree is passed over, as an unreadable file is.
-        const PathBeneath location = locate_found_file(root, relative);
-        if (location.kind != PathBeneath::Kind::inside) return {};
-        FileSettings read = summarize_syscfg_file(location.path);
+        const FileBeneath found = read_file_beneath(root, relative);
+        if (found.kind != PathBeneath::Kind::inside || !found.bytes) return {};
+        FileSettings read = summarize_config_bytes(*found.bytes);
         std::vector<ConfigDescriptions::Item> items;
         if (read.settings.empty()) return items;
         const std::string file = relative_path_text(relative);
@@ -52,9 +53,9 @@ void ConfigDescriptions::read_definition_rules(const std::filesystem::path& root
     std::map<std::string, std::vector<Item*>> by_file;
     for (Item& item : items_) by_file[item.description.file].push_back(&item);
     for (const auto& [file, items] : by_file) {
-        const PathBeneath location = locate_found_file(root, std::filesystem::path(file));
-        if (location.kind != PathBeneath::Kind::inside) continue;
-        const DefinitionsReading reading = read_config_definitions(location.path, tree_read_options);
+        const FileBeneath found = read_file_beneath(root, std::filesystem::path(file));
+        if (found.kind != PathBeneath::Kind::inside || !found.bytes) continue;
+        const DefinitionsReading reading = read_config_definitions_from_bytes(*found.bytes, tree_read_options);
         const auto* definitions = std::get_if<ConfigDefinitions>(&reading);
         if (!definitions) continue;
         for (Item* item : items)

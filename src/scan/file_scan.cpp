@@ -4,8 +4,9 @@
 
 #include "common/keyed_hash.h"
 #include "common/ordered_parallel.h"
+#include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
-#include "scan/path_beneath.h"
+#include "definitions/config_summary.h"
 #include "scan/path_order.h"
 
 namespace velmora {
@@ -14,8 +15,8 @@ namespace {
 Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, const Json& file_status,
                                   const ScanOptions& options) {
     const ReadSettings read_settings = options.read_file ? options.read_file
-                                       : options.find_index ? ReadSettings(summarize_syscfg_file)
-                                                            : ReadSettings(count_syscfg_file);
+                                       : options.find_index ? ReadSettings(summarize_config_bytes)
+                                                            : ReadSettings(count_config_bytes);
     auto found = find_syscfg_files(scan_directory, {std::max(1u, options.threads), options.after_listing});
     if (!found) return found.failure();
     auto& relative_paths = *found;
@@ -36,10 +37,10 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
     const auto read_file = [&](std::size_t index) -> FileRead {
         try {
             // The whole path is made here, on the worker, and freed at once.
-            const PathBeneath location = locate_found_file(scan_directory, relative_paths[index]);
-            if (location.kind == PathBeneath::Kind::outside) return {{}, {}, true};
-            FileSettings read = read_settings(
-                location.kind == PathBeneath::Kind::inside ? location.path : scan_directory / relative_paths[index]);
+            const FileBeneath file = read_file_beneath(scan_directory, relative_paths[index]);
+            if (file.kind == PathBeneath::Kind::outside) return {{}, {}, true};
+            if (file.kind == PathBeneath::Kind::missing || !file.bytes) return {};
+            FileSettings read = read_settings(*file.bytes);
             auto hashes = SettingIndex::hash_names(read);
             return {std::move(read), std::move(hashes)};
         } catch (...) {

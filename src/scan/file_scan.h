@@ -35,12 +35,12 @@ struct ScanResult {
     SettingIndex index;
     // Found files that are links leading out of the scan directory, in
     // sorted order: never read, so neither listed nor indexed; the caller
-    // warns of them (see locate_found_file).
+    // warns of them (see read_file_beneath).
     std::vector<std::string> outside;
 };
 
-// Reads what the scan needs of one file. Never fails.
-using ReadSettings = std::function<FileSettings(const std::filesystem::path& file)>;
+// Takes what the scan needs from the bytes of one file. Never fails.
+using ReadSettings = std::function<FileSettings(std::string_view bytes)>;
 
 // Told after the found path `index` (from 1) of `total` was handled, for every
 // tenth and the last, in order.

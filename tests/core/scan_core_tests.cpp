@@ -40,10 +40,9 @@ std::vector<std::string> found_in(const fs::path& root) {
 }
 
 // A file's "count" is the number written in it, so no YAML is involved.
-FileSettings count_from_content(const fs::path& file) {
-    auto bytes = read_file_bytes(file);
-    if (!bytes.ok() || bytes->empty()) return {};
-    return {std::stoul(*bytes), {}, {}};
+FileSettings count_from_content(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    return {std::stoul(std::string(bytes)), {}, {}};
 }
 
 TEST(PathOrder, SortsComponentByComponent) {
@@ -284,15 +283,15 @@ TEST(FileScan, ManyThreadsGiveWhatOneThreadGivesAndReadEachFileOnce) {
     TempDir dir;
     for (int i = 0; i < 300; ++i)
         write_file(dir / ("g" + std::to_string(i % 7)) / ("d" + std::to_string(i)) / "syscfg.yml",
-                   std::to_string(i % 5));
+                   std::to_string(i % 5) + " d" + std::to_string(i));
     std::mutex mutex;
     std::multiset<std::string> reads;
-    const ReadSettings counting = [&](const fs::path& file) {
+    const ReadSettings counting = [&](std::string_view bytes) {
         {
             std::lock_guard lock(mutex);
-            reads.insert(file.string());
+            reads.insert(std::string(bytes));
         }
-        return count_from_content(file);
+        return count_from_content(bytes);
     };
     ScanOptions parallel;
     parallel.threads = 4;

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 
+#include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
 #include "definitions/set_values.h"
 #include "gui/controller/change_notifier.h"
@@ -42,8 +43,8 @@ using FileRowsReading = Result<std::optional<FileRows>>;
 
 // The values a file sets for other packages' settings, one read-only row
 // each; nothing when it sets none and defines nothing under a condition.
-FileRowsReading read_set_value_rows(const std::filesystem::path& path) {
-    auto read = read_set_values(path);
+FileRowsReading read_set_value_rows(std::string_view bytes) {
+    auto read = read_set_values(bytes);
     if (!read) return read.failure();
     auto& values = read->values;
     FileRows table;
@@ -64,17 +65,20 @@ FileRowsReading read_set_value_rows(const std::filesystem::path& path) {
     return std::optional<FileRows>(std::move(table));
 }
 
-// Reads a syscfg.yml and joins its definitions with the file's stored
-// records; reads no application state, so that a worker can run it.
-FileRowsReading read_file_rows(const std::filesystem::path& path, const Json* overrides) {
-    const auto reading = read_config_definitions(path);
+// Reads a syscfg.yml of the tree and joins its definitions with the file's
+// stored records; reads no application state, so that a worker can run it.
+FileRowsReading read_file_rows(const std::filesystem::path& tree, const std::string& rel_path, const Json* overrides) {
+    const FileBeneath file = read_file_beneath(tree, rel_path);
+    if (file.kind == PathBeneath::Kind::outside) return Failure{std::string(leads_out_of_scan_directory)};
+    if (!file.bytes) return file.bytes.failure();
+    const auto reading = read_config_definitions_from_bytes(*file.bytes);
     if (const auto* failure = std::get_if<Failure>(&reading)) return *failure;
     if (is_refused(reading)) return Failure{std::get<MalformedDefinitions>(reading).description};
     const auto* found = std::get_if<ConfigDefinitions>(&reading);
     if (!found || found->empty()) {
         // No settings of its own: the file shows what it sets, if anything;
         // "syscfg.defs: {}" alone still shows as a table of no rows.
-        auto set = read_set_value_rows(path);
+        auto set = read_set_value_rows(*file.bytes);
         if (!found || !set.ok() || set->has_value()) return set;
     }
     const auto& definitions = *found;
@@ -158,13 +162,14 @@ void VelmoraManager::load_yml_config(const std::string& rel_path) {
     };
     if (!overrides) return fail(overrides.error());
 
-    const auto path = state.scan_directory / std::filesystem::path(rel_path);
-    if (!read_on_worker(path)) return show(read_file_rows(path, *overrides));
+    const auto tree = state.scan_directory;
+    if (!read_on_worker(tree / std::filesystem::path(rel_path))) return show(read_file_rows(tree, rel_path, *overrides));
     // The worker reads its own copy of the file's records.
     auto records =
         std::make_shared<const std::optional<Json>>(*overrides ? std::optional<Json>(**overrides) : std::nullopt);
-    start_background_job(BackgroundJob::file_load, {}, [path, records, show]() -> JobResult {
-        auto reading = std::make_shared<FileRowsReading>(read_file_rows(path, *records ? &**records : nullptr));
+    start_background_job(BackgroundJob::file_load, {}, [tree, rel_path, records, show]() -> JobResult {
+        auto reading =
+            std::make_shared<FileRowsReading>(read_file_rows(tree, rel_path, *records ? &**records : nullptr));
         return ShowJobResult([show, reading] { show(std::move(*reading)); });
     });
 }

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include "build/build_model.h"
+#include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
 #include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
@@ -116,7 +117,8 @@ void VelmoraManager::go_to_hit(const SettingHit& hit) {
 }
 
 QString VelmoraManager::unlisted_reason(const std::string& rel_path) const {
-    const auto left_out = left_out_of_list(state.scan_directory / std::filesystem::path(rel_path));
+    const FileBeneath file = read_file_beneath(state.scan_directory, rel_path);
+    const auto left_out = file.bytes ? left_out_of_list(*file.bytes) : std::optional(LeftOut::unreadable);
     if (!left_out) return QStringLiteral("文件不在列表中，请重新扫描");
     switch (*left_out) {
         case LeftOut::unreadable:
