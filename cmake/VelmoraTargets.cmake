@@ -1,7 +1,13 @@
 # Warnings shared by every target of ours; CI turns them into errors.
 option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
+# GCC 12 at -O3 takes `"text" + std::string(...)` for an overlapping copy
+# (-Wrestrict, GCC bug 105651, fixed in 12.3): a Release build would warn on
+# every such concatenation.
+set(velmora_gcc12_false_positives
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,12.3>,$<VERSION_GREATER_EQUAL:$<CXX_COMPILER_VERSION>,12>>:-Wno-restrict>)
 function(velmora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<BOOL:${VELMORA_WERROR}>:-Werror>)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic ${velmora_gcc12_false_positives}
+                                           $<$<BOOL:${VELMORA_WERROR}>:-Werror>)
 endfunction()
 
 # A GoogleTest executable of core tests, registered with CTest case by case.

@@ -16,5 +16,7 @@ install_missing_packages cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-b
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
 
 # Every target (program, tests, benchmarks) builds without a warning: one fails the build.
-cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
+# Release, as a packager builds it (the package is made from this build);
+# the Clang build and the fuzzers keep debug information.
+cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

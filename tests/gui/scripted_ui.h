@@ -88,8 +88,9 @@ private:
     }
     template <class T>
     static std::optional<T> take(std::deque<T>& answers) {
-        if (answers.empty()) return std::nullopt;
-        T answer = answers.front();
+        std::optional<T> answer;
+        if (answers.empty()) return answer;
+        answer.emplace(std::move(answers.front()));
         answers.pop_front();
         return answer;
     }
