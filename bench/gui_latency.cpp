@@ -178,7 +178,8 @@ const QString typed_pattern = QStringLiteral("bsp_flash");
 // and the total in ms.
 std::pair<double, double> searching_on_one_thread(const std::filesystem::path& root, const velmora::Json& file_status) {
     auto scanned = velmora::scan_syscfg_files(root, file_status, {.find_index = true});
-    if (!scanned) return {0, 0};
+    auto build = velmora::model_chosen_build(root, file_status, velmora::Json::object());
+    if (!scanned || !build) return {0, 0};
     const velmora::SettingIndex& index = scanned->index;
     double longest = 0, total = 0;
     for (qsizetype length = 1; length <= typed_pattern.size(); ++length) {
@@ -186,8 +187,9 @@ std::pair<double, double> searching_on_one_thread(const std::filesystem::path& r
         timer.start();
         velmora::FoundSettings found(
             index.find(typed_pattern.left(length).toStdString()), [&](const std::string& name) {
-                return index.is_conflict(name, file_status) ? index.required_files_defining(name, file_status)
-                                                            : std::vector<std::string>{};
+                auto defining = build->model.defined_by(name);
+                if (defining.size() < 2) defining.clear();
+                return defining;
             });
         const double step = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         longest = std::max(longest, step);

@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "build/package_manifest.h"
 #include "common/ordered_parallel.h"
 #include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
@@ -81,7 +82,7 @@ FileRead read_required_file(const std::filesystem::path& scan_directory, const s
             return read;
         }
         if (file.kind == PathBeneath::Kind::missing) return read;
-        BuildPackage package{rel_path, {}, std::nullopt, {}, {}};
+        BuildPackage package{rel_path, PackagePriority::lib, std::nullopt, std::nullopt, {}, {}};
         if (!file.bytes) {
             read.failure = BuildReadFailure{rel_path, file.bytes.error()};
         } else if (auto blocks = read_syscfg_blocks(*file.bytes, tree_read_options); !blocks) {
@@ -91,7 +92,9 @@ FileRead read_required_file(const std::filesystem::path& scan_directory, const s
                 read.failure = BuildReadFailure{rel_path, *blocks->malformed_definitions};
             package.blocks = std::move(*blocks);
         }
-        package.type = read_package_type(scan_directory, std::filesystem::path(rel_path).parent_path());
+        PackageManifest manifest = read_package_file(scan_directory, std::filesystem::path(rel_path).parent_path());
+        package.priority = manifest.priority;
+        package.manifest_failure = std::move(manifest.package_file_failure);
         read.package = std::move(package);
     } catch (const std::exception& error) {
         read.failure = BuildReadFailure{rel_path, failure_of(error).description};
@@ -140,9 +143,9 @@ public:
         prepared_.resize(model_.packages_.size());
         for (std::size_t at = 0; at < model_.packages_.size(); ++at) {
             BuildPackage& package = model_.packages_[at];
-            if (package.type.failure)
+            if (package.manifest_failure)
                 preparation_problems_.push_back(make_problem(ProblemKind::unreadable_package, package.rel_path, {},
-                                                             *package.type.failure));
+                                                             *package.manifest_failure));
             if (!package.blocks) continue;
             for (const auto& block : package.blocks->definitions)
                 prepared_[at].definitions.push_back(
@@ -224,9 +227,9 @@ private:
                     if (positions.contains(entry.name)) continue;
                     positions.emplace(entry.name, settings.size());
                     settings.push_back(BuildSetting{
-                        entry.name, package.rel_path, block.condition, entry.definition, package.type.priority,
+                        entry.name, package.rel_path, block.condition, entry.definition, package.priority,
                         {ValueAssignment{ValueSource::default_value, package.rel_path, block.condition, entry.value,
-                                         entry.loaded, package.type.priority, false}},
+                                         entry.loaded, package.priority, false}},
                         0});
                 }
             }
@@ -245,8 +248,8 @@ private:
                     }
                     BuildSetting& setting = settings[found->second];
                     setting.history.push_back({ValueSource::package, package.rel_path, block.condition, entry.value,
-                                               entry.loaded, package.type.priority,
-                                               package.type.priority < setting.priority});
+                                               entry.loaded, package.priority,
+                                               package.priority < setting.priority});
                 }
             }
         }

@@ -72,7 +72,8 @@ struct BuildSetting {
 // One package of a build: a file marked 必须 and the pkg.yml beside it.
 struct BuildPackage {
     std::string rel_path;  // of its syscfg.yml
-    PackageType type;
+    PackagePriority priority = PackagePriority::lib;  // its pkg.yml's type's
+    std::optional<std::string> manifest_failure;      // why its pkg.yml could not be read
     std::optional<SyscfgBlocks> blocks;  // nothing when the file could not be read
     // Which of its blocks apply, in the order of `blocks`: definitions, then values.
     std::vector<bool> active_definitions;

@@ -101,14 +101,21 @@ void read_small_file(const std::filesystem::path& tree, const std::filesystem::p
 
 void read_package_manifest(std::string_view bytes, PackageManifest& manifest) {
     try {
-        YamlDocument document;
-        const YamlMapping* top = top_mapping(bytes, document, manifest.failures, package_file_name);
+        // Read as the firmware's build reads a tree: a node with a local tag without it.
+        auto loaded = load_yaml_document(bytes, tree_read_options);
+        if (!loaded) {
+            manifest.failures.push_back(std::string(package_file_name) + ": " + loaded.error());
+            manifest.package_file_failure = loaded.error();
+            return;
+        }
+        const YamlMapping* top = loaded->root.kind() == YamlKind::mapping ? loaded->root.as_mapping() : nullptr;
         if (!top) return;
         for (const auto& [key, value] : *top) {
             if (key.kind() != YamlKind::text) continue;
             const std::string_view name = key.as_text();
             if (name == type_key) {
                 if (is_scalar(value)) manifest.type = value_text(value);
+                manifest.priority = priority_of_type(manifest.type);
             } else if (name == apis_key) {
                 manifest.apis = names_of(value);
             } else if (name == required_apis_key) {
@@ -129,21 +136,43 @@ void read_package_manifest(std::string_view bytes, PackageManifest& manifest) {
         }
     } catch (const std::exception& error) {
         manifest.failures.push_back(failure_of(error).description);
+        manifest.package_file_failure = manifest.failures.back();
     }
+}
+
+PackageManifest read_package_file(const std::filesystem::path& tree, const std::filesystem::path& folder) {
+    PackageManifest manifest;
+    const auto relative = folder / package_file_name;
+    const FileBeneath file = read_file_beneath(tree, relative);
+    switch (file.kind) {
+        case PathBeneath::Kind::missing:
+            break;
+        case PathBeneath::Kind::outside:
+            manifest.failures.push_back(quoted_path(relative) + " leads out of the scan directory");
+            manifest.package_file_failure = "the path leads out of the scan directory";
+            break;
+        case PathBeneath::Kind::inside:
+            if (file.bytes) {
+                read_package_manifest(*file.bytes, manifest);
+            } else {
+                manifest.failures.push_back(file.bytes.error());
+                manifest.package_file_failure = file.bytes.error();
+            }
+            break;
+    }
+    return manifest;
 }
 
 PackageManifest read_package_folder(const std::filesystem::path& tree, const std::filesystem::path& folder,
                                     bool by_type) {
     PackageManifest manifest;
     try {
-        if (const auto bytes = optional_file(tree, folder, package_file_name, manifest.failures))
-            read_package_manifest(*bytes, manifest);
-        const PackagePriority priority = priority_of_type(manifest.type);
-        if (!by_type || priority == PackagePriority::target)
+        manifest = read_package_file(tree, folder);
+        if (!by_type || manifest.priority == PackagePriority::target)
             read_small_file(tree, folder, target_file_name,
                             {{target_app_key, &manifest.target_app}, {target_board_key, &manifest.target_board}},
                             manifest.failures);
-        if (!by_type || priority == PackagePriority::bsp)
+        if (!by_type || manifest.priority == PackagePriority::bsp)
             read_small_file(tree, folder, board_file_name,
                             {{board_compiler_key, &manifest.board_compiler}, {board_arch_key, &manifest.board_arch}},
                             manifest.failures);

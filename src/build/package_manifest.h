@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build/package_priority.h"
 #include "definitions/restriction.h"
 
 namespace velmora {
@@ -25,6 +26,7 @@ struct ConditionalDependencies {
 // target.yml of a target and the bsp.yml of a board beside it.
 struct PackageManifest {
     std::string type;                                               // "pkg.type" as written; empty when absent
+    PackagePriority priority = PackagePriority::lib;                // what `type` weighs in a build
     std::vector<std::string> dependencies;                          // "pkg.deps", in written order
     std::vector<ConditionalDependencies> conditional_dependencies;  // in document order
     std::vector<std::string> apis;                                  // "pkg.apis": provided
@@ -38,11 +40,18 @@ struct PackageManifest {
     // Why parts could not be read: a file that cannot be read, a condition
     // that cannot be parsed. What could be read is still there.
     std::vector<std::string> failures;
+    // Why the pkg.yml itself could not be read, in the reader's own words
+    // (it is among `failures` too); the package then weighs as a library.
+    std::optional<std::string> package_file_failure;
 };
 
 // Reads the bytes of a pkg.yml into `manifest`. A list or one text is taken
 // for each list member; a document that is not a mapping says nothing.
 void read_package_manifest(std::string_view bytes, PackageManifest& manifest);
+
+// Reads the pkg.yml of `folder`, relative to `tree`, as read_package_folder
+// does, and nothing else: no pkg.yml is a library's manifest.
+PackageManifest read_package_file(const std::filesystem::path& tree, const std::filesystem::path& folder);
 
 // Reads the pkg.yml, target.yml and bsp.yml of `folder`, relative to `tree`
 // and known to lie within it even through links, by the YAML reader and its

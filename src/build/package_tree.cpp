@@ -46,9 +46,8 @@ Result<BuildChoices> list_build_choices(const std::filesystem::path& directory, 
             if (manifest.target_app || manifest.target_board)
                 choices.targets.push_back(
                     {package.folder, manifest.target_app.value_or(""), manifest.target_board.value_or("")});
-            const PackagePriority priority = priority_of_type(manifest.type);
-            if (priority == PackagePriority::app) choices.apps.push_back(package.folder);
-            if (priority == PackagePriority::bsp) choices.boards.push_back(package.folder);
+            if (manifest.priority == PackagePriority::app) choices.apps.push_back(package.folder);
+            if (manifest.priority == PackagePriority::bsp) choices.boards.push_back(package.folder);
         }
         return choices;
     } catch (const std::exception& error) {

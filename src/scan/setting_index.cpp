@@ -263,19 +263,6 @@ std::vector<std::string> SettingIndex::defined_in_files(std::string_view name) c
     return files;
 }
 
-std::vector<std::string> SettingIndex::required_files_defining(std::string_view name, const Json& file_status) const {
-    std::vector<std::string> files;
-    if (!file_status.is_object()) return files;
-    const auto [first, last] = records_of(definers_, name);
-    for (const NameRecord* record = first; record != last; ++record) {
-        if (record->detail == 0) continue;  // defined in conditional blocks only
-        const std::string& rel_path = files_[record->file].rel_path;
-        const auto status = file_status.find(rel_path);
-        if (status != file_status.end() && is_required_status(*status)) files.push_back(rel_path);
-    }
-    return files;
-}
-
 std::vector<SettingSetter> SettingIndex::setters(std::string_view name) const {
     std::vector<SettingSetter> found;
     const auto [first, last] = records_of(setters_, name);

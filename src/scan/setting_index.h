@@ -100,18 +100,6 @@ public:
     std::size_t files_defining(std::string_view name) const;
     std::vector<std::string> defined_in_files(std::string_view name) const;
 
-    // The files that `file_status` marks 必须 and that define `name` in
-    // "syscfg.defs", in the scan's order.
-    std::vector<std::string> required_files_defining(std::string_view name, const Json& file_status) const;
-
-    // Whether two files marked 必须 define `name` in "syscfg.defs", told from
-    // the index alone. The finder, find and the check take a build's
-    // conflicts from its model (BuildModel::defined_by), which also counts
-    // conditional definitions whose condition holds.
-    bool is_conflict(std::string_view name, const Json& file_status) const {
-        return required_files_defining(name, file_status).size() >= 2;
-    }
-
     // Every place that sets `name`'s value, in the scan's order.
     std::vector<SettingSetter> setters(std::string_view name) const;
 

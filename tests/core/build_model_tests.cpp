@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "build/build_model.h"
+#include "build/package_manifest.h"
 #include "check/build_check.h"
 #include "definitions/restriction.h"
 #include "real_build.h"
@@ -68,7 +69,7 @@ TEST(BuildModel, EverySettingTakesTheValueOfTheHighestPriorityAndNamesItsSource)
     EXPECT_EQ(model.find("SHELL_PROMPT")->definition_condition, "SHELL_TASK");
     EXPECT_EQ(model.defined_by("LOG_LEVEL"), std::vector<std::string>{"sys/log/syscfg.yml"});
     EXPECT_TRUE(model.contains_file("hw/bsp/nordic_pca10056/syscfg.yml"));
-    EXPECT_EQ(model.package("apps/blinky/syscfg.yml")->type.priority, PackagePriority::app);
+    EXPECT_EQ(model.package("apps/blinky/syscfg.yml")->priority, PackagePriority::app);
 }
 
 TEST(BuildModel, WhatStopsABuildIsAProblemOfItsOwn) {
@@ -223,9 +224,14 @@ TEST(PackagePriority, TypesRankAsTheFirmwaresBuildRanksThem) {
     EXPECT_LT(PackagePriority::bsp, PackagePriority::unittest);
     EXPECT_LT(PackagePriority::unittest, PackagePriority::app);
     EXPECT_LT(PackagePriority::app, PackagePriority::target);
-    EXPECT_EQ(package_type_of("pkg.name: x\npkg.type: bsp\n").priority, PackagePriority::bsp);
-    EXPECT_EQ(package_type_of("pkg.name: x\n").type, "");
-    EXPECT_TRUE(package_type_of("pkg.type: [\n").failure);
+    const auto manifest_of = [](std::string_view bytes) {
+        PackageManifest manifest;
+        read_package_manifest(bytes, manifest);
+        return manifest;
+    };
+    EXPECT_EQ(manifest_of("pkg.name: x\npkg.type: bsp\n").priority, PackagePriority::bsp);
+    EXPECT_EQ(manifest_of("pkg.name: x\n").type, "");
+    EXPECT_TRUE(manifest_of("pkg.type: [\n").package_file_failure);
 }
 
 TEST(Expression, TheBuildsLanguageReadsNegativeNumbersAndExclusiveOr) {

@@ -138,32 +138,6 @@ TEST(SettingIndex, TellsWhichFilesDefineAndWhichSetAName) {
     EXPECT_TRUE(index.setters("log_level").empty());  // names are exact
 }
 
-TEST(SettingIndex, AConflictIsANameTwoRequiredFilesDefineUnconditionally) {
-    const SettingIndex index = four_packages();
-    const auto statuses = [](const char* a, const char* b) {
-        return Json{{"hw/a/syscfg.yml", a}, {"hw/b/syscfg.yml", b}, {"sys/log/syscfg.yml", "必须"}};
-    };
-    EXPECT_TRUE(index.is_conflict("BOARD_UART", statuses("必须", "必须")));
-    EXPECT_EQ(index.required_files_defining("BOARD_UART", statuses("必须", "必须")),
-              (std::vector<std::string>{"hw/a/syscfg.yml", "hw/b/syscfg.yml"}));
-    // alternatives not built together, or one not chosen, are no conflict
-    EXPECT_FALSE(index.is_conflict("BOARD_UART", statuses("必须", "可选")));
-    EXPECT_FALSE(index.is_conflict("BOARD_UART", statuses("未设置", "未设置")));
-    EXPECT_FALSE(index.is_conflict("BOARD_UART", Json::object()));
-    EXPECT_FALSE(index.is_conflict("LOG_LEVEL", statuses("必须", "必须")));  // the other file only sets it
-
-    // A conditional definition in a required file does not count.
-    SettingIndex conditional;
-    OtherBlocks guarded;
-    guarded.add_setting("BLE", "X", "", "1");
-    conditional.add("a/syscfg.yml", file_of({{"X", "", "0"}}));
-    conditional.add("b/syscfg.yml", file_of({}, guarded));
-    conditional.finish();
-    const Json both{{"a/syscfg.yml", "必须"}, {"b/syscfg.yml", "必须"}};
-    EXPECT_EQ(conditional.files_defining("X"), 2u);
-    EXPECT_FALSE(conditional.is_conflict("X", both));
-}
-
 TEST(SettingIndex, ADescriptionHitShowsTheTextAroundTheMatch) {
     struct Case {
         std::string description;
