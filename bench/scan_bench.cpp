@@ -8,6 +8,7 @@
 
 #include "common/file_reading.h"
 #include "definitions/config_definitions.h"
+#include "definitions/config_summary.h"
 #include "libyaml_floor.h"
 #include "scan/file_scan.h"
 #include "scan/path_order.h"
@@ -25,6 +26,27 @@ void scan(benchmark::State& state) {
     velmora::ScanOptions options;
     options.find_index = state.range(2) != 0;
     options.threads = velmora::bench::threads_argument(state.range(1));
+    velmora::bench::time_scans(state, tree_of(files), files, options);
+}
+
+// The same scan with the full reader (the one every other job reads a file
+// with) in place of the event counter and summarizer: what keeping one
+// reader would cost (about half as much time again).
+void scan_full_reader(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    velmora::ScanOptions options;
+    options.find_index = state.range(2) != 0;
+    options.threads = velmora::bench::threads_argument(state.range(1));
+    options.read_file = options.find_index ? velmora::ReadSettings(velmora::summarize_with_full_reader)
+                                           : velmora::ReadSettings([](std::string_view bytes) {
+                                                 const velmora::FileSettings read =
+                                                     velmora::summarize_with_full_reader(bytes);
+                                                 velmora::FileSettings counts;
+                                                 counts.count = read.count;
+                                                 counts.value_count = read.value_count;
+                                                 counts.conditional_count = read.conditional_count;
+                                                 return counts;
+                                             });
     velmora::bench::time_scans(state, tree_of(files), files, options);
 }
 
@@ -65,3 +87,5 @@ BENCHMARK(search_only)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMil
 BENCHMARK(libyaml_floor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(scan)->Args({1000, 1, 0})->Args({1000, 0, 0})->Args({10000, 1, 0})->Args({10000, 0, 0})
     ->Args({10000, 1, 1})->Args({10000, 0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scan_full_reader)->Args({10000, 1, 0})->Args({10000, 0, 0})->Args({10000, 1, 1})->Args({10000, 0, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
