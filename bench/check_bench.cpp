@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "build/build_model.h"
 #include "check/definition_check.h"
 #include "definitions/config_definitions.h"
+#include "model/build_model.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
 #include "scan_timing.h"

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "build/build_marks.h"
-#include "build/package_graph.h"
-#include "build/package_tree.h"
 #include "common/ordered_parallel.h"
+#include "model/build_marks.h"
+#include "model/package_graph.h"
+#include "model/package_tree.h"
 #include "syscfg_generator.h"
 
 namespace {

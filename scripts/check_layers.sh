@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that includes run one way between the source folders:
-#   common <- yaml <- definitions;  common <- state;  definitions + state <- scan <- build <- check, header
+#   common <- yaml <- definitions;  common <- state;  definitions + state <- scan <- model <- check, header
 #   (the core, no Qt)
 #   gui/widgets -> core;  gui/controller -> gui/widgets + core;  cli -> core
 # Prints every include that breaks this and exits 1 if there is one.
@@ -14,15 +14,15 @@ declare -A allowed=(
   [definitions]="common yaml"
   [state]="common"
   [scan]="common yaml definitions state"
-  [build]="common yaml definitions state scan"
-  [check]="common yaml state scan definitions build"
-  [header]="common yaml state scan definitions build"
-  [gui/widgets]="common yaml state scan definitions build check header"
-  [gui/controller]="common yaml state scan definitions build check header gui/widgets"
+  [model]="common yaml definitions state scan"
+  [check]="common yaml state scan definitions model"
+  [header]="common yaml state scan definitions model"
+  [gui/widgets]="common yaml state scan definitions model check header"
+  [gui/controller]="common yaml state scan definitions model check header gui/widgets"
   [gui]="common gui/controller"
-  [cli]="common yaml state scan definitions build check header"
+  [cli]="common yaml state scan definitions model check header"
 )
-core_folders=(common yaml definitions state scan build check header)
+core_folders=(common yaml definitions state scan model check header)
 
 folder_of() {  # the folder of a path below src/, as the table above names it
   case "$1" in

@@ -4,7 +4,7 @@
 
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
-#include "definitions/restriction.h"
+#include "definitions/expression.h"
 
 namespace velmora {
 namespace {
@@ -19,7 +19,7 @@ bool defines(const SyscfgBlocks& blocks, std::string_view name) {
 // it: "CONFIG_FCB=1 requires CONFIG_FCB_FLASH_AREA be set, but
 // CONFIG_FCB_FLASH_AREA=". `owner` is "NAME=value" of the restricted
 // setting, empty for a package's restriction.
-std::string unmet_restriction_text(const std::string& owner, const std::string& text, const Restriction& restriction,
+std::string unmet_restriction_text(const std::string& owner, const std::string& text, const Expression& restriction,
                                    const SettingValueLookup& value_of) {
     std::string said = owner.empty() ? std::string() : owner + " ";
     const auto& names = restriction.names();
@@ -82,7 +82,7 @@ void check_setting(const BuildSetting& setting, const SettingValueLookup& value_
             problems.push_back(make_problem(ProblemKind::value_outside, effective.rel_path, setting.name,
                                             effective.value, std::move(*allowed)));
     for (const auto& text : rules.restrictions) {
-        const auto restriction = Restriction::parse(text);
+        const auto restriction = Expression::parse(text);
         if (!restriction) continue;  // the tree's problem
         if (restriction->is_not_null()) {
             if (restriction->holds(value_of, effective.value) == false)
@@ -109,7 +109,7 @@ void check_build(const BuildModel& model, std::vector<DefinitionProblem>& proble
     for (const BuildPackage& package : model.packages()) {
         if (!package.blocks) continue;
         for (const auto& text : package.blocks->restrictions) {
-            const auto restriction = Restriction::parse(text);
+            const auto restriction = Expression::parse(text);
             if (restriction && !restriction->is_not_null() && restriction->holds(value_of) == false)
                 problems.push_back(make_problem(ProblemKind::restriction_false, package.rel_path, {},
                                                 unmet_restriction_text({}, text, *restriction, value_of)));

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "build/build_model.h"
 #include "definitions/problem.h"
 #include "definitions/syscfg_blocks.h"
+#include "model/build_model.h"
 #include "state/user_choices.h"
 
 // The parts of the check that judge the build a settings file describes.

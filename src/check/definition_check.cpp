@@ -9,7 +9,7 @@
 #include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
-#include "definitions/restriction.h"
+#include "definitions/expression.h"
 #include "definitions/syscfg_blocks.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
@@ -32,7 +32,7 @@ struct FileFindings {
 void check_restrictions(const std::vector<std::string>& texts, const std::string& rel_path,
                         const std::string& setting, FileFindings& found) {
     for (const auto& text : texts) {
-        const auto parsed = Restriction::parse(text);
+        const auto parsed = Expression::parse(text);
         if (!parsed) {
             found.problems.push_back(make_problem(ProblemKind::unparsable_restriction, rel_path, setting, text,
                                              parsed.error()));

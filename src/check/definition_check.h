@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "build/build_model.h"
 #include "common/result.h"
 #include "definitions/problem.h"
+#include "model/build_model.h"
 #include "state/user_choices.h"
 
 namespace velmora {

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "build/package_graph.h"
 #include "cli/graph_warnings.h"
 #include "common/ordered_parallel.h"
+#include "model/package_graph.h"
 
 namespace velmora::cli {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "build/build_model.h"
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "common/result.h"
+#include "model/build_model.h"
 #include "state/app_state.h"
 
 namespace velmora::cli {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "build/build_model.h"
 #include "common/result.h"
 #include "definitions/problem.h"
+#include "model/build_model.h"
 #include "state/app_state.h"
 
 namespace velmora::cli {

@@ -5,13 +5,13 @@
 #include <limits>
 #include <optional>
 
-#include "build/build_model.h"
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
 #include "cli/scan_command.h"
 #include "cli/settings_state.h"
 #include "common/ordered_parallel.h"
+#include "model/build_model.h"
 #include "scan/setting_index.h"
 
 namespace velmora::cli {

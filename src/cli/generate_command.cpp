@@ -53,9 +53,9 @@ int run_generate(std::span<const std::string_view> arguments) {
 
     // The whole build for a target, or when --effective or the settings file
     // asks for it; the marked settings otherwise, as before the build had a model.
-    const HeaderScope scope = *target || parsed->flag("--effective") || (state && state->effective_header)
+    const HeaderScope scope = *target || parsed->flag("--effective") || (state && state->whole_build)
                                   ? HeaderScope::whole_build
-                                  : HeaderScope::required;
+                                  : HeaderScope::marked_settings;
     auto build = model_selected_build(scan_directory, *target, state ? &*state : nullptr);
     if (!build) {
         std::cerr << "generate failed: " << build.error() << '\n';

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/package_graph.h"
+#include "model/package_graph.h"
 
 namespace velmora::cli {
 

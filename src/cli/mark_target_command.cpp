@@ -5,14 +5,14 @@
 #include <string>
 #include <system_error>
 
-#include "build/build_marks.h"
-#include "build/package_graph.h"
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/graph_warnings.h"
 #include "cli/json_output.h"
 #include "common/ordered_parallel.h"
 #include "common/printable_text.h"
+#include "model/build_marks.h"
+#include "model/package_graph.h"
 #include "state/settings_file.h"
 #include "state/settings_update.h"
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "build/build_model.h"
 #include "common/path_beneath.h"
 #include "header/header_text.h"
+#include "model/build_model.h"
 #include "state/app_state.h"
 
 namespace velmora {
@@ -66,12 +66,12 @@ struct HeaderCollection {
 
 // Which settings a header holds.
 enum class HeaderScope {
-    required,     // the required settings (是) of the files marked 必须
-    whole_build,  // every setting the build defines, with the value the build gives it
+    marked_settings,  // the settings marked 是 of the files marked 必须
+    whole_build,      // every setting the build defines, with the value the build gives it
 };
 
 // Collects the settings of a header from the build of the files marked
-// required, in their stored order. With HeaderScope::required: of each file,
+// required, in their stored order. With HeaderScope::marked_settings: of each file,
 // the definitions of its "syscfg.defs" whose record is required, with the override
 // value when it is non-empty text and the default's value text otherwise,
 // always of the default's kind; a later file replaces an earlier one's
@@ -85,13 +85,13 @@ enum class HeaderScope {
 // a value is its text as the YAML file gives it (a quoted '0' is 0, a null is
 // empty, a boolean 1 or 0), and each entry carries its definition's choices.
 HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm form = HeaderForm::classic,
-                                        HeaderScope scope = HeaderScope::required);
+                                        HeaderScope scope = HeaderScope::marked_settings);
 
 // The same, modelling the build of the stored choices below `scan_directory` first.
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,
                                         const std::filesystem::path& scan_directory,
                                         HeaderForm form = HeaderForm::classic,
-                                        HeaderScope scope = HeaderScope::required,
+                                        HeaderScope scope = HeaderScope::marked_settings,
                                         const BuildIdentity& identity = {});
 
 }  // namespace velmora

@@ -30,13 +30,13 @@ ValueKind kind_keeping(ValueForm form, std::string_view value) {
 
 // The kind of a row's value in the classic form.
 ValueKind classic_kind(const HeaderRow& row, std::string_view value) {
-    if (row.header_form == ValueForm::parenthesized || !row.defined) return kind_keeping(row.header_form, value);
+    if (row.value_form == ValueForm::parenthesized || !row.defined) return kind_keeping(row.value_form, value);
     return infer_kind_from_default_text(row.default_text);
 }
 
 // A value the header quoted is a C string: the firmware form writes its quotes.
 std::string firmware_value(const HeaderRow& row, const std::string& value) {
-    if (row.header_form != ValueForm::quoted || value.starts_with('"')) return value;
+    if (row.value_form != ValueForm::quoted || value.starts_with('"')) return value;
     return "\"" + value + "\"";
 }
 

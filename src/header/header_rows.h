@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "build/build_model.h"
 #include "header/header_text.h"
+#include "model/build_model.h"
 #include "scan/description_lookup.h"
 
 namespace velmora {
@@ -18,7 +18,7 @@ struct HeaderRow {
     std::string name{};
     std::string default_text{};
     std::string override_text{};
-    ValueForm header_form = ValueForm::bare;
+    ValueForm value_form = ValueForm::bare;
     bool defined = false;
     std::vector<std::string> header_choices = {};  // c of each MYNEWT_VAL_<name>__c, in the header's order
 };

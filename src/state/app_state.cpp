@@ -13,7 +13,7 @@ AppState default_app_state(const std::filesystem::path& working_directory) {
 bool has_unsaved_changes(const AppState& state) {
     return state.file_status != state.saved_file_status ||
            !same_choices(state.configurations, state.saved_configurations) ||
-           state.header_form != state.saved_header_form || state.effective_header != state.saved_effective_header ||
+           state.header_form != state.saved_header_form || state.whole_build != state.saved_whole_build ||
            state.build_target != state.saved_build_target;
 }
 
@@ -23,7 +23,7 @@ void note_saved(AppState& state) {
     state.saved_file_status = state.file_status;
     state.saved_configurations = state.configurations;
     state.saved_header_form = state.header_form;
-    state.saved_effective_header = state.effective_header;
+    state.saved_whole_build = state.whole_build;
     state.saved_build_target = state.build_target;
 }
 

@@ -32,7 +32,7 @@ struct AppState {
     bool left_panel_visible = true;
     Json column_widths = Json::object();   // width key -> width in pixels
     HeaderForm header_form = HeaderForm::classic;  // how headers are written
-    bool effective_header = false;  // generation writes the whole build with its effective values
+    bool whole_build = false;  // generation writes the whole build with its effective values
     // The target the marks were made by; gone once the marks are changed by hand.
     std::optional<BuildTarget> build_target;
 
@@ -46,7 +46,7 @@ struct AppState {
     Json saved_file_status = Json::object();
     Json saved_configurations = Json::object();
     HeaderForm saved_header_form = HeaderForm::classic;
-    bool saved_effective_header = false;
+    bool saved_whole_build = false;
     std::optional<BuildTarget> saved_build_target;
 
     // Where a header was last written or loaded; the header choosers start

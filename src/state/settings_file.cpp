@@ -98,7 +98,7 @@ Status take_settings(const Json& document, AppState& state) {
     // Written after "header_form"; absent means off.
     if (const auto effective = document.find("effective_header"); effective != document.end()) {
         if (!effective->is_boolean()) return Failure{"\"effective_header\" is neither true nor false"};
-        state.effective_header = effective->get<bool>();
+        state.whole_build = effective->get<bool>();
     }
     // Written after "effective_header" while the marks are a target's; absent means none.
     if (const auto target = document.find(build_target_member); target != document.end()) {
@@ -151,7 +151,7 @@ Json settings_document(const AppState& state) {
     document["left_panel_visible"] = state.left_panel_visible;
     document["column_widths"] = state.column_widths;
     document["header_form"] = header_form_name(state.header_form);
-    document["effective_header"] = state.effective_header;
+    document["effective_header"] = state.whole_build;
     if (state.build_target) document[std::string(build_target_member)] = build_target_json(*state.build_target);
     return document;
 }

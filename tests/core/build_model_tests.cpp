@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "build/build_model.h"
-#include "build/package_manifest.h"
 #include "check/build_check.h"
-#include "definitions/restriction.h"
+#include "definitions/expression.h"
+#include "model/build_model.h"
+#include "model/package_manifest.h"
 #include "real_build.h"
 #include "temp_dir.h"
 
@@ -249,11 +249,11 @@ TEST(Expression, TheBuildsLanguageReadsNegativeNumbersAndExclusiveOr) {
         {"!UNDEFINED", true},     {"PIN != -1 if ON", false}, {"-EMPTY == 0", std::nullopt},
     };
     for (const auto& [text, holds] : cases) {
-        const auto parsed = Restriction::parse(text);
+        const auto parsed = Expression::parse(text);
         ASSERT_TRUE(parsed.ok()) << text << ": " << parsed.error();
         EXPECT_EQ(parsed->holds(value_of), holds) << text;
     }
-    for (const char* broken : {"A ^^", "^^ A", "-", "A == -"}) EXPECT_FALSE(Restriction::parse(broken).ok()) << broken;
+    for (const char* broken : {"A ^^", "^^ A", "-", "A == -"}) EXPECT_FALSE(Expression::parse(broken).ok()) << broken;
     EXPECT_EQ(condition_expression("'A == \"x\"'"), "A == \"x\"");
     EXPECT_EQ(condition_expression("\"!A\""), "!A");
     EXPECT_EQ(condition_expression("'A"), "'A");

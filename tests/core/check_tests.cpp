@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "build/build_model.h"
 #include "check/build_check.h"
 #include "check/definition_check.h"
+#include "model/build_model.h"
 #include "real_build.h"
 #include "real_tree.h"
 #include "temp_dir.h"

@@ -10,7 +10,7 @@
 #include "child_process.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
-#include "definitions/restriction.h"
+#include "definitions/expression.h"
 
 namespace velmora {
 namespace {
@@ -64,13 +64,13 @@ TEST(Restriction, NamesTheSettingsOfRealTreesRestrictions) {
         {"UART_BAUD >= 0x2580 && COUNT < 16", {"UART_BAUD", "COUNT"}},
     };
     for (const auto& [text, names] : real) {
-        const auto restriction = Restriction::parse(text);
+        const auto restriction = Expression::parse(text);
         ASSERT_TRUE(restriction.ok()) << text << ": " << restriction.error();
         EXPECT_EQ(restriction->names(), names) << text;
     }
     for (const char* broken : {"A &&", "NAME == \"unclosed", "(A || B", "A B", "12abc", "if A", "", "A if"})
-        EXPECT_FALSE(Restriction::parse(broken).ok()) << broken;
-    EXPECT_FALSE(Restriction::parse(std::string(200, '(') + "A" + std::string(200, ')')).ok());  // bounded depth
+        EXPECT_FALSE(Expression::parse(broken).ok()) << broken;
+    EXPECT_FALSE(Expression::parse(std::string(200, '(') + "A" + std::string(200, ')')).ok());  // bounded depth
 }
 
 TEST(Restriction, HoldsWithTheValuesGivenOrCannotTell) {
@@ -97,8 +97,8 @@ TEST(Restriction, HoldsWithTheValuesGivenOrCannotTell) {
         {"ON ^^ ON ^^ ON", true},  {"ON ^^ OFF ^^ ON", false},  {"ON ^^ UNKNOWN ^^ ON", std::nullopt},
         {"OFF || ON && OFF || HEX == 16", true},  {"(OFF || OFF) == 0 && !(ON && ON && OFF)", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(Restriction::parse(c.text)->holds(value_of), c.holds) << c.text;
-    const auto not_null = Restriction::parse(" $notnull ");
+    for (const auto& c : cases) EXPECT_EQ(Expression::parse(c.text)->holds(value_of), c.holds) << c.text;
+    const auto not_null = Expression::parse(" $notnull ");
     EXPECT_TRUE(not_null->is_not_null());
     EXPECT_EQ(not_null->holds(value_of, "x"), true);
     EXPECT_EQ(not_null->holds(value_of, " "), false);
@@ -148,7 +148,7 @@ TEST(Restriction, ChainsOfAnyLengthAreReadAndJudgedWithinLimits) {
             for (const auto& [op, holds] : chains) {
                 std::string text = "N0";
                 for (int term = 1; term < 200'000; ++term) text += op + ("N" + std::to_string(term));
-                const auto parsed = Restriction::parse(text + " if N1 || N1");
+                const auto parsed = Expression::parse(text + " if N1 || N1");
                 if (!parsed.ok() || parsed->names().size() != 200'000 || parsed->holds(value_of) != holds) return 1;
             }
             return 0;

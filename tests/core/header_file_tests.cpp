@@ -45,12 +45,12 @@ TEST(HeaderRows, DefaultsComeFromTheLookupOrStayEmpty) {
     EXPECT_EQ(rows[0].name, "UNKNOWN");
     EXPECT_EQ(rows[0].default_text, "");
     EXPECT_EQ(rows[0].override_text, "5");
-    EXPECT_EQ(rows[0].header_form, ValueForm::quoted);  // kept for saving: nothing else tells the kind
+    EXPECT_EQ(rows[0].value_form, ValueForm::quoted);  // kept for saving: nothing else tells the kind
     EXPECT_FALSE(rows[0].defined);
     EXPECT_EQ(rows[1].name, "KNOWN");
     EXPECT_EQ(rows[1].default_text, "16");
     EXPECT_EQ(rows[1].override_text, "");
-    EXPECT_EQ(rows[1].header_form, ValueForm::parenthesized);
+    EXPECT_EQ(rows[1].value_form, ValueForm::parenthesized);
     EXPECT_TRUE(rows[1].defined);
 }
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "build/build_marks.h"
-#include "build/package_graph.h"
-#include "build/package_names.h"
-#include "build/package_tree.h"
 #include "check/build_check.h"
+#include "model/build_marks.h"
+#include "model/package_graph.h"
+#include "model/package_names.h"
+#include "model/package_tree.h"
 #include "temp_dir.h"
 
 namespace velmora {

@@ -47,7 +47,7 @@ AppState example_state() {
     state.scan_directory = "C:\\work\\project";
     record_column_widths(state.column_widths, file_tree_keys, std::vector<int>{200, 300, 80, 80});
     state.header_form = HeaderForm::firmware;
-    state.effective_header = true;
+    state.whole_build = true;
     return state;
 }
 
@@ -175,7 +175,7 @@ TEST(SettingsFile, ReadsBackWhatWasSaved) {
     EXPECT_EQ(loaded.scan_directory, saved.scan_directory);
     EXPECT_EQ(loaded.column_widths, saved.column_widths);
     EXPECT_EQ(loaded.header_form, saved.header_form);
-    EXPECT_EQ(loaded.effective_header, saved.effective_header);
+    EXPECT_EQ(loaded.whole_build, saved.whole_build);
     EXPECT_TRUE(settings_hide_left_panel(*document));
 }
 
@@ -200,9 +200,9 @@ TEST(SettingsFile, TheHeaderFormIsClassicUnlessTheFileNamesTheOther) {
     // The whole-build header came after it: absent means off.
     AppState state = default_app_state("/");
     ASSERT_TRUE(take_settings(Json::parse(R"({"header_form": "firmware"})"), state).ok());
-    EXPECT_FALSE(state.effective_header);
+    EXPECT_FALSE(state.whole_build);
     ASSERT_TRUE(take_settings(Json::parse(R"({"effective_header": true})"), state).ok());
-    EXPECT_TRUE(state.effective_header);
+    EXPECT_TRUE(state.whole_build);
     EXPECT_EQ(take_settings(Json::parse(R"({"effective_header": "yes"})"), state).error(),
               "\"effective_header\" is neither true nor false");
 }

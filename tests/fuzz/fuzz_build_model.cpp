@@ -14,8 +14,8 @@
 
 #include <unistd.h>
 
-#include "build/build_model.h"
 #include "check/build_check.h"
+#include "model/build_model.h"
 
 #include "fuzz_support.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "build/package_graph.h"
 #include "check/build_check.h"
+#include "model/package_graph.h"
 #include "scan/path_order.h"
 
 #include "fuzz_support.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "definitions/restriction.h"
+#include "definitions/expression.h"
 
 #include "fuzz_support.h"
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (equals != std::string_view::npos) values[std::string(line.substr(0, equals))] = line.substr(equals + 1);
     }
 
-    const auto restriction = velmora::Restriction::parse(text);
+    const auto restriction = velmora::Expression::parse(text);
     if (!restriction) {
         check(!restriction.error().empty());
         return 0;

@@ -14,10 +14,10 @@
 
 #include <unistd.h>
 
-#include "build/build_model.h"
 #include "check/definition_check.h"
-#include "definitions/restriction.h"
+#include "definitions/expression.h"
 #include "definitions/syscfg_blocks.h"
+#include "model/build_model.h"
 #include "yaml/yaml_value.h"
 
 #include "fuzz_support.h"
@@ -43,7 +43,7 @@ void walk_blocks(std::string_view bytes) {
             if (block.settings)
                 for (const auto& entry : block.settings->entries()) (void)velmora::value_text(entry.key);
         }
-    for (const auto& restriction : blocks->restrictions) (void)velmora::Restriction::parse(restriction);
+    for (const auto& restriction : blocks->restrictions) (void)velmora::Expression::parse(restriction);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ private slots:
     // a restart; the 生效值 column hides and comes back hidden like the others.
     void generating_the_whole_build_is_a_choice_kept_in_the_settings_file() {
         RealBuild b;
-        auto* whole_build = find_widget<QCheckBox>(*b.m, "effective_header_box");
+        auto* whole_build = find_widget<QCheckBox>(*b.m, "whole_build_box");
         QVERIFY(whole_build && !whole_build->isChecked());
         const auto generated = [&] {
             const auto header = b.h.work / "syscfg.h";
@@ -217,7 +217,7 @@ private slots:
         };
         header_form_box(*b.m)->setCurrentIndex(header_form_box(*b.m)->findData("firmware"));
         const std::string marked = generated();
-        QCOMPARE(marked, expected(HeaderScope::required));
+        QCOMPARE(marked, expected(HeaderScope::marked_settings));
 
         whole_build->click();
         save_config_button(*b.m)->click();
@@ -230,8 +230,8 @@ private slots:
                     std::string::npos);
 
         b.restart();
-        whole_build = find_widget<QCheckBox>(*b.m, "effective_header_box");
-        QVERIFY(whole_build->isChecked() && b.m->app_state().effective_header);
+        whole_build = find_widget<QCheckBox>(*b.m, "whole_build_box");
+        QVERIFY(whole_build->isChecked() && b.m->app_state().whole_build);
         QVERIFY(config_tree(*b.m)->isColumnHidden(effective_column));
         b.h.ui.calls.clear();
         const std::string whole = generated();

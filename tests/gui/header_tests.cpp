@@ -577,7 +577,7 @@ private slots:
         QCOMPARE(h.ui.calls.last().kind, QString("save question"));
         form->setCurrentIndex(form->findText("经典格式"));  // back as saved: nothing to lose
         QVERIFY(!unsaved() && h.manager->confirm_close());
-        auto* whole_build = find_widget<QCheckBox>(*h.manager, "effective_header_box");
+        auto* whole_build = find_widget<QCheckBox>(*h.manager, "whole_build_box");
         whole_build->click();
         QVERIFY(unsaved());
         whole_build->click();

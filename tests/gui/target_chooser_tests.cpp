@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "build/package_graph.h"
 #include "manager_harness.h"
+#include "model/package_graph.h"
 
 using namespace velmora;
 using namespace velmora::testing;

@@ -84,7 +84,7 @@ void VelmoraManager::start_background_job(BackgroundJob job, const QString& star
                                           std::function<JobResult()> work) {
     if (refuse_while_busy()) return;
     const JobTexts texts = texts_of(job);
-    scan_loading_dialog = new BusyDialog(root, texts.title, texts.heading, texts.first_status);
+    busy_dialog = new BusyDialog(root, texts.title, texts.heading, texts.first_status);
     running_job_ = job;
     if (!started_status.isEmpty()) set_status(started_status);
     // Detached: closing the window ends the program without waiting for it;
@@ -120,12 +120,12 @@ void VelmoraManager::end_background_job(BackgroundJob job, const JobResult& resu
 }
 
 void VelmoraManager::set_busy_status(const QString& text) {
-    if (scan_loading_dialog) scan_loading_dialog->status_label()->setText(text);
+    if (busy_dialog) busy_dialog->status_label()->setText(text);
 }
 
 void VelmoraManager::close_busy_dialog() {
-    delete scan_loading_dialog;
-    scan_loading_dialog = nullptr;
+    delete busy_dialog;
+    busy_dialog = nullptr;
 }
 
 }  // namespace velmora

@@ -7,11 +7,11 @@
 #include <thread>
 #include <utility>
 
-#include "build/build_model.h"
-#include "build/package_graph.h"
 #include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/post_box.h"
+#include "model/build_model.h"
+#include "model/package_graph.h"
 
 namespace velmora {
 namespace {

@@ -4,8 +4,6 @@
 #include <QMainWindow>
 #include <QScreen>
 
-#include "build/build_model.h"
-#include "build/package_graph.h"
 #include "check/definition_check.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/check_dialog.h"
@@ -13,6 +11,8 @@
 #include "gui/widgets/dialog_placement.h"
 #include "gui/widgets/file_list_view.h"
 #include "gui/widgets/qt_text.h"
+#include "model/build_model.h"
+#include "model/package_graph.h"
 
 namespace velmora {
 namespace {

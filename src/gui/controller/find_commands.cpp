@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 
-#include "build/build_model.h"
 #include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
 #include "gui/controller/change_notifier.h"
@@ -18,6 +17,7 @@
 #include "gui/widgets/find_dialog.h"
 #include "gui/widgets/post_box.h"
 #include "gui/widgets/qt_text.h"
+#include "model/build_model.h"
 #include "scan/setting_index.h"
 
 namespace velmora {

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "build/package_graph.h"
 #include "common/text_file.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/config_table_rows.h"
@@ -14,6 +13,7 @@
 #include "header/header_collection.h"
 #include "header/header_mode.h"
 #include "header/header_text.h"
+#include "model/package_graph.h"
 
 namespace velmora {
 namespace {
@@ -81,7 +81,7 @@ HeaderForm VelmoraManager::chosen_header_form() const {
 
 void VelmoraManager::generate_header() {
     const HeaderForm form = chosen_header_form();
-    const HeaderScope scope = state.effective_header ? HeaderScope::whole_build : HeaderScope::required;
+    const HeaderScope scope = state.whole_build ? HeaderScope::whole_build : HeaderScope::marked_settings;
     const auto collection =
         collect_header_entries(state.file_status, state.configurations, state.scan_directory, form, scope,
                                build_identity(state.scan_directory, state.build_target));
@@ -127,7 +127,7 @@ void VelmoraManager::save_header_file() {
     rows.reserve(config_table->rows().size());
     for (const ConfigRow& row : config_table->rows())  // the filtered-out rows too
         rows.push_back(
-            {row.name, row.default_text, row.override_text, row.header_form, row.header_defined, row.header_choices});
+            {row.name, row.default_text, row.override_text, row.value_form, row.header_defined, row.header_choices});
     const HeaderForm form = chosen_header_form();
     // Saving where the last header went or came from is the usual wish.
     const QString folder = header_folder_or(QFileInfo(to_qstring(*state.current_header_file)).absolutePath());

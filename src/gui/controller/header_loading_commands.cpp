@@ -33,7 +33,7 @@ std::vector<ConfigRow> header_config_rows(LoadedHeader& loaded) {
                         .override_text = std::move(setting.override_text),
                         .required = true,
                         .rules = found ? shared_rules(found->rules) : nullptr,
-                        .header_form = setting.header_form,
+                        .value_form = setting.value_form,
                         .header_defined = setting.defined,
                         .header_choices = std::move(setting.header_choices)});
     }

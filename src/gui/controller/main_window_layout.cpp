@@ -18,18 +18,18 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "build/build_model.h"
 #include "common/version.h"
 #include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/config_table_view.h"
 #include "gui/widgets/event_hook.h"
 #include "gui/widgets/file_list_view.h"
+#include "gui/widgets/list_columns.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/ui_texts.h"
-#include "gui/widgets/list_columns.h"
 #include "gui/widgets/wrapping_pair.h"
+#include "model/build_model.h"
 
 namespace velmora {
 namespace {
@@ -270,15 +270,15 @@ void VelmoraManager::create_right_pane(QFrame* right_frame) {
             header_form_named(to_utf8(header_form_box->currentData().toString())).value_or(HeaderForm::classic);
         refresh_unsaved_marker();
     });
-    effective_header_box = new QCheckBox(QStringLiteral("生成整个构建"));
-    effective_header_box->setObjectName("effective_header_box");
-    effective_header_box->setToolTip(
+    whole_build_box = new QCheckBox(QStringLiteral("生成整个构建"));
+    whole_build_box->setObjectName("whole_build_box");
+    whole_build_box->setToolTip(
         QStringLiteral("选中时，生成 syscfg.h 写入标记为必须的文件定义的每一个配置项，\n"
                        "值为构建给它的值：来自定义的默认值、各包 syscfg.vals 中设置的值和你填写的修改值\n"
                        "（修改值只在“是否配置”为是时生效）。\n"
                        "不选时，只写入“是否配置”为是的配置项"));
-    QObject::connect(effective_header_box, &QCheckBox::toggled, [this](bool whole_build) {
-        state.effective_header = whole_build;
+    QObject::connect(whole_build_box, &QCheckBox::toggled, [this](bool whole_build) {
+        state.whole_build = whole_build;
         refresh_unsaved_marker();
     });
     // The two choices of how headers are written stand one above the other,
@@ -289,7 +289,7 @@ void VelmoraManager::create_right_pane(QFrame* right_frame) {
     choices_layout->setContentsMargins(0, 0, 0, 0);
     choices_layout->setSpacing(2);
     choices_layout->addWidget(header_form_box);
-    choices_layout->addWidget(effective_header_box);
+    choices_layout->addWidget(whole_build_box);
     header_layout->addWidget(header_choices);
     header_layout->addWidget(generate_header_button);
     header_layout->addWidget(save_config_button);

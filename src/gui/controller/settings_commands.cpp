@@ -54,7 +54,7 @@ bool VelmoraManager::take_config_document(const Json& document) {
     widths_in_file = state.column_widths;
     dir_label->setText(to_qstring(native_path_text(state.scan_directory)));
     header_form_box->setCurrentIndex(header_form_box->findData(to_qstring(header_form_name(state.header_form))));
-    effective_header_box->setChecked(state.effective_header);
+    whole_build_box->setChecked(state.whole_build);
     if (!taken) ui.warning(box_title::warning, load_failed_prefix + to_qstring(taken.error()));
     return taken.ok();
 }

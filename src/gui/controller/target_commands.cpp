@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QMainWindow>
 
-#include "build/build_marks.h"
-#include "build/package_graph.h"
-#include "build/package_tree.h"
 #include "gui/controller/change_notifier.h"
 #include "gui/controller/velmora_manager.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/target_chooser.h"
+#include "model/build_marks.h"
+#include "model/package_graph.h"
+#include "model/package_tree.h"
 
 namespace velmora {
 namespace {

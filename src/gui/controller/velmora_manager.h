@@ -301,12 +301,12 @@ private:
     QLabel* status_bar = nullptr;
 
     // The busy dialog of the running job, while it is open.
-    BusyDialog* scan_loading_dialog = nullptr;
+    BusyDialog* busy_dialog = nullptr;
 
     // The form both header commands write: classic or firmware.
     QComboBox* header_form_box = nullptr;
     // Whether 生成 syscfg.h writes every setting of the build with its effective value.
-    QCheckBox* effective_header_box = nullptr;
+    QCheckBox* whole_build_box = nullptr;
 
     // The build's model (see build_model()), how many times the choices it
     // depends on have changed, and whether a worker is computing one.

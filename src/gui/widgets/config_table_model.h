@@ -10,9 +10,9 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include "build/build_model.h"
 #include "definitions/definition_rules.h"
 #include "header/header_text.h"
+#include "model/build_model.h"
 
 namespace velmora {
 
@@ -47,7 +47,7 @@ struct ConfigRow {
     // Header mode: the form the loaded header gave the value, whether its
     // definition was found, and its choice macros in the header (never rows
     // of their own), so that saving can keep them.
-    ValueForm header_form = ValueForm::bare;
+    ValueForm value_form = ValueForm::bare;
     bool header_defined = false;
     std::vector<std::string> header_choices = {};
 };

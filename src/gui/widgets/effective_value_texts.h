@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "build/build_model.h"
+#include "model/build_model.h"
 
 namespace velmora {
 

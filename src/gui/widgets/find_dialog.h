@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "build/build_model.h"
+#include "model/build_model.h"
 #include "scan/setting_index.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "build/package_tree.h"
+#include "model/package_tree.h"
 
 class QComboBox;
 class QLineEdit;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "build/package_manifest.h"
 #include "common/result.h"
+#include "model/package_manifest.h"
 
 namespace velmora {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "build/build_model.h"
 #include "common/result.h"
+#include "model/build_model.h"
 #include "state/app_state.h"
 #include "state/build_target.h"
 

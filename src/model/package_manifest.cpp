@@ -1,11 +1,11 @@
-#include "build/package_manifest.h"
+#include "model/package_manifest.h"
 
 #include <initializer_list>
 
-#include "build/package_priority.h"
 #include "common/path_beneath.h"
 #include "common/printable_text.h"
 #include "definitions/syscfg_blocks.h"
+#include "model/package_priority.h"
 #include "yaml/yaml_composer.h"
 
 namespace velmora {
@@ -127,7 +127,7 @@ void read_package_manifest(std::string_view bytes, PackageManifest& manifest) {
                 }
                 ConditionalDependencies conditional{std::string(*condition), std::nullopt, names_of(value)};
                 const std::string_view expression = condition_expression(*condition);
-                if (auto parsed = Restriction::parse(expression))
+                if (auto parsed = Expression::parse(expression))
                     conditional.parsed = std::move(*parsed);
                 else
                     manifest.failures.push_back("condition '" + std::string(expression) + "': " + parsed.error());

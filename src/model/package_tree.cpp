@@ -1,9 +1,9 @@
-#include "build/package_tree.h"
+#include "model/package_tree.h"
 
 #include <algorithm>
 
-#include "build/package_priority.h"
 #include "common/ordered_parallel.h"
+#include "model/package_priority.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
 

@@ -10,13 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "build/build_identity.h"
-#include "build/package_priority.h"
 #include "common/keyed_hash.h"
 #include "common/result.h"
+#include "definitions/expression.h"
 #include "definitions/problem.h"
-#include "definitions/restriction.h"
 #include "definitions/syscfg_blocks.h"
+#include "model/build_identity.h"
+#include "model/package_priority.h"
 #include "state/user_choices.h"
 
 namespace velmora {

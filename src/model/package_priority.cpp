@@ -1,4 +1,4 @@
-#include "build/package_priority.h"
+#include "model/package_priority.h"
 
 namespace velmora {
 

@@ -1,16 +1,16 @@
-#include "build/package_graph.h"
+#include "model/package_graph.h"
 
 #include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "build/package_manifest.h"
-#include "build/package_names.h"
-#include "build/package_tree.h"
 #include "common/keyed_hash.h"
 #include "common/path_beneath.h"
 #include "definitions/definition_rules.h"
+#include "model/package_manifest.h"
+#include "model/package_names.h"
+#include "model/package_tree.h"
 #include "scan/path_order.h"
 #include "scan/syscfg_search.h"
 #include "state/user_choices.h"

@@ -1,7 +1,7 @@
-#include "build/package_names.h"
+#include "model/package_names.h"
 
-#include "build/package_priority.h"
 #include "common/path_beneath.h"
+#include "model/package_priority.h"
 #include "scan/path_order.h"
 
 namespace velmora {

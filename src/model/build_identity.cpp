@@ -1,4 +1,4 @@
-#include "build/build_identity.h"
+#include "model/build_identity.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "definitions/restriction.h"
+#include "definitions/expression.h"
 
 #include <cctype>
 #include <limits>
@@ -32,9 +32,9 @@ std::string_view trimmed(std::string_view text) {
 //   compare := signed [("=="|"!="|"<"|"<="|">"|">=") signed]
 //   signed := "-" signed | primary
 //   primary := name | number | quoted text | "(" or ")"
-class RestrictionParser {
+class ExpressionParser {
 public:
-    RestrictionParser(std::string_view text, Restriction& out) : text_(text), out_(out) {}
+    ExpressionParser(std::string_view text, Expression& out) : text_(text), out_(out) {}
 
     std::optional<std::string> parse() {
         out_.expression_ = parse_or(0);
@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    using Op = Restriction::Op;
+    using Op = Expression::Op;
 
     void skip_space() {
         while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
@@ -90,9 +90,9 @@ private:
         out_.operands_.insert(out_.operands_.end(), operands.begin(), operands.end());
         return chain;
     }
-    int parse_or(int depth) { return parse_chain(depth, "||", Op::any, &RestrictionParser::parse_xor); }
-    int parse_xor(int depth) { return parse_chain(depth, "^^", Op::either, &RestrictionParser::parse_and); }
-    int parse_and(int depth) { return parse_chain(depth, "&&", Op::all, &RestrictionParser::parse_unary); }
+    int parse_or(int depth) { return parse_chain(depth, "||", Op::any, &ExpressionParser::parse_xor); }
+    int parse_xor(int depth) { return parse_chain(depth, "^^", Op::either, &ExpressionParser::parse_and); }
+    int parse_and(int depth) { return parse_chain(depth, "&&", Op::all, &ExpressionParser::parse_unary); }
     int parse_unary(int depth) {
         if (depth > max_depth) return fail("nested too deep");
         skip_space();
@@ -162,21 +162,21 @@ private:
     }
 
     std::string_view text_;
-    Restriction& out_;
+    Expression& out_;
     std::size_t at_ = 0;
     std::optional<std::string> error_;
     std::unordered_set<std::string_view> named_;  // views into text_, of the names in out_.names_
 };
 
-Result<Restriction> Restriction::parse(std::string_view text) {
-    Restriction restriction;
+Result<Expression> Expression::parse(std::string_view text) {
+    Expression restriction;
     text = trimmed(text);
     if (text == not_null_keyword) {
         restriction.not_null_ = true;
         return restriction;
     }
     if (text.empty()) return Failure{"empty restriction"};
-    if (auto error = RestrictionParser(text, restriction).parse()) return Failure{std::move(*error)};
+    if (auto error = ExpressionParser(text, restriction).parse()) return Failure{std::move(*error)};
     return restriction;
 }
 
@@ -191,7 +191,7 @@ bool value_is_on(std::string_view value) {
     return !trimmed(value).empty();
 }
 
-Restriction::Operand Restriction::operand(int node, const SettingValueLookup& value_of) const {
+Expression::Operand Expression::operand(int node, const SettingValueLookup& value_of) const {
     const Node& at = nodes_[static_cast<std::size_t>(node)];
     switch (at.op) {
         case Op::name: {
@@ -218,7 +218,7 @@ Restriction::Operand Restriction::operand(int node, const SettingValueLookup& va
     }
 }
 
-std::optional<bool> Restriction::truth(int node, const SettingValueLookup& value_of) const {
+std::optional<bool> Expression::truth(int node, const SettingValueLookup& value_of) const {
     const Node& at = nodes_[static_cast<std::size_t>(node)];
     switch (at.op) {
         case Op::negate: {
@@ -268,7 +268,7 @@ std::optional<bool> Restriction::truth(int node, const SettingValueLookup& value
     return std::nullopt;
 }
 
-std::optional<bool> Restriction::chain_truth(const Node& chain, const SettingValueLookup& value_of) const {
+std::optional<bool> Expression::chain_truth(const Node& chain, const SettingValueLookup& value_of) const {
     const auto operands = std::span(operands_).subspan(static_cast<std::size_t>(chain.left),
                                                        static_cast<std::size_t>(chain.right - chain.left));
     if (chain.op == Op::either) {
@@ -292,7 +292,7 @@ std::optional<bool> Restriction::chain_truth(const Node& chain, const SettingVal
     return !settles;
 }
 
-std::optional<bool> Restriction::holds(const SettingValueLookup& value_of, std::string_view own_value) const {
+std::optional<bool> Expression::holds(const SettingValueLookup& value_of, std::string_view own_value) const {
     if (not_null_) return !trimmed(own_value).empty();
     if (expression_ < 0) return std::nullopt;
     if (condition_ >= 0) {

@@ -15,17 +15,17 @@ namespace velmora {
 // value is not known.
 using SettingValueLookup = std::function<const std::string*(std::string_view name)>;
 
-// One item of a definition's "restrictions" or of a package's
-// "syscfg.restrictions": the keyword $notnull (the value must not be empty),
-// or an expression of setting names, decimal and hexadecimal integers, quoted
-// texts, unary - and !, &&, ||, ^^ (exclusive or), ==, !=, <, <=, >, >= and
-// parentheses, optionally followed by "if CONDITION", when it applies only
-// while the condition holds. The conditions of blocks ("syscfg.vals.COND")
-// are expressions of the same language.
-class Restriction {
+// A text of the firmware build's expression language: setting names, decimal
+// and hexadecimal integers, quoted texts, unary - and !, &&, ||, ^^
+// (exclusive or), ==, !=, <, <=, >, >= and parentheses. The conditions of
+// blocks ("syscfg.vals.COND", "pkg.deps.COND") are such expressions; an item
+// of a definition's "restrictions" or of a package's "syscfg.restrictions" is
+// one too, optionally followed by "if CONDITION" (it applies only while the
+// condition holds), or the keyword $notnull (the value must not be empty).
+class Expression {
 public:
     // Fails with what is wrong and where ("expected ')' at 12").
-    static Result<Restriction> parse(std::string_view text);
+    static Result<Expression> parse(std::string_view text);
 
     bool is_not_null() const { return not_null_; }
 
@@ -65,7 +65,7 @@ private:
         std::optional<std::string> text;
         bool from_number = false;
     };
-    friend class RestrictionParser;
+    friend class ExpressionParser;
 
     std::optional<bool> truth(int node, const SettingValueLookup& value_of) const;
     Operand operand(int node, const SettingValueLookup& value_of) const;

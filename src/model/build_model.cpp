@@ -1,14 +1,14 @@
-#include "build/build_model.h"
+#include "model/build_model.h"
 
 #include <algorithm>
 #include <set>
 #include <unordered_set>
 
-#include "build/package_manifest.h"
 #include "common/ordered_parallel.h"
 #include "common/path_beneath.h"
 #include "definitions/config_definitions.h"
 #include "definitions/definition_rules.h"
+#include "model/package_manifest.h"
 
 namespace velmora {
 namespace {
@@ -24,7 +24,7 @@ const std::string& empty_text() {
 // its entries with the texts every round reads.
 struct PreparedBlock {
     std::string condition;              // as written in the key
-    std::optional<Restriction> parsed;  // of a conditional block whose condition could be read
+    std::optional<Expression> parsed;  // of a conditional block whose condition could be read
     struct Entry {
         std::string name;
         const YamlValue* definition = nullptr;  // of a definitions block
@@ -44,7 +44,7 @@ PreparedBlock prepare_block(const SyscfgBlock& block, bool definitions, std::vec
     PreparedBlock prepared;
     prepared.condition = block.condition;
     if (!block.condition.empty()) {
-        auto parsed = Restriction::parse(condition_expression(block.condition));
+        auto parsed = Expression::parse(condition_expression(block.condition));
         if (parsed)
             prepared.parsed = std::move(*parsed);
         else

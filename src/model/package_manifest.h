@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "build/package_priority.h"
-#include "definitions/restriction.h"
+#include "definitions/expression.h"
+#include "model/package_priority.h"
 
 namespace velmora {
 
@@ -18,7 +18,7 @@ inline constexpr std::string_view board_file_name = "bsp.yml";
 // ("pkg.deps.COND").
 struct ConditionalDependencies {
     std::string condition;              // as written in the key
-    std::optional<Restriction> parsed;  // nothing when the condition cannot be read
+    std::optional<Expression> parsed;  // nothing when the condition cannot be read
     std::vector<std::string> names;
 };
 

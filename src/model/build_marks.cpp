@@ -1,4 +1,4 @@
-#include "build/build_marks.h"
+#include "model/build_marks.h"
 
 #include <unordered_set>
 
