@@ -208,9 +208,8 @@ int time_modelling(QApplication& application, velmora::VelmoraManager& manager, 
     list->topLevelItem(0)->setSelected(true);  // its table shows the effective values
     QApplication::processEvents();
     manager.select_all_files();
-    for (const auto status :
-         {velmora::file_status_text::required, velmora::file_status_text::unset, velmora::file_status_text::required}) {
-        time_command(status == velmora::file_status_text::required ? "mark required" : "clear marks",
+    for (const auto status : {velmora::FileStatus::required, velmora::FileStatus::unset, velmora::FileStatus::required}) {
+        time_command(status == velmora::FileStatus::required ? "mark required" : "clear marks",
                      [&] { manager.set_file_status(status); });
         const Pause modelling = longest_pause(application, [&] { return !manager.build_model_pending(); });
         const auto model = manager.build_model();
@@ -219,8 +218,8 @@ int time_modelling(QApplication& application, velmora::VelmoraManager& manager, 
     }
     // Marks changed again while a model is computed: the stale model is dropped.
     time_command("clear marks and mark required again at once", [&] {
-        manager.set_file_status(velmora::file_status_text::unset);
-        manager.set_file_status(velmora::file_status_text::required);
+        manager.set_file_status(velmora::FileStatus::unset);
+        manager.set_file_status(velmora::FileStatus::required);
     });
     const Pause remodelling = longest_pause(application, [&] { return !manager.build_model_pending(); });
     std::printf("  model shown after %.0f ms, longest event-loop gap %.1f ms\n", remodelling.done_ms,
@@ -231,7 +230,7 @@ int time_modelling(QApplication& application, velmora::VelmoraManager& manager, 
 
 int time_finding(QApplication& application, velmora::VelmoraManager& manager, int files) {
     manager.select_all_files();
-    manager.set_file_status(velmora::file_status_text::required);
+    manager.set_file_status(velmora::FileStatus::required);
     manager.find_setting();
     velmora::FindDialog* finder = velmora::testing::find_dialog(manager);
     QLineEdit* pattern = finder->pattern();
@@ -335,9 +334,9 @@ int main(int argc, char** argv) {
 
         if (mark_mode) {
             time_command("select all", [&] { manager.select_all_files(); });
-            time_command("mark required", [&] { manager.set_file_status(velmora::file_status_text::required); });
-            time_command("clear marks", [&] { manager.set_file_status(velmora::file_status_text::unset); });
-            time_command("mark required", [&] { manager.set_file_status(velmora::file_status_text::required); });
+            time_command("mark required", [&] { manager.set_file_status(velmora::FileStatus::required); });
+            time_command("clear marks", [&] { manager.set_file_status(velmora::FileStatus::unset); });
+            time_command("mark required", [&] { manager.set_file_status(velmora::FileStatus::required); });
             time_command("invert selection", [&] { manager.invert_selection(); });
             time_command("invert selection", [&] { manager.invert_selection(); });
             QElapsedTimer rescan;

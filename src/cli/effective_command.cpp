@@ -14,17 +14,11 @@
 namespace velmora::cli {
 namespace {
 
-// Where the JSON says a value comes from when the user typed it, and when the
-// firmware's build defines the setting itself.
-constexpr std::string_view user_value_file = "settings";
-constexpr std::string_view build_value_file = "build";
-
+// Where the JSON says a value comes from: its file, or what gave it when no
+// file did (the user, the firmware's build itself).
 std::string_view file_of(const ValueAssignment& given) {
-    switch (given.source) {
-        case ValueSource::user: return user_value_file;
-        case ValueSource::build: return build_value_file;
-        default: return given.rel_path;
-    }
+    const std::string_view named = value_source_row(given.source).json_file;
+    return named.empty() ? std::string_view(given.rel_path) : named;
 }
 
 Json setting_json(const BuildSetting& setting) {

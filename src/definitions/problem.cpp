@@ -59,16 +59,6 @@ std::optional<ProblemKind> problem_kind_named(std::string_view name) {
 
 Severity severity_of(ProblemKind kind) { return problem_kind_row(kind).severity; }
 
-std::string_view severity_name(Severity severity) {
-    switch (severity) {
-        case Severity::error:
-            return "error";
-        case Severity::warning:
-            return "warning";
-    }
-    return "warning";
-}
-
 DefinitionProblem make_problem(ProblemKind kind, const std::string& rel_path, std::string setting, std::string detail,
                                std::string suggestion, std::size_t line) {
     return {kind, severity_of(kind), rel_path, std::move(setting), std::move(detail), std::move(suggestion), line};

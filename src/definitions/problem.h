@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,24 @@ enum class ProblemKind : std::uint8_t {
 // An error stops the firmware's build or makes it wrong; a warning is likely a
 // mistake that a build may survive.
 enum class Severity { error, warning };
+
+struct SeverityRow {
+    Severity severity;
+    std::string_view json_name;  // "error", "warning"
+    std::string_view chinese;    // the window's word: "错误", "警告"
+};
+
+// One row per severity, in the order of Severity.
+inline constexpr SeverityRow severity_table[] = {
+    {Severity::error, "error", "错误"},
+    {Severity::warning, "warning", "警告"},
+};
+
+constexpr const SeverityRow& severity_row(Severity severity) {
+    return severity_table[static_cast<std::size_t>(severity)];
+}
+static_assert(std::size(severity_table) == 2 && severity_row(Severity::warning).severity == Severity::warning,
+              "severity_table has one row per Severity, in its order");
 
 // Whether a kind is wrong in any build of the tree or only in the build a
 // settings file describes.
@@ -137,7 +156,7 @@ std::string_view problem_kind_name(ProblemKind kind);
 std::optional<ProblemKind> problem_kind_named(std::string_view name);
 
 Severity severity_of(ProblemKind kind);
-std::string_view severity_name(Severity severity);  // "error", "warning"
+constexpr std::string_view severity_name(Severity severity) { return severity_row(severity).json_name; }
 
 // One problem of a tree's definitions or of the build a settings file describes.
 struct DefinitionProblem {

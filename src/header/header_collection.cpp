@@ -108,7 +108,8 @@ void note_required_settings_of_files_left_out(const UserChoices& choices, Header
 
 }  // namespace
 
-HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm form, HeaderScope scope) {
+HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm form, HeaderScope scope,
+                                        const UserChoices* every_choice) {
     HeaderCollection collection;
     Collecting collecting{form, scope, collection, {}};
     const BuildModel& model = build.model;
@@ -130,7 +131,7 @@ HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm for
     }
     if (scope == HeaderScope::whole_build) take_whole_build(model, collecting);
     collection.unwritable = take_unwritable_settings(collection.entries, collecting.form);
-    note_required_settings_of_files_left_out(build.choices, collection);
+    note_required_settings_of_files_left_out(every_choice ? *every_choice : build.choices, collection);
     for (const auto& [name, differs] : collecting.read_differently)
         if (collection.entries.contains(name)) collection.read_differently += differs;
     if (required.empty())

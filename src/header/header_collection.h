@@ -84,8 +84,12 @@ enum class HeaderScope {
 // not read at all: it gets a warning and is passed over. In the firmware form
 // a value is its text as the YAML file gives it (a quoted '0' is 0, a null is
 // empty, a boolean 1 or 0), and each entry carries its definition's choices.
+// Settings marked 是 in files not marked 必须 are listed as left out from
+// `every_choice` when given (a build's choices may hold the records of its
+// own files only), else from the build's.
 HeaderCollection collect_header_entries(const ChosenBuild& build, HeaderForm form = HeaderForm::classic,
-                                        HeaderScope scope = HeaderScope::marked_settings);
+                                        HeaderScope scope = HeaderScope::marked_settings,
+                                        const UserChoices* every_choice = nullptr);
 
 // The same, modelling the build of the stored choices below `scan_directory` first.
 HeaderCollection collect_header_entries(const Json& file_status, const Json& configurations,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,30 @@ enum class ValueSource : std::uint8_t {
     // ...), or a task priority it assigns.
     build,
 };
+
+struct ValueSourceRow {
+    ValueSource source;
+    // What effective's JSON names as the value's "file" in place of a path;
+    // empty: the syscfg.yml that gives it.
+    std::string_view json_file;
+    // What the window calls such a value beside its file; empty for a
+    // package's, which its file alone names.
+    std::string_view chinese;
+};
+
+// One row per source, in the order of ValueSource.
+inline constexpr ValueSourceRow value_source_table[] = {
+    {ValueSource::default_value, "", "默认值"},
+    {ValueSource::package, "", ""},
+    {ValueSource::user, "settings", "修改值"},
+    {ValueSource::build, "build", "由构建自身给出"},
+};
+
+constexpr const ValueSourceRow& value_source_row(ValueSource source) {
+    return value_source_table[static_cast<std::size_t>(source)];
+}
+static_assert(std::size(value_source_table) == 4 && value_source_row(ValueSource::build).source == ValueSource::build,
+              "value_source_table has one row per ValueSource, in its order");
 
 // One value a build gives a setting.
 struct ValueAssignment {

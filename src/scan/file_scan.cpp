@@ -8,6 +8,7 @@
 #include "definitions/config_definitions.h"
 #include "definitions/config_summary.h"
 #include "scan/path_order.h"
+#include "state/user_choices.h"
 
 namespace velmora {
 namespace {
@@ -22,8 +23,8 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
     auto& relative_paths = *found;
     sort_paths(relative_paths);
 
-    std::unordered_map<std::string, std::string, KeyedTextHash, std::equal_to<>> statuses;
-    for (const auto& [path, status] : file_status.items()) statuses.emplace(path, stored_text(status));
+    std::unordered_map<std::string, FileStatus, KeyedTextHash, std::equal_to<>> statuses;
+    for (const auto& [path, status] : file_status.items()) statuses.emplace(path, file_status_of(status));
 
     ScanResult result;
     result.total = relative_paths.size();
@@ -63,7 +64,7 @@ Result<ScanResult> scan_and_count(const std::filesystem::path& scan_directory, c
                 FileInfo info;
                 info.file_name = std::string(syscfg_file_name);
                 const auto status = statuses.find(rel_path);
-                info.status = status != statuses.end() ? status->second : std::string(file_status_text::unset);
+                if (status != statuses.end()) info.status = status->second;
                 info.config_count = count;
                 info.value_count = value_count;
                 info.rel_path = std::move(rel_path);

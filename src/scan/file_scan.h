@@ -11,15 +11,16 @@
 #include "scan/setting_index.h"
 #include "scan/syscfg_search.h"
 #include "state/app_state.h"
+#include "state/file_status.h"
 
 namespace velmora {
 
 // One listed file of a scan.
 struct FileInfo {
-    std::string file_name;         // always the searched name
-    std::string rel_path;          // relative to the scan directory, platform separators
-    std::string status;            // from the file statuses, "未设置" where there is none
-    std::size_t config_count = 0;  // entries of "syscfg.defs"
+    std::string file_name;                  // always the searched name
+    std::string rel_path;                   // relative to the scan directory, platform separators
+    FileStatus status = FileStatus::unset;  // from the file statuses
+    std::size_t config_count = 0;           // entries of "syscfg.defs"
     // Values of "syscfg.vals" and every "syscfg.vals.CONDITION" block; a file
     // without settings of its own is listed for these alone.
     std::size_t value_count = 0;

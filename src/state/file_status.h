@@ -40,7 +40,7 @@ static_assert(std::size(file_status_table) == 3 &&
                   file_status_named(file_status_name(FileStatus::optional)) == FileStatus::optional,
               "file_status_table has one row per FileStatus, in its order");
 
-// The texts of the statuses, for the window's buttons and filters.
+// The stored texts of the statuses, for writing the settings file's map.
 namespace file_status_text {
 inline constexpr std::string_view required = file_status_name(FileStatus::required);
 inline constexpr std::string_view optional = file_status_name(FileStatus::optional);

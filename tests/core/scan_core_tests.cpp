@@ -219,12 +219,12 @@ TEST(FileScan, ListsFilesWithSettingsInOrderAndCountsEveryFoundPath) {
     EXPECT_EQ(result->total, 4u);
     ASSERT_EQ(result->files.size(), 3u);
     EXPECT_EQ(result->files[0].rel_path, "apps/syscfg.yml");
-    EXPECT_EQ(result->files[0].status, "必须");
+    EXPECT_EQ(result->files[0].status, FileStatus::required);
     EXPECT_EQ(result->files[0].config_count, 3u);
     EXPECT_EQ(result->files[1].rel_path, "apps-ext/syscfg.yml");
-    EXPECT_EQ(result->files[1].status, "未设置");
+    EXPECT_EQ(result->files[1].status, FileStatus::unset);
     EXPECT_EQ(result->files[1].file_name, "syscfg.yml");
-    EXPECT_EQ(result->files[2].status, "7");
+    EXPECT_EQ(result->files[2].status, FileStatus::unset);  // a stored text that names no status
 }
 
 // Boards, apps and targets often define nothing of their own: they are listed

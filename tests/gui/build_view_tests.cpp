@@ -60,7 +60,7 @@ struct RealBuild {
         if (!QTest::qWaitFor([&] { return m->app_state().current_yml == rel_path; }, 5000))
             qFatal("the file was not shown");
     }
-    void mark_file(const std::string& rel_path, std::string_view status) const {
+    void mark_file(const std::string& rel_path, FileStatus status) const {
         show_file(rel_path);
         m->set_file_status(status);
     }
@@ -129,7 +129,7 @@ private slots:
         b.show_file("apps/blinky/syscfg.yml");  // its rows are the values it sets
         QCOMPARE(b.effective("LOG_LEVEL"), QString("↑ 2（来自 targets/blinky_nrf52840）"));
         QCOMPARE(b.effective("SHELL_TASK"), QString("1"));  // its own value is the one used
-        b.mark_file("targets/blinky_nrf52840/syscfg.yml", "可选");
+        b.mark_file("targets/blinky_nrf52840/syscfg.yml", FileStatus::optional);
         b.show_file("sys/log/syscfg.yml");
         QTRY_COMPARE(b.effective("LOG_LEVEL"), QString("↑ 1（来自 apps/blinky）"));
         QCOMPARE(b.effective_tooltip("LOG_LEVEL").mid(2),
@@ -140,14 +140,14 @@ private slots:
         QCOMPARE(b.effective("OS_CPUTIME_FREQ"), QString("32768"));  // its own vals, as the board picks the MCU
         QCOMPARE(b.effective("OS_SYSVIEW_NAME"), QString());
 
-        b.mark_file("hw/mcu/nordic/nrf52xxx/syscfg.yml", "可选");
+        b.mark_file("hw/mcu/nordic/nrf52xxx/syscfg.yml", FileStatus::optional);
         b.show_file("kernel/os/syscfg.yml");
         QTRY_COMPARE(b.effective("OS_TICKS_PER_SEC"), QString("1000"));
         QCOMPARE(b.effective("OS_CPUTIME_FREQ"), QString("1000000"));  // MCU_TARGET is no longer defined
 
-        b.mark_file("kernel/os/syscfg.yml", "未设置");
+        b.mark_file("kernel/os/syscfg.yml", FileStatus::unset);
         QTRY_COMPARE(b.effective("OS_TICKS_PER_SEC"), QString());
-        b.mark_file("kernel/os/syscfg.yml", "必须");
+        b.mark_file("kernel/os/syscfg.yml", FileStatus::required);
         QTRY_COMPARE(b.effective("OS_TICKS_PER_SEC"), QString("1000"));
 
         b.h.work.write("x.h", "#define MYNEWT_VAL_OS_TICKS_PER_SEC (5)\n");

@@ -227,12 +227,12 @@ private slots:
         // Marking files refreshes the notes and keeps the selection; a name
         // outside the build lists the tree's files that set it.
         t.show_file("board/syscfg.yml");
-        t.m->set_file_status("可选");
+        t.m->set_file_status(FileStatus::optional);
         QTRY_COMPARE(notes(), (QStringList{"UART_BAUD: 定义于 2 个文件", "UART_BAUD: 定义于 2 个文件"}));
         QCOMPARE(results->currentItem(), results->topLevelItem(1));
         QCOMPARE(setter_rows(setters), QStringList{"✔ 生效|uart/syscfg.yml（默认值）|115200|"});
         t.show_file("uart/syscfg.yml");
-        t.m->set_file_status("可选");
+        t.m->set_file_status(FileStatus::optional);
         QTRY_COMPARE(finder->setters_label()->text(), QString("设置此值的位置：2 个位置设置 UART_BAUD 的值"));
         QCOMPARE(results->currentItem(), results->topLevelItem(1));
         QCOMPARE(setter_rows(setters), (QStringList{"|app/syscfg.yml|57600|", "|app/syscfg.yml|9600|!BOOT"}));
@@ -365,7 +365,7 @@ private slots:
         // goes to the value's row, 继续 writes it as typed.
         t.m->mark_config_required();
         file_tree(*t.m)->topLevelItem(1)->setSelected(true);
-        t.m->set_file_status("必须");
+        t.m->set_file_status(FileStatus::required);
         t.show_file("log/syscfg.yml");
         const auto header = t.h.work / "syscfg.h";
         for (bool go_on : {false, true}) {
@@ -577,7 +577,7 @@ private slots:
         QCOMPARE(shown(), QStringList());
         filter->setCurrentIndex(filter->findText("全部文件"));
         t.show_file("uart/syscfg.yml");
-        t.m->set_file_status("必须");
+        t.m->set_file_status(FileStatus::required);
         filter->setCurrentIndex(filter->findText("仅必须"));
         QCOMPARE(shown(), QStringList{"uart/syscfg.yml"});
         filter->setCurrentIndex(filter->findText("仅可选"));
@@ -593,7 +593,7 @@ private slots:
         QVERIFY(t.h.ui.calls.isEmpty());
 
         file_tree(*t.m)->topLevelItem(0)->setSelected(true);
-        t.m->set_file_status("必须");
+        t.m->set_file_status(FileStatus::required);
         QCOMPARE(t.h.window->windowTitle(), QString("Velmora Configuration Manager v1.0.1 *"));
         t.h.ui.save_answers = {SaveChoice::cancel, SaveChoice::discard};
         QVERIFY(!t.m->confirm_close());
@@ -607,8 +607,8 @@ private slots:
         QCOMPARE(t.h.window->windowTitle(), QString("Velmora Configuration Manager v1.0.1"));
 
         // Marking back to what was saved leaves nothing to lose.
-        t.m->set_file_status("未设置");
-        t.m->set_file_status("必须");
+        t.m->set_file_status(FileStatus::unset);
+        t.m->set_file_status(FileStatus::required);
         QVERIFY(t.m->confirm_close());
     }
 };

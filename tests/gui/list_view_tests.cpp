@@ -88,7 +88,7 @@ QString headings_outside(const QAbstractItemView& view, const QHeaderView& headi
 
 std::vector<FileInfo> files_at(std::initializer_list<const char*> paths) {
     std::vector<FileInfo> files;
-    for (const char* path : paths) files.push_back({"syscfg.yml", path, "未设置", 1, 0});
+    for (const char* path : paths) files.push_back({"syscfg.yml", path, FileStatus::unset, 1, 0});
     return files;
 }
 
@@ -164,9 +164,9 @@ private slots:
         statuses["c/syscfg.yml"] = 7;  // a hand-edited settings file: shown as its JSON text
         FileListView list(statuses);
         // The scan's copy of a status is not what the list shows.
-        FileListRows rows({{"syscfg.yml", "a/syscfg.yml", "可选", 1, 0},
-                           {"syscfg.yml", "b/syscfg.yml", "未设置", 1, 0},
-                           {"syscfg.yml", "c/syscfg.yml", "未设置", 1, 0}});
+        FileListRows rows({{"syscfg.yml", "a/syscfg.yml", FileStatus::optional, 1, 0},
+                           {"syscfg.yml", "b/syscfg.yml", FileStatus::unset, 1, 0},
+                           {"syscfg.yml", "c/syscfg.yml", FileStatus::unset, 1, 0}});
         list.show_rows(rows);
         QCOMPARE(status_texts(list), (QStringList{"未设置", "必须", "7"}));
 
@@ -238,7 +238,7 @@ private slots:
         give_default_widths(list.header(), file_tree_list);
         std::vector<FileInfo> files;
         for (int i = 0; i < 12; ++i)
-            files.push_back({"syscfg.yml", "pkg/" + std::to_string(i) + "/syscfg.yml", "未设置", 1, 0});
+            files.push_back({"syscfg.yml", "pkg/" + std::to_string(i) + "/syscfg.yml", FileStatus::unset, 1, 0});
         FileListRows rows(files);
         list.show_rows(rows);
         list.resize(330, 320);

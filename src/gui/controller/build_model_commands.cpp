@@ -85,6 +85,15 @@ void VelmoraManager::start_build_model() {
     }
 }
 
+std::shared_ptr<const ChosenBuild> VelmoraManager::current_build() const {
+    return build_computing ? nullptr : build;
+}
+
+std::shared_ptr<const ChosenBuild> VelmoraManager::current_or_new_build() const {
+    if (auto current = current_build()) return current;
+    return model_choices(state.scan_directory, state.file_status, state.configurations, state.build_target);
+}
+
 void VelmoraManager::take_build_model(std::uint64_t choices, std::shared_ptr<const ChosenBuild> built) {
     build_computing = false;
     if (choices != build_choices) {  // the choices changed meanwhile: only a model of the newest counts

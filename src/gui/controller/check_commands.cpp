@@ -28,18 +28,22 @@ void VelmoraManager::check_tree() {
     start_background_job(
         BackgroundJob::check, {},
         [scan_directory = state.scan_directory, file_status = state.file_status, configurations = state.configurations,
-         build_target = state.build_target,
-         this] { return check_thread(scan_directory, file_status, configurations, build_target, this); });
+         build_target = state.build_target, build = current_build(), this] {
+            return check_thread(scan_directory, file_status, configurations, build_target, build, this);
+        });
 }
 
 JobResult VelmoraManager::check_thread(const std::filesystem::path& scan_directory, const Json& file_status,
                                        const Json& configurations, const std::optional<BuildTarget>& build_target,
-                                       VelmoraManager* manager) {
+                                       std::shared_ptr<const ChosenBuild> build, VelmoraManager* manager) {
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    const auto build = model_chosen_build(scan_directory, file_status, configurations, threads,
-                                          build_identity(scan_directory, build_target));
-    if (!build) return build.failure();
-    auto problems = check_definitions(scan_directory, &*build, threads);
+    if (!build) {
+        auto modelled = model_chosen_build(scan_directory, file_status, configurations, threads,
+                                           build_identity(scan_directory, build_target));
+        if (!modelled) return modelled.failure();
+        build = std::make_shared<const ChosenBuild>(std::move(*modelled));
+    }
+    auto problems = check_definitions(scan_directory, build.get(), threads);
     if (!problems) return problems.failure();
     // The marks of a target's build say nothing of packages that never settle: its graph does.
     if (build_target) {

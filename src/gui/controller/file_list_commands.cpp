@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-void VelmoraManager::set_file_status(std::string_view status) {
+void VelmoraManager::set_file_status(FileStatus status) {
     const auto paths = file_list->selected_paths();
     if (paths.empty()) {
         ui.information(box_title::notice,
@@ -16,8 +16,8 @@ void VelmoraManager::set_file_status(std::string_view status) {
     bool build_changed = false;
     for (const auto& path : paths) {
         Json& stored = state.file_status[path];
-        build_changed = build_changed || is_required_status(stored) != (status == file_status_text::required);
-        stored = std::string(status);
+        build_changed = build_changed || is_required_status(stored) != (status == FileStatus::required);
+        stored = std::string(file_status_name(status));
     }
     // Marks changed by hand are no longer the target's build.
     if (build_changed && state.build_target) {
@@ -25,7 +25,7 @@ void VelmoraManager::set_file_status(std::string_view status) {
         show_build_target();
     }
     emit changes->file_statuses_changed();
-    set_status(QStringLiteral("已将 %1 个文件标记为 %2").arg(paths.size()).arg(to_qstring(status)));
+    set_status(QStringLiteral("已将 %1 个文件标记为 %2").arg(paths.size()).arg(to_qstring(file_status_name(status))));
 }
 
 void VelmoraManager::select_all_files() {

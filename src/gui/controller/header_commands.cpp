@@ -82,9 +82,15 @@ HeaderForm VelmoraManager::chosen_header_form() const {
 void VelmoraManager::generate_header() {
     const HeaderForm form = chosen_header_form();
     const HeaderScope scope = state.whole_build ? HeaderScope::whole_build : HeaderScope::marked_settings;
+    // The build's snapshot holds the records of its own files; what is
+    // marked elsewhere is told too. Without a snapshot (memory ran out),
+    // modelling once more says why.
+    const auto build = current_or_new_build();
+    const UserChoices every_choice(state.file_status, state.configurations);
     const auto collection =
-        collect_header_entries(state.file_status, state.configurations, state.scan_directory, form, scope,
-                               build_identity(state.scan_directory, state.build_target));
+        build ? collect_header_entries(*build, form, scope, &every_choice)
+              : collect_header_entries(state.file_status, state.configurations, state.scan_directory, form, scope,
+                                       build_identity(state.scan_directory, state.build_target));
     if (collection.outcome == CollectionOutcome::no_required_file) {
         ui.warning(box_title::warning, QStringLiteral("没有标记为必须的配置文件"));
         return;
@@ -133,11 +139,7 @@ void VelmoraManager::save_header_file() {
     const QString folder = header_folder_or(QFileInfo(to_qstring(*state.current_header_file)).absolutePath());
     // The firmware form takes missing choice macros from the build of the
     // marks as they are now, as generation does; without a model, none.
-    std::optional<ChosenBuild> chosen_build;
-    if (form == HeaderForm::firmware)
-        if (auto built = model_chosen_build(state.scan_directory, state.file_status, state.configurations, 1,
-                                            build_identity(state.scan_directory, state.build_target)))
-            chosen_build = std::move(*built);
+    const auto chosen_build = form == HeaderForm::firmware ? current_or_new_build() : nullptr;
     const RenderedHeader rendered = render_header_rows(rows, form, chosen_build ? &chosen_build->model : nullptr);
     warn_unwritable(ui, rendered.unwritable);
     if (write_header(rendered.text, folder, QStringLiteral("文件已另存为: "),

@@ -204,9 +204,9 @@ void VelmoraManager::create_left_pane() {
         QStringLiteral("选择一个目标（或应用和板级支持包），将其构建包含的 syscfg.yml 标记为必须"));
     fill_button_row(mark_target_row, QStringLiteral("构建:"), {mark_target_button});
     QObject::connect(mark_target_button, &QPushButton::clicked, [this] { mark_by_target(); });
-    for (const auto& [button, status] : {std::pair{mark_required_button, file_status_text::required},
-                                         std::pair{mark_optional_button, file_status_text::optional},
-                                         std::pair{clear_mark_button, file_status_text::unset}})
+    for (const auto& [button, status] : {std::pair{mark_required_button, FileStatus::required},
+                                         std::pair{mark_optional_button, FileStatus::optional},
+                                         std::pair{clear_mark_button, FileStatus::unset}})
         QObject::connect(button, &QPushButton::clicked, [this, status = status] { set_file_status(status); });
 }
 
@@ -345,7 +345,7 @@ void VelmoraManager::connect_views() {
         if (state.is_header_mode) queue_file_select();
     });
     QObject::connect(file_list, &FileListView::status_chosen, post_target,
-                     [this](FileStatus status) { set_file_status(file_status_name(status)); });
+                     [this](FileStatus status) { set_file_status(status); });
     QObject::connect(config_table, &ConfigTableView::mark_toggle_requested, post_target,
                      [this](std::size_t row) { edit_config_cell(row, required_column); });
     QObject::connect(config_table, &ConfigTableView::value_edit_requested, post_target,

@@ -96,7 +96,7 @@ public:
     // --- scan and file list ---
     void choose_directory();
     void scan_files();
-    void set_file_status(std::string_view status);
+    void set_file_status(FileStatus status);
     // "按目标标记…": lists the targets, apps and boards below the scan
     // directory on a worker, then opens the chooser; the chosen build's
     // syscfg.yml files become the files marked 必须.
@@ -182,6 +182,12 @@ private:
     // A worker's model of the choices counted `choices`; dropped when newer
     // choices came meanwhile.
     void take_build_model(std::uint64_t choices, std::shared_ptr<const ChosenBuild> built);
+    // The model of the choices as they are now when the worker's is current
+    // (the one every view reads); nothing while a newer one is computed.
+    std::shared_ptr<const ChosenBuild> current_build() const;
+    // The same, or else the build of the choices modelled here, now: what a
+    // command that writes needs. Nothing when memory runs out.
+    std::shared_ptr<const ChosenBuild> current_or_new_build() const;
 
     // --- background jobs (scan, header load, check, a big file's load) ---
     // Starts `work` on a worker behind the job's busy dialog, with
@@ -241,10 +247,11 @@ private:
     // False when the user chose to correct a value the definition does not allow.
     bool save_value(ValueEditDialog& dialog);
     // The check's worker body; like the scan's, it reaches the window only
-    // through the result it hands back.
+    // through the result it hands back. It judges `build` when it is given,
+    // else the build of the choices, modelled there.
     static JobResult check_thread(const std::filesystem::path& scan_directory, const Json& file_status,
                                   const Json& configurations, const std::optional<BuildTarget>& build_target,
-                                  VelmoraManager* manager);
+                                  std::shared_ptr<const ChosenBuild> build, VelmoraManager* manager);
     void _display_check_problems(const std::vector<DefinitionProblem>& problems);
     // Whether the scan directory is there to be read; says so when it is not.
     bool scan_directory_present();

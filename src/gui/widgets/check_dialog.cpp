@@ -46,7 +46,7 @@ public:
 QString problem_kind_text(ProblemKind kind) { return to_qstring(problem_kind_row(kind).chinese_name); }
 
 QString severity_text(Severity severity) {
-    return severity == Severity::error ? QStringLiteral("错误") : QStringLiteral("警告");
+    return to_qstring(severity_row(severity).chinese);
 }
 
 QString problem_count_text(const std::vector<DefinitionProblem>& problems) {

@@ -7,6 +7,7 @@
 
 #include "gui/widgets/config_table_rows.h"
 #include "gui/widgets/effective_value_texts.h"
+#include "gui/widgets/status_cue_delegate.h"
 #include "gui/widgets/theme.h"
 
 namespace velmora {
@@ -48,6 +49,9 @@ QVariant ConfigTableModel::data(const QModelIndex& index, int role) const {
             return cell_text(row, index.column());
         case Qt::ToolTipRole:
             if (index.column() == name_column || index.column() == description_column) return row_tooltip(row);
+            return {};
+        case status_cue_role:
+            if (index.column() == required_column && row.required) return static_cast<int>(StatusCue::required_setting);
             return {};
         default:
             return {};

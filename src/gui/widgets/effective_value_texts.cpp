@@ -10,9 +10,8 @@
 namespace velmora {
 namespace {
 
-// Where a value the firmware's build gives itself comes from: a setting of
-// its target, or a task priority it assigns.
-const QString build_origin = QStringLiteral("由构建自身给出");
+// What gave a value, beside its file (see value_source_table).
+QString source_text(ValueSource source) { return to_qstring(value_source_row(source).chinese); }
 
 // A package by its folder, as the narrow cell can show it; the file itself
 // when it lies at the top of the tree.
@@ -35,14 +34,13 @@ QString effective_cell_text(const BuildSetting& setting, std::string_view shown_
     switch (used.source) {
         case ValueSource::package:  // what another package sets is marked by its arrow
             return QStringLiteral("↑ %1（来自 %2）").arg(value, package);
+        case ValueSource::build:  // a setting of the target, or a task priority the build assigns
+            return value + QStringLiteral("（%1）").arg(source_text(used.source));
         case ValueSource::default_value:
-            return value + QStringLiteral("（%1 的默认值）").arg(package);
         case ValueSource::user:
-            return value + QStringLiteral("（%1 的修改值）").arg(package);
-        case ValueSource::build:
-            return value + QStringLiteral("（%1）").arg(build_origin);
+            break;
     }
-    return value;
+    return value + QStringLiteral("（%1 的%2）").arg(package, source_text(used.source));
 }
 
 QString value_origin_text(const ValueAssignment& value) {
@@ -50,14 +48,13 @@ QString value_origin_text(const ValueAssignment& value) {
     switch (value.source) {
         case ValueSource::package:
             return file;
-        case ValueSource::default_value:
-            return file + QStringLiteral("（默认值）");
-        case ValueSource::user:
-            return file + QStringLiteral("（修改值）");
         case ValueSource::build:
-            return build_origin;
+            return source_text(value.source);
+        case ValueSource::default_value:
+        case ValueSource::user:
+            break;
     }
-    return file;
+    return file + QStringLiteral("（%1）").arg(source_text(value.source));
 }
 
 QString value_use_text(const BuildSetting& setting, std::size_t place) {

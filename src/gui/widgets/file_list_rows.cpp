@@ -7,6 +7,8 @@
 
 #include "gui/widgets/file_list_view.h"
 #include "gui/widgets/qt_text.h"
+#include "gui/widgets/status_cue_delegate.h"
+#include "state/file_status.h"
 
 namespace velmora {
 namespace {
@@ -43,11 +45,12 @@ public:
             switch (column) {
                 case file_name_column: return file_name_;
                 case shown_path_column: return shown_path();
-                case status_column: return status();
+                case status_column: return status_text();
                 case count_column: return count_text(count_, value_count_);
                 default: break;
             }
         }
+        if (role == status_cue_role && column == status_column) return static_cast<int>(status_cue(status()));
         if (role == Qt::ToolTipRole && column == shown_path_column) return QString::fromUtf8(identity_);
         if (role == identity_role && column == file_name_column) return identity_;
         return QTreeWidgetItem::data(column, role);
@@ -73,10 +76,23 @@ public:
     }
 
 private:
-    QString status() const {
+    FileStatus status() const {
+        if (const auto* list = dynamic_cast<const FileListView*>(treeWidget()))
+            return list->status_of(identity_.toStdString());
+        return FileStatus::unset;
+    }
+    QString status_text() const {
         if (const auto* list = dynamic_cast<const FileListView*>(treeWidget()))
             return list->status_text(identity_.toStdString());
-        return to_qstring(file_status_text::unset);
+        return to_qstring(file_status_name(FileStatus::unset));
+    }
+    static StatusCue status_cue(FileStatus status) {
+        switch (status) {
+            case FileStatus::required: return StatusCue::required_file;
+            case FileStatus::optional: return StatusCue::optional_file;
+            case FileStatus::unset: break;
+        }
+        return StatusCue::none;
     }
     QString shown_path() const {
         if (!replaced_shown_path_.isNull()) return replaced_shown_path_;

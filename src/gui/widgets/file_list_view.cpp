@@ -33,6 +33,9 @@ QString folder_of(const QString& path) {
     return cut < 0 ? QString() : path.left(cut);
 }
 
+// A status's bit in the mark filter's set of shown statuses.
+int status_bit(FileStatus status) { return 1 << static_cast<int>(status); }
+
 QString without_trailing_separators(QString path) {
     while (path.endsWith(u'/') || path.endsWith(u'\\')) path.chop(1);
     return path;
@@ -77,9 +80,9 @@ FileListView::FileListView(const Json& statuses, QWidget* parent)
     mark_filter_->setAccessibleName(QStringLiteral("按标记显示文件"));
     mark_filter_->addItem(QStringLiteral("全部文件"));
     mark_filter_->addItem(QStringLiteral("必须和可选"),
-                          QStringList{to_qstring(file_status_text::required), to_qstring(file_status_text::optional)});
-    mark_filter_->addItem(QStringLiteral("仅必须"), QStringList{to_qstring(file_status_text::required)});
-    mark_filter_->addItem(QStringLiteral("仅可选"), QStringList{to_qstring(file_status_text::optional)});
+                          status_bit(FileStatus::required) | status_bit(FileStatus::optional));
+    mark_filter_->addItem(QStringLiteral("仅必须"), status_bit(FileStatus::required));
+    mark_filter_->addItem(QStringLiteral("仅可选"), status_bit(FileStatus::optional));
     connect(mark_filter_, &QComboBox::currentIndexChanged, this, [this] { apply_filters(); });
 
     menu_->setObjectName("file_menu");
@@ -97,9 +100,14 @@ void FileListView::show_rows(FileListRows& rows) {
 }
 
 QString FileListView::status_text(const std::string& rel_path) const {
-    if (!statuses_.is_object()) return to_qstring(file_status_text::unset);
+    const auto found = statuses_.is_object() ? statuses_.find(rel_path) : statuses_.end();
+    return to_qstring(found == statuses_.end() ? std::string(file_status_name(FileStatus::unset)) : stored_text(*found));
+}
+
+FileStatus FileListView::status_of(const std::string& rel_path) const {
+    if (!statuses_.is_object()) return FileStatus::unset;
     const auto found = statuses_.find(rel_path);
-    return to_qstring(found == statuses_.end() ? std::string(file_status_text::unset) : stored_text(*found));
+    return found == statuses_.end() ? FileStatus::unset : file_status_of(*found);
 }
 
 void FileListView::refresh_statuses() {
@@ -118,11 +126,11 @@ void FileListView::refresh_statuses() {
 }
 
 FileListView::ShownFiles FileListView::shown_files() const {
-    return {mark_filter_->currentData().toStringList(), path_filter_->text()};
+    return {mark_filter_->currentData().toInt(), path_filter_->text()};
 }
 
 bool FileListView::ShownFiles::mark_shows(const FileListView& list, const std::string& rel_path) const {
-    return marks.isEmpty() || marks.contains(list.status_text(rel_path));
+    return marks == 0 || (marks & status_bit(list.status_of(rel_path))) != 0;
 }
 
 bool FileListView::ShownFiles::path_shows(const std::string& rel_path) const {

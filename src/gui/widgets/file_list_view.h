@@ -42,7 +42,11 @@ public:
     // Shows the statuses as they are now: the rows in view are redrawn and
     // the mark filter applied again.
     void refresh_statuses();
-    // A file's status as the list shows it: "未设置" for a file without one.
+    // A file's status: unset for a file without one, or with a stored text
+    // that names no status.
+    FileStatus status_of(const std::string& rel_path) const;
+    // What its status cell shows: the status's word, or a stored text that
+    // names none as it stands (a hand-edited settings file).
     QString status_text(const std::string& rel_path) const;
 
     // The selected files that are shown, in list order.
@@ -72,7 +76,7 @@ private:
     QTreeWidgetItem* row_of(const std::string& rel_path) const;
     // What the mark filter and the path filter let through, as they stand.
     struct ShownFiles {
-        QStringList marks;  // the statuses shown; none for every file
+        int marks = 0;      // the statuses shown, one bit each (status_bit); none for every file
         QString path_part;  // a part of the relative path, in any case; empty for every file
         bool mark_shows(const FileListView& list, const std::string& rel_path) const;
         bool path_shows(const std::string& rel_path) const;

@@ -19,12 +19,15 @@ struct Cue {
     Marker marker;
 };
 
-std::optional<Cue> cue_for(const QString& text) {
+std::optional<Cue> cue_for(StatusCue cue) {
     // Light tints of the success and warning roles behind their darker shades.
     const QColor success_tint("#dcfce7"), warning_tint("#fef3c7");
-    if (text == QStringLiteral("必须")) return Cue{role_text_colour(ButtonRole::success), success_tint, Marker::dot};
-    if (text == QStringLiteral("是")) return Cue{role_text_colour(ButtonRole::success), success_tint, Marker::tick};
-    if (text == QStringLiteral("可选")) return Cue{role_text_colour(ButtonRole::warning), warning_tint, Marker::ring};
+    switch (cue) {
+        case StatusCue::required_file: return Cue{role_text_colour(ButtonRole::success), success_tint, Marker::dot};
+        case StatusCue::required_setting: return Cue{role_text_colour(ButtonRole::success), success_tint, Marker::tick};
+        case StatusCue::optional_file: return Cue{role_text_colour(ButtonRole::warning), warning_tint, Marker::ring};
+        case StatusCue::none: break;
+    }
     return std::nullopt;
 }
 
@@ -57,7 +60,7 @@ void draw_marker(QPainter* painter, Marker marker, const QRectF& box, const QCol
 
 void StatusCueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
-    const auto cue = cue_for(text);
+    const auto cue = cue_for(static_cast<StatusCue>(index.data(status_cue_role).toInt()));
     if (!cue) return QStyledItemDelegate::paint(painter, option, index);
 
     // The cell's own background and selection first, without its text.
