@@ -23,7 +23,7 @@ const std::string& empty_text() {
 // A block of a package made ready for the rounds: its condition parsed once,
 // its entries with the texts every round reads.
 struct PreparedBlock {
-    std::string condition;              // as written in the key
+    std::string condition;             // as written in the key
     std::optional<Expression> parsed;  // of a conditional block whose condition could be read
     struct Entry {
         std::string name;

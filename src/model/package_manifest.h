@@ -17,7 +17,7 @@ inline constexpr std::string_view board_file_name = "bsp.yml";
 // Dependencies that join a build only while their condition holds
 // ("pkg.deps.COND").
 struct ConditionalDependencies {
-    std::string condition;              // as written in the key
+    std::string condition;             // as written in the key
     std::optional<Expression> parsed;  // nothing when the condition cannot be read
     std::vector<std::string> names;
 };
