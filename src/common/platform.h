@@ -4,7 +4,8 @@
 // core and the GUI uses the standard library and these functions; a port to
 // another system supplies its own platform_<system>.cpp (see the README).
 // read_file_bytes and write_file_bytes, declared with their contracts in
-// file_reading.h and file_writing.h, are defined there too.
+// file_reading.h and file_writing.h, and resolve_beneath and
+// read_file_beneath (path_beneath.h), are defined there too.
 
 #include <filesystem>
 #include <string>
